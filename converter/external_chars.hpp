@@ -1,0 +1,19 @@
+// The external-character tables: what to write for JIS rows 0x28-0x2F.
+#pragma once
+#include <array>
+#include <cstdint>
+
+inline constexpr int ext_group_count = 8;    // JIS rows 0x28 to 0x2F
+inline constexpr int ext_entry_count = 96;   // JIS cells 0x20 to 0x7F
+inline constexpr std::uint16_t ext_kind_jis = 0;
+inline constexpr std::uint16_t ext_kind_raw = 0xFFFF;
+
+using ExtCharTable = std::array<std::array<std::uint16_t, ext_entry_count>, ext_group_count>;
+
+struct ExternalCharTables {
+    ExtCharTable ext_char_kind{};
+    ExtCharTable ext_char_first{};
+    ExtCharTable ext_char_second{};
+};
+
+extern ExternalCharTables external_chars;

@@ -1,0 +1,36 @@
+// The converter's process-wide run settings and its four streams.
+#pragma once
+#include <array>
+#include "platform/limits.hpp"
+#include "platform/text_mode.hpp"
+
+// The option argument's text, in bytes, its terminator included.
+inline constexpr std::size_t option_capacity_bytes = 20;
+
+using NameBuffer = std::array<char, name_capacity_bytes>;
+
+struct RunSettings {
+    NameBuffer definition_file_name{};
+    bool definition_name_from_program = true;
+    NameBuffer document_name{};
+    bool from_archive = false;
+    std::array<char, option_capacity_bytes> option_letters{};
+    NameBuffer output_file_name{};
+    NameBuffer temporary_file_name{};
+    NameBuffer viewer_command{"teskv"};
+    bool view_output = false;
+    bool lod_output = false;
+    bool write_voiced_marks = true;
+    bool trim_trailing_blanks = true;
+
+    BinaryInput document_stream;
+    TextOutput output_stream;
+    TextOutput temporary_stream;
+    TextInput definition_stream;
+};
+
+extern RunSettings run_settings;
+
+// The orderly exit: closes every stream that is open and ends with status.
+// Deletes no file.
+[[noreturn]] void end_run(int status);

@@ -1,0 +1,16 @@
+// The console streams. The programs' own text is Shift-JIS; on a terminal whose
+// locale is UTF-8 it is converted on its way out. Names from the file system and
+// everything in any other locale pass unchanged.
+#pragma once
+#include <string_view>
+
+enum class ConsoleStream { output, error };
+
+// Reads the locale and makes standard output and standard error unbuffered.
+void start_console();
+// Writes the program's own Shift-JIS text.
+void put_console_text(ConsoleStream stream, std::string_view sjis_text);
+// Writes bytes unchanged (file names, escape sequences).
+void put_console_bytes(ConsoleStream stream, std::string_view bytes);
+// Writes a Shift-JIS format holding one "%s", with name inserted unchanged.
+void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name);

@@ -1,0 +1,49 @@
+// Files as the programs see them: documents in binary mode, text files in text
+// mode (a line feed written becomes CR LF; reading drops every CR and ends at 0x1A).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+struct BinaryInput {
+    std::FILE* file = nullptr;
+};
+
+struct TextInput {
+    std::FILE* file = nullptr;
+    bool end_seen = false;  // set by the read that meets the end, 0x1A or an error
+};
+
+struct TextOutput {
+    std::FILE* file = nullptr;
+};
+
+// Opens a file for binary reading. A directory counts as a file that cannot be opened.
+bool open_binary_input(BinaryInput& input, const char* name);
+// Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
+std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
+void close_binary_input(BinaryInput& input);
+
+// Opens a file for text reading. A directory counts as a file that cannot be opened.
+bool open_text_input(TextInput& input, const char* name);
+// Reads one line as fgets does on a text stream: bytes up to and including a line
+// feed, or buffer.size() - 1 bytes, or up to the end; a zero byte follows them.
+// False when not a single byte could be read.
+bool read_text_line(TextInput& input, std::span<char> buffer);
+bool text_input_ended(const TextInput& input);
+void close_text_input(TextInput& input);
+
+// Creates or empties a file for text writing.
+bool create_text_output(TextOutput& output, const char* name);
+// As create_text_output, for a file in a directory others may write to: never
+// through a symbolic link, an existing file only when it is a regular file of our
+// own; a new file gets mode 0600.
+bool create_private_text_output(TextOutput& output, const char* name);
+// Writes text, each line feed as CR LF.
+void write_text(TextOutput& output, std::string_view text);
+void close_text_output(TextOutput& output);
+
+// Deletes a file by name; failures are the caller's to ignore or report.
+bool delete_file(const char* name);
