@@ -1,0 +1,20 @@
+#include "converter/run_settings.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "converter/external_chars.hpp"
+
+RunSettings run_settings;
+ExternalCharTables external_chars;
+
+void end_run(int status)
+{
+    close_binary_input(run_settings.document_stream);
+    close_text_output(run_settings.output_stream);
+    close_text_output(run_settings.temporary_stream);
+    close_text_input(run_settings.definition_stream);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(status & 0xFF);
+}

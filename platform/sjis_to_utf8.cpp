@@ -1,0 +1,66 @@
+#include "platform/sjis_to_utf8.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+
+#include "text/kanji_codes.hpp"
+
+namespace {
+
+constexpr std::string_view geta_mark_utf8 = "\xE3\x80\x93";  // 〓
+
+iconv_t cp932_decoder()
+{
+    static iconv_t decoder = iconv_open("UTF-8", "CP932");
+    return decoder;
+}
+
+}  // namespace
+
+bool locale_is_utf8()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool append_utf8_of_sjis(std::string_view character, std::string& out)
+{
+    const auto first = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1 && first < 0x80) {
+        out.push_back(character[0]);
+        return true;
+    }
+    iconv_t decoder = cp932_decoder();
+    if (decoder == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::array<char, 2> in_bytes{};
+    std::array<char, 8> out_bytes{};
+    std::memcpy(in_bytes.data(), character.data(), std::min(character.size(), in_bytes.size()));
+    char* in = in_bytes.data();
+    char* result = out_bytes.data();
+    std::size_t in_left = std::min(character.size(), in_bytes.size());
+    std::size_t out_left = out_bytes.size();
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(decoder, &in, &in_left, &result, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
+        return false;
+    out.append(out_bytes.data(), static_cast<std::size_t>(result - out_bytes.data()));
+    return true;
+}
+
+std::string sjis_text_to_utf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size();
+        const std::string_view character = text.substr(at, pair ? 2 : 1);
+        if (!append_utf8_of_sjis(character, out))
+            out.append(geta_mark_utf8);
+        at += character.size();
+    }
+    return out;
+}

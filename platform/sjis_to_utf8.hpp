@@ -1,0 +1,12 @@
+// Shift-JIS text shown on a terminal whose locale is UTF-8 (decoded as CP932).
+#pragma once
+#include <string>
+#include <string_view>
+
+// True when the locale's character set (as set by setlocale(LC_ALL, "")) is UTF-8.
+bool locale_is_utf8();
+// Appends the UTF-8 form of one Shift-JIS character of one or two bytes; false,
+// with nothing appended, when it does not decode.
+bool append_utf8_of_sjis(std::string_view character, std::string& out);
+// The UTF-8 form of Shift-JIS text; a character that does not decode shows as 〓.
+std::string sjis_text_to_utf8(std::string_view text);

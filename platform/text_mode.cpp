@@ -1,0 +1,138 @@
+#include "platform/text_mode.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
+
+// fopen that refuses directories, which Linux lets one open but not read.
+std::FILE* open_regular_for_reading(const char* name)
+{
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
+        return nullptr;
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// An existing file may be reused only when it is a regular file of our own.
+bool is_own_regular_file(int descriptor)
+{
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
+}
+
+}  // namespace
+
+bool open_binary_input(BinaryInput& input, const char* name)
+{
+    input.file = open_regular_for_reading(name);
+    return input.file != nullptr;
+}
+
+std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
+{
+    return std::fread(buffer.data(), 1, buffer.size(), input.file);
+}
+
+void close_binary_input(BinaryInput& input)
+{
+    if (input.file != nullptr)
+        std::fclose(input.file);
+    input.file = nullptr;
+}
+
+bool open_text_input(TextInput& input, const char* name)
+{
+    input.file = open_regular_for_reading(name);
+    input.end_seen = false;
+    return input.file != nullptr;
+}
+
+bool read_text_line(TextInput& input, std::span<char> buffer)
+{
+    if (buffer.empty())
+        return false;
+    std::size_t taken = 0;
+    while (!input.end_seen && taken + 1 < buffer.size()) {
+        const int byte = std::getc(input.file);
+        if (byte == EOF || byte == text_end_mark) {
+            input.end_seen = true;
+            break;
+        }
+        if (byte == '\r')
+            continue;
+        buffer[taken++] = static_cast<char>(byte);
+        if (byte == '\n')
+            break;
+    }
+    buffer[taken] = '\0';
+    return taken > 0;
+}
+
+bool text_input_ended(const TextInput& input)
+{
+    return input.end_seen;
+}
+
+void close_text_input(TextInput& input)
+{
+    if (input.file != nullptr)
+        std::fclose(input.file);
+    input.file = nullptr;
+}
+
+bool create_text_output(TextOutput& output, const char* name)
+{
+    output.file = std::fopen(name, "wb");
+    return output.file != nullptr;
+}
+
+bool create_private_text_output(TextOutput& output, const char* name)
+{
+    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno == EEXIST) {
+        descriptor = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor >= 0 && (!is_own_regular_file(descriptor) || ftruncate(descriptor, 0) != 0)) {
+            close(descriptor);
+            descriptor = -1;
+        }
+    }
+    if (descriptor < 0)
+        return false;
+    output.file = fdopen(descriptor, "wb");
+    if (output.file == nullptr)
+        close(descriptor);
+    return output.file != nullptr;
+}
+
+void write_text(TextOutput& output, std::string_view text)
+{
+    std::size_t start = 0;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', start)) {
+        std::fwrite(text.data() + start, 1, at - start, output.file);
+        std::fwrite("\r\n", 1, 2, output.file);
+        start = at + 1;
+    }
+    std::fwrite(text.data() + start, 1, text.size() - start, output.file);
+}
+
+void close_text_output(TextOutput& output)
+{
+    if (output.file != nullptr)
+        std::fclose(output.file);
+    output.file = nullptr;
+}
+
+bool delete_file(const char* name)
+{
+    return unlink(name) == 0;
+}

@@ -1,0 +1,73 @@
+#include "text/kanji_codes.hpp"
+
+#include <cstring>
+
+bool is_sjis_lead(std::uint8_t byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::uint16_t jis_to_sjis(std::uint16_t jis)
+{
+    if (jis == 0x2121)
+        return 0x8140;
+    const std::uint16_t row = jis >> 8;
+    std::uint16_t trail = (jis & 0xFF) + 0x1F;
+    std::uint16_t half;
+    if (row & 1) {
+        half = row / 2;
+    } else {
+        half = static_cast<std::uint16_t>(row / 2 - 1);
+        trail += 0x5E;
+    }
+    if (trail >= 0x7F)
+        ++trail;
+    // Unsigned on purpose: for row 0 the half row wraps and the lead comes out 0xB0.
+    const std::uint16_t lead = half < 0x2F ? half + 0x71 : half + 0xB1;
+    return static_cast<std::uint16_t>((lead << 8) | trail);
+}
+
+std::uint16_t sjis_to_jis(std::uint16_t sjis)
+{
+    std::uint16_t lead = sjis >> 8;
+    std::uint16_t trail = sjis & 0xFF;
+    if (lead <= 0x80)
+        return sjis;
+    if (lead < 0xA0)
+        lead -= 0x70;
+    else if (lead < 0xF0)
+        lead -= 0xB0;
+    if (trail >= 0x80)
+        --trail;
+    lead *= 2;
+    if (trail >= 0x9E)
+        trail -= 0x5E;
+    else
+        --lead;
+    return static_cast<std::uint16_t>((lead << 8) | static_cast<std::uint16_t>(trail - 0x1F));
+}
+
+const char* sjis_skip(const char* text, int count)
+{
+    for (int step = 0; step < count && *text != '\0'; ++step) {
+        const bool lead = is_sjis_lead(static_cast<std::uint8_t>(*text));
+        ++text;
+        if (lead && *text != '\0')
+            ++text;
+    }
+    return text;
+}
+
+void cut_extension(char* name)
+{
+    char* dot = std::strrchr(name, '.');
+    if (dot != nullptr)
+        *dot = '\0';
+}
+
+void copy_run(const std::uint8_t* source, std::uint8_t* destination, std::size_t offset, std::size_t length)
+{
+    // From the last byte down to the first, as the original copy went.
+    for (std::size_t at = length; at > 0; --at)
+        destination[at - 1] = source[offset + at - 1];
+}
