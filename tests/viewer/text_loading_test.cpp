@@ -2,6 +2,7 @@
 // header rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "tests/viewer/console_double.hpp"
@@ -35,6 +36,7 @@ TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
     // Nothing is written to the screen.
     EXPECT_EQ(screen_row(2), "");
     free_text();
+    std::remove(path.c_str());
 }
 
 const std::string line_253(253, 'a');
@@ -82,6 +84,7 @@ TEST(TextLoading, NameLongerThanTheDosBufferIsTakenWhole)
     const std::string path = test_file_path(std::string(120, 'n') + ".txt");
     std::ofstream(path, std::ios::binary) << "title\nbody\n";
     const ViewerRun run = run_viewer_with({"teskv", path}, 25, 80, {});
+    std::remove(path.c_str());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rows[3], "body");
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/viewer/console_double.hpp"
 #include "viewer/text_lines.hpp"
@@ -11,7 +12,8 @@
 
 std::string test_file_path(const std::string& name)
 {
-    return testing::TempDir() + name;
+    // ctest runs the tests side by side, each in a process of its own.
+    return testing::TempDir() + "viewer-" + std::to_string(getpid()) + "-" + name;
 }
 
 std::string numbered_lines(int count)
@@ -46,5 +48,7 @@ ViewerRun run_viewer(const std::string& contents, int rows, int columns, std::ve
 {
     const std::string path = test_file_path("viewed.txt");
     std::ofstream(path, std::ios::binary) << contents;
-    return run_viewer_with({"teskv", path}, rows, columns, std::move(keys));
+    ViewerRun run = run_viewer_with({"teskv", path}, rows, columns, std::move(keys));
+    std::remove(path.c_str());
+    return run;
 }
