@@ -3,13 +3,16 @@
 set -eu
 
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tesk-tmux.XXXXXX")
-socket="$work_dir/tmux.socket"
+socket=""
+session_count=0
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 teskv="$BUILD_DIR/bin/teskv"
 helpers="$BUILD_DIR/libexec/tesk"
 
 finish() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
+    for each in "$work_dir"/tmux.*; do
+        [ -S "$each" ] && tmux -S "$each" kill-server 2>/dev/null || true
+    done
     rm -rf "$work_dir"
 }
 trap finish EXIT
@@ -22,11 +25,18 @@ fail() {
 }
 
 # start_session COLUMNS ROWS COMMAND: runs COMMAND (through sh) in a new pane
-# of that size, in the work directory.
+# of that size, in the work directory, on a tmux server of its own.
 start_session() {
+    session_count=$((session_count + 1))
+    socket="$work_dir/tmux.$session_count"
     tmux -S "$socket" -f /dev/null new-session -d -x "$1" -y "$2" -c "$work_dir" \
         "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen sh -c '$3'"
     tmux -S "$socket" set-option -g remain-on-exit on >/dev/null
+}
+
+# end_session: ends the current session's tmux server.
+end_session() {
+    tmux -S "$socket" kill-server 2>/dev/null || true
 }
 
 screen() {
@@ -60,13 +70,18 @@ wait_for_file() {
     fail "never written: $1"
 }
 
-# wait_for_change: until the screen differs from what it was when called.
-screen_before_key=""
+# The screen with its attributes, as escape sequences.
+screen_with_attributes() {
+    tmux -S "$socket" capture-pane -p -e
+}
+
+# press KEYS: sends the keys and waits until the screen (or its attributes) changes.
 press() {
-    screen_before_key=$(screen)
+    local before
+    before=$(screen_with_attributes)
     send "$@"
     for _ in $(seq 1 100); do
-        if [ "$(screen)" != "$screen_before_key" ]; then sleep 0.05; return 0; fi
+        if [ "$(screen_with_attributes)" != "$before" ]; then sleep 0.05; return 0; fi
         sleep 0.02
     done
     fail "no change after the keys: $*"

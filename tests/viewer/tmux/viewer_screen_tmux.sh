@@ -21,7 +21,7 @@ wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" 0 "status after ESC"
 # The last view stays; the row R - 1 is where what comes next starts.
 expect_screen "$data/screen-80x25-end.txt"
-tmux -S "$socket" kill-server
+end_session
 
 start_session 120 40 "$teskv text.txt; exec sleep 600"
 wait_for "TESK v0.24"
