@@ -114,10 +114,11 @@ TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
     const fs::path dir = fresh_directory();
     write_file(dir / "victim", "precious");
     fs::create_symlink(dir / "victim", dir / "link");
+    fs::create_hard_link(dir / "victim", dir / "hard-link");
     fs::create_symlink(dir / "nowhere", dir / "dangling");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir / "directory");
-    for (const char* name : {"link", "dangling", "fifo", "directory"}) {
+    for (const char* name : {"link", "hard-link", "dangling", "fifo", "directory"}) {
         TextOutput output;
         EXPECT_FALSE(create_private_text_output(output, (dir / name).c_str())) << name;
     }
