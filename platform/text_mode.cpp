@@ -23,11 +23,14 @@ std::FILE* open_regular_for_reading(const char* name)
     return file;
 }
 
-// An existing file may be reused only when it is a regular file of our own.
+// An existing file may be reused only when it is a regular file of our own with
+// no other name: a hard link planted by someone else would let the run empty a
+// file of ours that lives elsewhere.
 bool is_own_regular_file(int descriptor)
 {
     struct stat status {};
-    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+           status.st_nlink == 1;
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "converter/command_line_arguments.hpp"
+
+#include <string_view>
+
+#include "converter/archive_selection.hpp"
+#include "converter/name_capacity.hpp"
+#include "converter/run_settings.hpp"
+#include "text/kanji_codes.hpp"
+
+namespace {
+
+// A plain substring test, in exactly these two spellings.
+bool names_an_archive(std::string_view name)
+{
+    return name.find(".LZH") != std::string_view::npos || name.find(".lzh") != std::string_view::npos;
+}
+
+void take_document_name(const char* argument)
+{
+    take_name(run_settings.document_name, argument, "the document name");
+    run_settings.from_archive = names_an_archive(argument);
+    if (run_settings.from_archive)
+        select_archive_document();
+}
+
+void take_argument(const char* argument)
+{
+    if (argument[0] == '-' || argument[0] == '/') {
+        take_name(run_settings.option_letters, argument, "the option argument");
+    } else if (argument[0] == '@') {
+        take_name(run_settings.definition_file_name, sjis_skip(argument, 1), "the definition file name");
+        run_settings.definition_name_from_program = false;
+    } else {
+        take_document_name(argument);
+    }
+}
+
+}  // namespace
+
+void take_arguments(std::span<const char* const> arguments)
+{
+    for (const char* argument : arguments)
+        take_argument(argument);
+}

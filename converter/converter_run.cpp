@@ -1,0 +1,141 @@
+#include "converter/converter_run.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "converter/command_line_arguments.hpp"
+#include "converter/definition_file.hpp"
+#include "converter/document_walk.hpp"
+#include "converter/option_letters.hpp"
+#include "converter/output_names.hpp"
+#include "converter/run_settings.hpp"
+#include "platform/child_process.hpp"
+#include "platform/console_text.hpp"
+#include "text/bounded_text.hpp"
+
+namespace {
+
+constexpr std::array<std::string_view, 6> usage_pieces{
+    "\n", " how to use ", "TESKv0.26 ", " : ", "tesk [-[imc][rd]] filename\n", "\n",
+};
+constexpr std::string_view lod_progress_format = "\n Please wait !!  Now converting %s";
+constexpr std::string_view lod_progress_target_format = " to %s \n";
+constexpr std::string_view temporary_progress_format = "\n Please wait !!  Now converting %s to tempolary file\n";
+// "\n%sがオープンできませんでした。\n"
+constexpr std::string_view document_open_failure_format =
+    "\n%s\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
+// "\n出力ファイルがオープンできません。\n"
+constexpr std::string_view output_open_failure =
+    "\n\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
+// "\n一時ファイルがオープンできません。\n"
+constexpr std::string_view temporary_open_failure =
+    "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
+// "%sはカルク文書等の通常外の文書みたいですね！\n\n"
+constexpr std::string_view no_text_lines_notice_format =
+    "%s\x82\xcd\x83J\x83\x8b\x83N\x95\xb6\x8f\x91\x93\x99\x82\xcc\x92\xca\x8f\xed\x8aO\x82\xcc\x95\xb6\x8f\x91\x82\xdd\x82\xbd\x82\xa2\x82\xc5\x82\xb7\x82\xcb\x81I\n\n";
+
+[[noreturn]] void show_usage()
+{
+    for (std::string_view piece : usage_pieces)
+        put_console_text(ConsoleStream::error, piece);
+    end_run(0);
+}
+
+void settle_names()
+{
+    settle_definition_file_name();
+    settle_temporary_file_name();
+    apply_option_letters();
+    if (run_settings.lod_output)
+        settle_output_file_name(has_option_letter(text_of(run_settings.option_letters), 'j'));
+}
+
+void show_progress()
+{
+    const std::string_view document = text_of(run_settings.document_name);
+    if (!run_settings.lod_output) {
+        put_console_format(ConsoleStream::output, temporary_progress_format, document);
+        return;
+    }
+    put_console_format(ConsoleStream::output, lod_progress_format, document);
+    put_console_format(ConsoleStream::output, lod_progress_target_format, text_of(run_settings.output_file_name));
+}
+
+void open_streams()
+{
+    if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data())) {
+        put_console_format(ConsoleStream::error, document_open_failure_format, text_of(run_settings.document_name));
+        end_run(1);
+    }
+    if (run_settings.lod_output && !create_text_output(run_settings.output_stream, run_settings.output_file_name.data())) {
+        put_console_text(ConsoleStream::error, output_open_failure);
+        end_run(1);
+    }
+    // The temporary file may lie in a directory that others write to.
+    if (run_settings.view_output &&
+        !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data())) {
+        put_console_text(ConsoleStream::error, temporary_open_failure);
+        end_run(1);
+    }
+}
+
+// The notice for a document without text lines, then the document's name: the
+// last lines of a converted text file.
+void write_closing_lines(TextOutput& output)
+{
+    const std::string_view document = text_of(run_settings.document_name);
+    if (document_layout.line_width == 0) {
+        const std::size_t at = no_text_lines_notice_format.find("%s");
+        std::string notice(no_text_lines_notice_format.substr(0, at));
+        notice.append(document);
+        notice.append(no_text_lines_notice_format.substr(at + 2));
+        write_text(output, notice);
+    }
+    write_text(output, std::string(document) + "\n");
+}
+
+// The viewer's end code is not looked at, and a viewer that cannot be started
+// is not reported: the temporary file goes all the same.
+void show_in_viewer()
+{
+    const std::array<std::string_view, 2> viewer_arguments{text_of(run_settings.viewer_command),
+                                                           text_of(run_settings.temporary_file_name)};
+    run_program(viewer_arguments);
+    delete_file(run_settings.temporary_file_name.data());
+}
+
+[[noreturn]] void close_run()
+{
+    close_binary_input(run_settings.document_stream);
+    if (run_settings.lod_output) {
+        write_closing_lines(run_settings.output_stream);
+        close_text_output(run_settings.output_stream);
+    }
+    if (run_settings.view_output) {
+        write_closing_lines(run_settings.temporary_stream);
+        close_text_output(run_settings.temporary_stream);
+        show_in_viewer();
+    }
+    if (run_settings.from_archive)
+        delete_file(run_settings.document_name.data());
+    end_run(0);
+}
+
+}  // namespace
+
+void run_converter(std::span<const char* const> arguments)
+{
+    if (arguments.size() <= 1)
+        show_usage();
+    take_program_path();
+    take_arguments(arguments.subspan(1));
+    settle_names();
+    show_progress();
+    open_streams();
+    read_definition_file();
+    identify_document();
+    read_document_header();
+    walk_document_blocks();
+    close_run();
+}

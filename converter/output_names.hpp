@@ -1,0 +1,19 @@
+// The names the run settles after its arguments: the definition file beside the
+// program, the temporary file and the .LOD output file.
+#pragma once
+#include <string_view>
+
+// The position of the last '/' or '\' in name, byte by byte (so a Shift-JIS
+// trail byte 0x5C counts); npos when there is none.
+std::size_t last_separator(std::string_view name);
+// definition_file_name starts as the running program's own path.
+void take_program_path();
+// While definition_name_from_program is set: the program's path with the
+// extension of its own file name replaced by ".DEF".
+void settle_definition_file_name();
+// TMP's value, a '/' unless it already ends in '/' or '\', then "tesktmp.$$$";
+// without TMP, "tesktmp.$$$" in the current directory.
+void settle_temporary_file_name();
+// The document's name (whole, or with keep_directory clear only what follows its
+// last separator) with the extension cut and ".LOD" appended.
+void settle_output_file_name(bool keep_directory);

@@ -1,0 +1,200 @@
+#include "platform/child_process.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/limits.hpp"
+#include "platform/program_path.hpp"
+#include "text/bounded_text.hpp"
+
+extern char** environ;
+
+namespace {
+
+using PathBuffer = std::array<char, name_capacity_bytes>;
+
+constexpr std::string_view helper_from_program_dir = TESK_HELPER_FROM_BIN;
+
+bool is_runnable_file(const char* path)
+{
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
+}
+
+// Puts directory/name into path_out when that is a runnable file. Only absolute
+// directories count: an empty or relative entry would mean the current directory.
+bool try_directory(std::string_view directory, std::string_view name, std::span<char> path_out)
+{
+    if (directory.empty() || directory.front() != '/')
+        return false;
+    if (!copy_text(path_out, directory) || (directory.back() != '/' && !append_text(path_out, "/")) ||
+        !append_text(path_out, name))
+        return false;
+    return is_runnable_file(path_out.data());
+}
+
+// Tries each directory of a ':'-separated list, in order.
+bool try_directory_list(std::string_view list, std::string_view name, std::span<char> path_out)
+{
+    while (true) {
+        const std::size_t colon = list.find(':');
+        if (try_directory(list.substr(0, colon), name, path_out))
+            return true;
+        if (colon == std::string_view::npos)
+            return false;
+        list.remove_prefix(colon + 1);
+    }
+}
+
+// The running program's directory, without a trailing '/'.
+bool program_directory(PathBuffer& directory)
+{
+    if (!running_program_path(directory))
+        return false;
+    const std::string_view path = text_of(directory);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return false;
+    directory[slash == 0 ? 1 : slash] = '\0';
+    return true;
+}
+
+bool try_helper_directories(std::string_view name, std::span<char> path_out)
+{
+    if (const char* exec_path = std::getenv("TESK_EXEC_PATH"))
+        return try_directory_list(exec_path, name, path_out);
+    PathBuffer helper_directory{};
+    return program_directory(helper_directory) && append_text(helper_directory, "/") &&
+           append_text(helper_directory, helper_from_program_dir) &&
+           try_directory(text_of(helper_directory), name, path_out);
+}
+
+bool try_program_directory(std::string_view name, std::span<char> path_out)
+{
+    PathBuffer directory{};
+    return program_directory(directory) && try_directory(text_of(directory), name, path_out);
+}
+
+bool try_search_path(std::string_view name, std::span<char> path_out)
+{
+    const char* search_path = std::getenv("PATH");
+    return search_path != nullptr && try_directory_list(search_path, name, path_out);
+}
+
+// SIGINT and SIGQUIT ignored while a child runs, as system() does, so that the
+// parent lives on to delete its files when the user interrupts the child.
+struct IgnoredInterrupts {
+    struct sigaction interrupt {};
+    struct sigaction quit {};
+};
+
+IgnoredInterrupts ignore_interrupts()
+{
+    IgnoredInterrupts saved;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &saved.interrupt);
+    sigaction(SIGQUIT, &ignore, &saved.quit);
+    return saved;
+}
+
+void restore_interrupts(const IgnoredInterrupts& saved)
+{
+    sigaction(SIGINT, &saved.interrupt, nullptr);
+    sigaction(SIGQUIT, &saved.quit, nullptr);
+}
+
+// The child starts with every signal at its default disposition and none blocked.
+void set_default_signals(posix_spawnattr_t& attributes)
+{
+    sigset_t all_signals;
+    sigset_t no_signals;
+    sigfillset(&all_signals);
+    sigemptyset(&no_signals);
+    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+int wait_for_child(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFSIGNALED(status))
+        return (WTERMSIG(status) & 0xFF) << 8;
+    return WEXITSTATUS(status);
+}
+
+// Spawns path with argv; standard_output, when not -1, becomes the child's stdout.
+int spawn_and_wait(const char* path, char* const* argv, int standard_output)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    if (standard_output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, standard_output, STDOUT_FILENO);
+    set_default_signals(attributes);
+    const IgnoredInterrupts saved = ignore_interrupts();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, path, &actions, &attributes, argv, environ);
+    const int result = spawned == 0 ? wait_for_child(child) : -1;
+    restore_interrupts(saved);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+}  // namespace
+
+bool find_program(std::string_view name, std::span<char> path_out)
+{
+    if (path_out.empty())
+        return false;
+    path_out[0] = '\0';
+    if (name.empty())
+        return false;
+    if (name.find('/') != std::string_view::npos)
+        return copy_text(path_out, name);
+    return try_helper_directories(name, path_out) || try_program_directory(name, path_out) ||
+           try_search_path(name, path_out);
+}
+
+int run_program(std::span<const std::string_view> arguments, const char* standard_output_file)
+{
+    PathBuffer path{};
+    if (arguments.empty() || !find_program(arguments[0], path))
+        return -1;
+    std::vector<std::string> words(arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int standard_output = -1;
+    if (standard_output_file != nullptr) {
+        standard_output = open(standard_output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (standard_output < 0)
+            return -1;
+    }
+    // What the parent has written shows before anything of the child's.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int result = spawn_and_wait(path.data(), argv.data(), standard_output);
+    if (standard_output >= 0)
+        close(standard_output);
+    return result;
+}

@@ -1,0 +1,127 @@
+#include "platform/text_mode.hpp"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fresh_directory()
+{
+    fs::path dir = fs::temp_directory_path() / ("tesk-text-mode-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every line read_text_line gives, with the end indicator as it stood after each read.
+std::vector<std::pair<std::string, bool>> read_all_lines(const fs::path& path, std::size_t capacity)
+{
+    TextInput input;
+    EXPECT_TRUE(open_text_input(input, path.c_str()));
+    std::vector<std::pair<std::string, bool>> lines;
+    std::vector<char> buffer(capacity);
+    while (read_text_line(input, buffer))
+        lines.emplace_back(buffer.data(), text_input_ended(input));
+    close_text_input(input);
+    return lines;
+}
+
+}  // namespace
+
+TEST(TextModeReadTest, DropsCarriageReturnsAndEndsAtTheEndMark)
+{
+    const fs::path file = fresh_directory() / "in.txt";
+    write_file(file, "ab\rc\r\nde\x1a" "fg\n");
+    using Lines = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(read_all_lines(file, 64), (Lines{{"abc\n", false}, {"de", true}}));
+}
+
+TEST(TextModeReadTest, EndIndicatorIsSetByTheReadThatMeetsTheEnd)
+{
+    const fs::path file = fresh_directory() / "in.txt";
+    write_file(file, "a\nb");
+    using Lines = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(read_all_lines(file, 64), (Lines{{"a\n", false}, {"b", true}}));
+}
+
+TEST(TextModeReadTest, LongLinesComeInPiecesOfTheCapacityLessOne)
+{
+    const fs::path file = fresh_directory() / "in.txt";
+    write_file(file, "abcdefg\n");
+    using Lines = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(read_all_lines(file, 4), (Lines{{"abc", false}, {"def", false}, {"g\n", false}}));
+}
+
+TEST(TextModeReadTest, DirectoryCannotBeOpened)
+{
+    const fs::path dir = fresh_directory();
+    TextInput text;
+    BinaryInput binary;
+    EXPECT_FALSE(open_text_input(text, dir.c_str()));
+    EXPECT_FALSE(open_binary_input(binary, dir.c_str()));
+}
+
+TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
+{
+    const fs::path file = fresh_directory() / "out.txt";
+    write_file(file, "old contents that must go");
+    TextOutput output;
+    ASSERT_TRUE(create_text_output(output, file.c_str()));
+    write_text(output, "a\nb\n\nc");
+    close_text_output(output);
+    EXPECT_EQ(read_file(file), "a\r\nb\r\n\r\nc");
+}
+
+TEST(PrivateTextOutputTest, NewFileIsPrivateAndOwnFileIsEmptied)
+{
+    const fs::path dir = fresh_directory();
+    TextOutput output;
+    ASSERT_TRUE(create_private_text_output(output, (dir / "new").c_str()));
+    close_text_output(output);
+    struct stat status {};
+    ASSERT_EQ(stat((dir / "new").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    write_file(dir / "old", "previous run");
+    ASSERT_TRUE(create_private_text_output(output, (dir / "old").c_str()));
+    write_text(output, "x\n");
+    close_text_output(output);
+    EXPECT_EQ(read_file(dir / "old"), "x\r\n");
+}
+
+TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
+{
+    const fs::path dir = fresh_directory();
+    write_file(dir / "victim", "precious");
+    fs::create_symlink(dir / "victim", dir / "link");
+    fs::create_hard_link(dir / "victim", dir / "hard-link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "directory");
+    for (const char* name : {"link", "hard-link", "dangling", "fifo", "directory"}) {
+        TextOutput output;
+        EXPECT_FALSE(create_private_text_output(output, (dir / name).c_str())) << name;
+    }
+    EXPECT_EQ(read_file(dir / "victim"), "precious");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
