@@ -138,4 +138,30 @@ TEST(LhaTest, WritesAStoredPathOnlyIntoTheCurrentDirectory)
     EXPECT_EQ(directory_names(parent), std::vector<std::string>{"work"});
 }
 
+TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
+{
+    const std::string whole = read_file(archives / "listing/PLAIN.LZH");
+    std::vector<std::string> damaged;
+    for (std::size_t length = 0; length < whole.size(); length += 5)
+        damaged.push_back(whole.substr(0, length));
+    for (std::size_t at = 0; at < whole.size(); at += at < 64 ? 1 : 9) {
+        damaged.push_back(whole);
+        damaged.back()[at] = static_cast<char>(~damaged.back()[at]);
+    }
+    const fs::path directory = fresh_test_directory("tesk-lha");
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        write_file(directory / "damaged.lzh", damaged[i]);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"x", "-n2", "damaged.lzh", "OA0001.BIN"}, {"-n2", "damaged.lzh"}}) {
+            ProcessResult result = run_lha(directory, arguments);
+            ASSERT_TRUE(result.status == 0 || result.status == 1) << "case " << i << " status " << result.status;
+            if (result.status == 1) {
+                EXPECT_EQ(result.standard_error.find('\n'), result.standard_error.size() - 1) << "case " << i;
+            }
+        }
+        fs::remove(directory / "OA0001.BIN");
+        EXPECT_EQ(directory_names(directory), std::vector<std::string>{"damaged.lzh"}) << "case " << i;
+    }
+}
+
 }  // namespace
