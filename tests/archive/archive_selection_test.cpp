@@ -49,14 +49,15 @@ const std::string listing_menu_arguments = "-T" + sjis("書庫内ファイルの
 
 struct Menu {
     std::string answer;        // what the menu writes to its standard output
-    std::string removes;       // a file the menu removes before it ends
+    std::string removes = "";  // a file the menu removes before it ends
     bool present = true;       // false: no mbatwin to be found at all
 };
 
 struct SelectionRun {
     fs::path root;
     fs::path work;        // the current directory of the run
-    fs::path archive;     // the archive, by its full path
+    fs::path archive;     // the archive
+    std::string archive_argument;  // the archive's name as tesk is given it
     ProcessResult result;
     std::string lha_calls;       // one line a call, the arguments joined by '|'
     std::string menu_arguments;  // one line an argument
@@ -71,6 +72,8 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
     run.root = fresh_test_directory("tesk-archive");
     run.work = run.root / "work";
     run.archive = run.root / "archives" / archive_name;
+    // Relative: a name beginning with '/' would be an option argument.
+    run.archive_argument = "../archives/" + archive_name;
     fs::create_directories(run.work);
     fs::create_directories(run.archive.parent_path());
     fs::create_directories(run.root / "record");
@@ -78,7 +81,7 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
     return run;
 }
 
-// Runs tesk with options and the archive's full path in the work directory.
+// Runs tesk with options and the archive's name in the work directory.
 void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
 {
     fs::path exec_path = scripted_directory;
@@ -99,7 +102,7 @@ void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string
         "REAL_LHA=" + (helper_directory / "lha").string(),
     };
     std::vector<std::string> arguments = options;
-    arguments.push_back(run.archive.string());
+    arguments.push_back(run.archive_argument);
     run.result = run_process(tesk_program, arguments, run.work, environment);
     run.lha_calls = read_file(run.root / "record/lha-calls");
     run.menu_arguments = read_file(run.root / "record/menu.args");
@@ -115,12 +118,12 @@ SelectionRun run_selection(const fs::path& archive_source, const std::string& ar
 
 std::string extraction_call(const SelectionRun& run, const std::string& wanted)
 {
-    return "x|-n2|" + run.archive.string() + "|" + wanted + "\n";
+    return "x|-n2|" + run.archive_argument + "|" + wanted + "\n";
 }
 
 std::string listing_call(const SelectionRun& run)
 {
-    return "-n2|" + run.archive.string() + "\n";
+    return "-n2|" + run.archive_argument + "\n";
 }
 
 using Names = std::vector<std::string>;
@@ -246,7 +249,7 @@ TEST(ArchiveSelectionTest, ListingPathGivesUpWithoutAPick)
 {
     SelectionRun empty = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {""});
     expect_given_up(empty, listing_empty);
-    EXPECT_EQ(empty.lha_calls.find("x|-n2|" + empty.archive.string() + "|\n"), std::string::npos);
+    EXPECT_EQ(empty.lha_calls.find(extraction_call(empty, "")), std::string::npos);
     SelectionRun unreadable = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {"OA0001.BIN\n", "_OASDIR.TXT"});
     expect_given_up(unreadable, listing_unreadable);
     // Not an archive at all: the listing is empty, and so is the pick.
