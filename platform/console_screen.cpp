@@ -1,0 +1,156 @@
+#include "platform/console_screen.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console_text.hpp"
+#include "platform/screen_renderer.hpp"
+#include "platform/terminal_io.hpp"
+#include "platform/terminal_signals.hpp"
+
+namespace {
+
+ScreenModel model;
+TerminalRenderer renderer;
+bool screen_taken = false;
+// What is written while the screen is released, or without a terminal.
+SequenceParser straight_parser;
+// Without a terminal, the text written (Shift-JIS), for standard error.
+std::string text_without_terminal;
+
+void send_output()
+{
+    write_terminal(renderer.output);
+    renderer.output.clear();
+}
+
+void keep_for_standard_error(const ConsoleEvent& event)
+{
+    switch (event.action) {
+    case ConsoleAction::show_byte:
+    case ConsoleAction::show_lead:
+    case ConsoleAction::line_feed: text_without_terminal.push_back(static_cast<char>(event.first)); break;
+    case ConsoleAction::complete_pair: text_without_terminal.push_back(static_cast<char>(event.second)); break;
+    default: break;
+    }
+}
+
+void flush_standard_error_text()
+{
+    if (text_without_terminal.empty())
+        return;
+    put_console_text(ConsoleStream::error, text_without_terminal);
+    text_without_terminal.clear();
+}
+
+}  // namespace
+
+void open_console()
+{
+    TerminalSize size;
+    if (open_terminal()) {
+        catch_terminal_signals();
+        size = terminal_size();
+    }
+    reset_screen_model(model, size.rows, size.columns);
+    start_renderer(renderer, model.rows, model.columns, locale_terminal_encoding());
+}
+
+ConsoleSize console_size()
+{
+    return {model.rows, model.columns};
+}
+
+void console_put_byte(std::uint8_t byte)
+{
+    if (!have_terminal()) {
+        keep_for_standard_error(feed_console_byte(straight_parser, byte));
+        return;
+    }
+    if (screen_taken) {
+        put_model_byte(model, byte);
+        return;
+    }
+    render_straight(renderer, feed_console_byte(straight_parser, byte));
+    send_output();
+}
+
+void console_locate(int row, int column)
+{
+    if (screen_taken) {
+        locate_model_cursor(model, row, column);
+        return;
+    }
+    if (!have_terminal())
+        return;
+    render_cursor(renderer, std::max(row, 1), std::max(column, 1));
+    send_output();
+}
+
+void console_scroll(ScrollDirection direction, int amount, const ScreenRectangle& area)
+{
+    if (!screen_taken)
+        return;
+    scroll_model_region(model, direction, amount, area);
+    render_scroll(renderer, direction, amount, area);
+}
+
+void console_take_screen()
+{
+    if (screen_taken)
+        return;
+    forget_drawn_cells(model);
+    forget_terminal_picture(renderer);
+    set_raw_input(true);
+    screen_taken = true;
+}
+
+void console_release_screen()
+{
+    if (!screen_taken) {
+        flush_standard_error_text();
+        return;
+    }
+    render_changes(renderer, model);
+    // Resetting the scroll region homes the cursor, so it is placed afterwards.
+    renderer.output.append("\x1b[r\x1b[0m\x1b[?7h\x1b[?25h");
+    render_cursor(renderer, model.cursor_row, model.cursor_column);
+    send_output();
+    forget_terminal_modes(renderer);
+    set_raw_input(false);
+    straight_parser = {};
+    screen_taken = false;
+    flush_standard_error_text();
+}
+
+void console_flush_keys()
+{
+    if (!have_terminal())
+        return;
+    if (!screen_taken)
+        set_raw_input(true);
+    drop_waiting_keys();
+    if (!screen_taken)
+        set_raw_input(false);
+}
+
+KeyCode console_read_key()
+{
+    if (!have_terminal())
+        return key_stop;
+    if (screen_taken) {
+        render_changes(renderer, model);
+        send_output();
+        return wait_for_key();
+    }
+    set_raw_input(true);
+    const KeyCode key = wait_for_key();
+    set_raw_input(false);
+    return key;
+}
+
+void close_console()
+{
+    console_release_screen();
+    restore_terminal();
+}

@@ -1,0 +1,35 @@
+// The FMR console and keyboard on the controlling terminal. While a program has
+// taken the screen, what it writes feeds the screen model and only the
+// renderer's own bytes reach the terminal; while the screen is released, what it
+// writes goes straight to the terminal at its own cursor, as a plain console.
+#pragma once
+#include <cstdint>
+
+#include "platform/key_input.hpp"
+#include "platform/screen_model.hpp"
+
+struct ConsoleSize {
+    int rows = 0;
+    int columns = 0;
+};
+
+// Opens the controlling terminal and catches the signals that must put it back.
+// Without a terminal the size is 0 by 0 and what is written goes to standard error.
+void open_console();
+// The screen's rows and columns, clipped to the screen model's capacities.
+ConsoleSize console_size();
+void console_put_byte(std::uint8_t byte);
+void console_locate(int row, int column);
+void console_scroll(ScrollDirection direction, int amount, const ScreenRectangle& area);
+// Takes the screen: raw input; what the terminal shows is not known any more, so
+// what is drawn next is sent in full, and the cells nothing draws keep their contents.
+void console_take_screen();
+// Shows what was drawn, then gives the terminal back for a child or the end:
+// scroll region reset, attributes off, wrap on, cursor shown, the user's settings.
+void console_release_screen();
+// Drops every key already waiting, whole.
+void console_flush_keys();
+// Shows what was drawn and waits for a key (raw input while it waits).
+KeyCode console_read_key();
+// Puts the terminal back as it was. Every way out of a program calls it.
+void close_console();

@@ -1,0 +1,285 @@
+#include "platform/key_input.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/terminal_io.hpp"
+#include "platform/terminal_signals.hpp"
+
+namespace {
+
+constexpr std::uint8_t escape_byte = 0x1B;
+// How long a lone ESC waits for the rest of a sequence, as pagers do.
+constexpr int escape_wait_milliseconds = 50;
+// The longest key sequence taken whole; a longer one is dropped.
+constexpr std::size_t sequence_capacity_bytes = 16;
+// Bytes read from the terminal and not yet decoded.
+constexpr std::size_t pending_capacity_bytes = 64;
+
+// The key numbers of the letters A to Z on the FMR keyboard.
+constexpr std::array<std::uint8_t, 26> letter_key_numbers{
+    0x1E, 0x2E, 0x2C, 0x20, 0x13, 0x21, 0x22, 0x23, 0x18, 0x24, 0x25, 0x26, 0x30,  // A-M
+    0x2F, 0x19, 0x1A, 0x11, 0x14, 0x1F, 0x15, 0x17, 0x2D, 0x12, 0x2B, 0x16, 0x2A,  // N-Z
+};
+
+// Control bytes that are keys of their own rather than Ctrl with a letter.
+struct ControlKey {
+    std::uint8_t byte;
+    KeyCode code;
+};
+constexpr std::array<ControlKey, 6> control_keys{{
+    {0x03, key_stop},   // Ctrl-C
+    {0x08, 0x0F00},     // backspace
+    {0x09, 0x1000},     // tab
+    {0x0A, key_enter},
+    {0x0D, key_enter},
+    {0x7F, 0x0F00},     // backspace
+}};
+
+// The last byte of an ESC [ or ESC O sequence; arrows take the modifiers of
+// their parameter ("ESC [ 1 ; 5 A"), the other keys count only without any.
+struct SequenceKey {
+    std::uint8_t final_byte;
+    KeyCode code;
+    bool takes_modifiers;
+};
+constexpr std::array<SequenceKey, 13> final_byte_keys{{
+    {'A', key_up, true},
+    {'B', key_down, true},
+    {'C', 0x5100, true},  // right
+    {'D', 0x4F00, true},  // left
+    {'a', key_up | key_shift, false},  // the rxvt forms of the shifted arrows
+    {'b', key_down | key_shift, false},
+    {'c', 0x5100 | key_shift, false},
+    {'d', 0x4F00 | key_shift, false},
+    {'H', key_home, false},
+    {'F', key_end, false},
+    {'Q', 0x6200, false},  // F2: floppy
+    {'R', 0x6600, false},  // F3: shell
+    {'S', 0xE000, false},  // F4: leftmost
+}};
+
+// The number of an ESC [ n ~ sequence.
+struct NumberedKey {
+    int number;
+    KeyCode code;
+};
+constexpr std::array<NumberedKey, 10> numbered_keys{{
+    {1, key_home},
+    {7, key_home},
+    {4, key_end},
+    {8, key_end},
+    {5, key_page_up},
+    {6, key_page_down},
+    {12, 0x6200},  // F2
+    {13, 0x6600},  // F3
+    {14, 0xE000},  // F4
+    {21, key_stop},  // F10
+}};
+
+// xterm's modifier parameter less one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+KeyCode modifier_bits(int parameter)
+{
+    const int bits = std::max(parameter - 1, 0);
+    KeyCode code = 0;
+    if (bits & 1)
+        code |= key_shift;
+    if (bits & 2)
+        code |= key_alt;
+    if (bits & 4)
+        code |= key_ctrl;
+    return code;
+}
+
+bool is_letter(std::uint8_t byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+KeyCode letter_key(std::uint8_t letter)
+{
+    const std::uint8_t lower = letter | 0x20;
+    return static_cast<KeyCode>(letter_key_numbers[lower - 'a'] << 8);
+}
+
+KeyCode single_byte_key(std::uint8_t byte)
+{
+    for (const ControlKey& key : control_keys)
+        if (key.byte == byte)
+            return key.code;
+    if (byte >= 0x01 && byte <= 0x1A)
+        return letter_key(static_cast<std::uint8_t>('a' + byte - 1)) | key_ctrl;
+    if (is_letter(byte))
+        return letter_key(byte);
+    return key_unmapped;
+}
+
+// A non-ASCII byte starts a UTF-8 character; it is taken whole, as one key.
+std::size_t character_length(std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t lead = bytes[0];
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t taken = 1;
+    while (taken < length && taken < bytes.size() && (bytes[taken] & 0xC0) == 0x80)
+        ++taken;
+    return taken;
+}
+
+// The two numbers of "ESC [ first ; second final"; second is xterm's modifier
+// parameter, 1 when absent (no modifier).
+struct SequenceParameters {
+    int first = 0;
+    int second = 1;
+};
+
+SequenceParameters parse_parameters(std::span<const std::uint8_t> bytes)
+{
+    std::array<int, 2> values{0, 1};
+    std::size_t index = 0;
+    for (const std::uint8_t byte : bytes) {
+        if (byte == ';' && index == 0) {
+            index = 1;
+            values[1] = 0;
+        } else if (byte >= '0' && byte <= '9') {
+            values[index] = std::min(values[index] * 10 + (byte - '0'), 9999);
+        }
+    }
+    return {values[0], values[1]};
+}
+
+KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& parameters)
+{
+    const KeyCode modifiers = modifier_bits(parameters.second);
+    if (final_byte == '~') {
+        for (const NumberedKey& key : numbered_keys)
+            if (key.number == parameters.first)
+                return modifiers == 0 ? key.code : key_unmapped;
+        return key_unmapped;
+    }
+    for (const SequenceKey& key : final_byte_keys) {
+        if (key.final_byte != final_byte)
+            continue;
+        if (key.takes_modifiers)
+            return key.code | modifiers;
+        return modifiers == 0 ? key.code : key_unmapped;
+    }
+    return key_unmapped;
+}
+
+// ESC [ parameters final, or ESC O final; bytes starts with ESC and its second byte.
+DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    const bool control_sequence = bytes[1] == '[';
+    std::size_t at = 2;
+    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F)
+        ++at;
+    if (at == bytes.size()) {
+        if (more_may_come)
+            return {};
+        // ESC O and nothing behind it was Alt with a capital O.
+        if (!control_sequence && at == 2)
+            return {static_cast<KeyCode>(letter_key('O') | key_alt | key_shift), 2};
+        return {key_unmapped, bytes.size()};
+    }
+    // A byte that cannot end a sequence breaks it off; it is read as a key of its own.
+    if (bytes[at] < 0x40 || bytes[at] > 0x7E)
+        return {key_unmapped, at};
+    if (at + 1 > sequence_capacity_bytes || (!control_sequence && at != 2))
+        return {key_unmapped, at + 1};
+    return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2))), at + 1};
+}
+
+DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    if (bytes.size() == 1)
+        return more_may_come ? DecodedKey{} : DecodedKey{key_escape, 1};
+    const std::uint8_t next = bytes[1];
+    if (next == '[' || next == 'O')
+        return decode_sequence(bytes, more_may_come);
+    if (is_letter(next)) {
+        const KeyCode shift = next >= 'A' && next <= 'Z' ? key_shift : 0;
+        return {static_cast<KeyCode>(letter_key(next) | key_alt | shift), 2};
+    }
+    // A second ESC starts a key of its own.
+    if (next == escape_byte)
+        return {key_escape, 1};
+    return {key_unmapped, 1 + character_length(bytes.subspan(1))};
+}
+
+// The pending input: bytes read and not yet decoded.
+std::array<std::uint8_t, pending_capacity_bytes> pending{};
+std::size_t pending_size = 0;
+bool terminal_gone = false;
+
+// Reads more bytes into the pending input, waiting at most timeout_ms. False
+// when nothing came: the time ran out, the input is full or the terminal has gone.
+bool read_more(int timeout_ms)
+{
+    while (!terminal_gone && pending_size < pending.size()) {
+        const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
+        if (count == -1) {
+            end_on_requested_signal();
+            continue;
+        }
+        if (count == -2) {
+            terminal_gone = true;
+            break;
+        }
+        pending_size += static_cast<std::size_t>(count);
+        return count > 0;
+    }
+    return false;
+}
+
+void take_pending(std::size_t length)
+{
+    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(length),
+              pending.begin() + static_cast<std::ptrdiff_t>(pending_size), pending.begin());
+    pending_size -= length;
+}
+
+// The key at the front of the pending input (which is not empty), reading on a
+// little while a sequence is incomplete.
+KeyCode next_pending_key()
+{
+    for (;;) {
+        DecodedKey key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), true);
+        if (key.length == 0 && !read_more(escape_wait_milliseconds))
+            key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), false);
+        if (key.length > 0) {
+            take_pending(key.length);
+            return key.code;
+        }
+    }
+}
+
+}  // namespace
+
+DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    const std::uint8_t first = bytes[0];
+    if (first == escape_byte)
+        return decode_escape(bytes, more_may_come);
+    if (first >= 0x80)
+        return {key_unmapped, character_length(bytes)};
+    return {single_byte_key(first), 1};
+}
+
+KeyCode wait_for_key()
+{
+    while (pending_size == 0) {
+        // A terminal that has gone ends the programs as Ctrl-C does.
+        if (terminal_gone)
+            return key_stop;
+        read_more(-1);
+    }
+    return next_pending_key();
+}
+
+void drop_waiting_keys()
+{
+    do {
+        while (pending_size > 0)
+            next_pending_key();
+    } while (read_more(0));
+}

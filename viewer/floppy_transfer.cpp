@@ -1,0 +1,101 @@
+#include "viewer/floppy_transfer.hpp"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "platform/child_process.hpp"
+#include "platform/limits.hpp"
+#include "viewer/screen_access.hpp"
+#include "viewer/text_drawing.hpp"
+#include "viewer/text_lines.hpp"
+
+namespace {
+
+struct DriveKey {
+    KeyCode code;
+    const char* drive;
+};
+
+// The drive keys count only without a modifier; h: is Alt with a capital G.
+constexpr std::array<DriveKey, 8> drive_table{{
+    {0x1E00, "a:"},
+    {0x2E00, "b:"},
+    {0x2C00, "c:"},
+    {0x2000, "d:"},
+    {0x1300, "e:"},
+    {0x2100, "f:"},
+    {0x2200, "g:"},
+    {0x2230, "h:"},
+}};
+
+constexpr const char* no_drive = "  ";
+
+// [TESK]> OASYS文書ﾌﾛｯﾋﾟｰのﾄﾞﾗｲﾌﾞをキー指定してください(A,B)。\n\r
+constexpr const char* drive_question =
+    "[TESK]> OASYS\x95\xb6\x8f\x91\xcc\xdb\xaf\xcb\xdf\xb0\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x82\xf0\x83L\x81[\x8ew\x92\xe8"
+    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2(A,B)\x81" "B\n\r";
+// \n\r[TESK]>OASYS文書FDのﾄﾞﾗｲﾌﾞ指定が問題なり！
+constexpr const char* drive_error =
+    "\n\r[TESK]>OASYS\x95\xb6\x8f\x91" "FD\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x8ew\x92\xe8\x82\xaa\x96\xe2\x91\xe8\x82\xc8"
+    "\x82\xe8\x81I";
+
+using DocumentName = std::array<char, name_capacity_bytes>;
+
+// The text's last line up to its first line feed (empty when no line is
+// stored); false when it does not fit.
+bool take_document_name(DocumentName& name)
+{
+    const char* line = stored_line(text_lines.last_line);
+    const std::size_t length = std::strcspn(line, "\n");
+    name.fill('\0');
+    if (length >= name.size())
+        return false;
+    std::memcpy(name.data(), line, length);
+    return true;
+}
+
+const char* drive_of(KeyCode key)
+{
+    for (const DriveKey& entry : drive_table)
+        if (entry.code == key)
+            return entry.drive;
+    return no_drive;
+}
+
+void wait_for_any_key()
+{
+    flush_keys();
+    read_key();
+}
+
+}  // namespace
+
+void run_floppy_transfer()
+{
+    DocumentName name{};
+    const bool name_fits = take_document_name(name);
+    release_screen();
+    clear_screen();
+    put_text(drive_question);
+    put_text("\n\r[TESK]>mob -r ");
+    put_text(name.data());
+    put_text(" ");
+    flush_keys();
+    const KeyCode key = read_key();
+    // A name too long for the system gives the drive error and starts nothing.
+    const char* drive = name_fits ? drive_of(key) : no_drive;
+    put_text(drive);
+    put_text(" \n\r");
+    if (drive[1] == ':') {
+        const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), drive};
+        run_program(arguments);
+    } else {
+        put_text(drive_error);
+    }
+    put_text("\n\r[TESK]>   --- hit any key ---\n\r");
+    wait_for_any_key();
+    take_screen();
+    draw_header(stored_line(0));
+    draw_text_area();
+}

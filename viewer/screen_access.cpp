@@ -1,0 +1,92 @@
+#include "viewer/screen_access.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/console_screen.hpp"
+#include "viewer/view_state.hpp"
+
+void put_char(std::uint8_t c)
+{
+    console_put_byte(c);
+}
+
+void put_text(const char* text)
+{
+    for (; *text != '\0'; ++text)
+        put_char(static_cast<std::uint8_t>(*text));
+}
+
+void locate(int row, int column)
+{
+    console_locate(row, column);
+}
+
+void clear_screen()
+{
+    put_text("\x1b[2J");
+}
+
+void wrap_off()
+{
+    put_text("\x1b[?7l");
+}
+
+void wrap_on()
+{
+    put_text("\x1b[?7h");
+}
+
+void view_mode_on()
+{
+    put_text("\x1b[1v");
+}
+
+void view_mode_off()
+{
+    put_text("\x1b[0v");
+}
+
+void take_screen()
+{
+    console_take_screen();
+    wrap_off();
+    view_mode_on();
+}
+
+void release_screen()
+{
+    wrap_on();
+    view_mode_off();
+    console_release_screen();
+}
+
+void set_attribute(int n)
+{
+    std::array<char, 16> sequence{};
+    std::snprintf(sequence.data(), sequence.size(), "\x1b[%dm", n);
+    put_text(sequence.data());
+}
+
+void get_screen_size()
+{
+    const ConsoleSize size = console_size();
+    view_state.screen_rows = static_cast<std::uint16_t>(size.rows);
+    view_state.screen_columns = static_cast<std::uint16_t>(size.columns);
+}
+
+void scroll_region(std::uint8_t direction, std::uint16_t amount, std::uint8_t top, std::uint8_t left,
+                   std::uint8_t bottom, std::uint8_t right)
+{
+    console_scroll(static_cast<ScrollDirection>(direction), amount, {top, left, bottom, right});
+}
+
+void flush_keys()
+{
+    console_flush_keys();
+}
+
+KeyCode read_key()
+{
+    return console_read_key() & 0xFFFC;
+}

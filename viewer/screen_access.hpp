@@ -1,0 +1,35 @@
+// The viewer's screen and keyboard: bytes and control sequences to the console,
+// the cursor, the screen size, rectangle moves, and keys.
+#pragma once
+#include <cstdint>
+
+#include "platform/key_input.hpp"
+
+// Writes one byte at the cursor; the console interprets control sequences and
+// double-byte characters.
+void put_char(std::uint8_t c);
+// Writes a zero-ended byte string through put_char.
+void put_text(const char* text);
+// Places the cursor (1-based).
+void locate(int row, int column);
+void clear_screen();
+void wrap_off();
+void wrap_on();
+void view_mode_on();
+void view_mode_off();
+// Sets the screen for viewing: wrap off, then view mode on.
+void take_screen();
+// Gives the screen back for console work: wrap on, then view mode off.
+void release_screen();
+// Selects graphic rendition n: 36 cyan, 7 reverse video, 37 white, 0 all off.
+void set_attribute(int n);
+// Stores the console's rows and columns into view_state.
+void get_screen_size();
+// Moves the contents of the rectangle: direction 0 up and 1 down by amount
+// lines, 2 right and 3 left by amount columns.
+void scroll_region(std::uint8_t direction, std::uint16_t amount, std::uint8_t top, std::uint8_t left,
+                   std::uint8_t bottom, std::uint8_t right);
+// Clears the keyboard buffer.
+void flush_keys();
+// Waits for a key; its code has its two lowest bits cleared.
+KeyCode read_key();

@@ -1,0 +1,67 @@
+#include "viewer/text_drawing.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "viewer/screen_access.hpp"
+#include "viewer/text_lines.hpp"
+#include "viewer/view_state.hpp"
+
+namespace {
+
+// The title row shows at most this many bytes of the first line.
+constexpr std::size_t title_capacity_bytes = 54;
+
+//  ＯＡＳＹＳ文書簡易表示    (26 columns)
+constexpr const char* header_label = " \x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x8a\xc8\x88\xd5\x95\\\x8e\xa6   ";
+constexpr const char* banner = "TESK v0.24";
+constexpr const char* filler = "                                ";  // 32 columns
+//   ←↑↓→で画面移動 / ESCで終了    (34 columns)
+constexpr const char* key_help =
+    "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ";
+
+}  // namespace
+
+char* clip_line(const char* line, std::span<char> destination, int first, int width)
+{
+    const int n = static_cast<int>(std::strlen(line));
+    const int columns = std::min(width, static_cast<int>(destination.size()) - 1);
+    for (int k = 0; k < columns; ++k) {
+        const int p = first + k;
+        destination[static_cast<std::size_t>(k)] = p >= 1 && p <= n - 1 ? line[p - 1] : ' ';
+    }
+    destination[static_cast<std::size_t>(std::max(columns, 0))] = '\0';
+    return destination.data();
+}
+
+void draw_header(const char* first_line)
+{
+    std::array<char, title_capacity_bytes + 1> title{};
+    std::strncpy(title.data(), first_line, title_capacity_bytes);
+    set_attribute(36);
+    set_attribute(7);
+    locate(1, 1);
+    put_text(header_label);
+    put_text(title.data());
+    locate(2, 1);
+    put_text(" <");
+    put_text(banner);
+    put_text("> ");
+    put_text(filler);
+    put_text(key_help);
+    set_attribute(37);
+    set_attribute(0);
+}
+
+void draw_line_piece(int row, int column, int slot, int first, int width)
+{
+    locate(row, column);
+    put_text(clip_line(stored_line(slot), line_buffer, first, width));
+}
+
+void draw_text_area()
+{
+    for (int i = 0; i <= view_state.screen_rows - 4; ++i)
+        draw_line_piece(3 + i, 1, view_state.top_line - 1 + i, view_state.left_column, view_state.screen_columns);
+}
