@@ -245,6 +245,13 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
     }
 }
 
+TEST(ArchiveSelectionTest, ReadsOnlyTheFirst1023BytesOfTheSelectionLine)
+{
+    SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {std::string(1100, 'A') + "\n"});
+    expect_given_up(run, not_extracted);
+    EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, std::string(1023, 'A')))) << run.lha_calls;
+}
+
 TEST(ArchiveSelectionTest, ListingPathGivesUpWithoutAPick)
 {
     SelectionRun empty = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {""});
