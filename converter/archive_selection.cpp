@@ -82,8 +82,6 @@ constexpr SelectionPath second_title_path{second_title_list_name, second_title_m
 constexpr SelectionPath listing_path{title_list_name, listing_menu_command, MemberRule::whole_line,
                                      listing_selection_unreadable_text, listing_selection_empty_text};
 
-enum class Extraction { extracted, failed, refused };
-
 void say(std::string_view sjis_text)
 {
     put_console_text(ConsoleStream::output, sjis_text);
@@ -124,11 +122,9 @@ bool is_bare_member_name(std::string_view name)
 
 // Extracts the chosen member, but never over a file that is already there: the
 // run deletes what it extracted, and must not delete a file of the user's.
-Extraction extract_member(const NameBuffer& member)
+bool extract_member(const NameBuffer& member)
 {
-    if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
-        return Extraction::refused;
-    return run_extraction(text_of(member)) ? Extraction::extracted : Extraction::failed;
+    return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) && run_extraction(text_of(member));
 }
 
 enum class SelectionRead { line, unreadable, empty };
@@ -223,7 +219,7 @@ void take_title_path(const SelectionPath& path)
     static NameBuffer member;
     take_pick(path, line);
     member_name(path.rule, text_of(line), member);
-    if (extract_member(member) != Extraction::extracted)
+    if (!extract_member(member))
         give_up(member_not_extracted_text);
     run_settings.from_archive = true;
     copy_text(run_settings.document_name, text_of(member));
@@ -242,7 +238,7 @@ void take_listing_path()
     run_program(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
-    run_settings.from_archive = extract_member(member) == Extraction::extracted;
+    run_settings.from_archive = extract_member(member);
     copy_text(run_settings.document_name, text_of(member));
 }
 
