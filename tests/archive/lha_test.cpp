@@ -138,6 +138,19 @@ TEST(LhaTest, WritesAStoredPathOnlyIntoTheCurrentDirectory)
     EXPECT_EQ(directory_names(parent), std::vector<std::string>{"work"});
 }
 
+TEST(LhaTest, ReplacesALinkOfTheNameAndNeverWritesThroughIt)
+{
+    const fs::path parent = fresh_test_directory("tesk-lha");
+    const fs::path directory = parent / "work";
+    fs::create_directories(directory);
+    write_file(parent / "outside.txt", "untouched");
+    fs::create_symlink("../outside.txt", directory / "OA0001.BIN");
+    EXPECT_EQ(extract(directory, archives / "listing/PLAIN.LZH", "OA0001.BIN").status, 0);
+    EXPECT_FALSE(fs::is_symlink(directory / "OA0001.BIN"));
+    EXPECT_EQ(read_file(directory / "OA0001.BIN"), read_file(archives / "listing/members/OA0001.BIN"));
+    EXPECT_EQ(read_file(parent / "outside.txt"), "untouched");
+}
+
 TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
 {
     const std::string whole = read_file(archives / "listing/PLAIN.LZH");
