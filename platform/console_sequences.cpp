@@ -8,6 +8,11 @@
 namespace {
 
 constexpr std::uint8_t escape_byte = 0x1B;
+constexpr std::uint8_t bell_byte = 0x07;
+
+// ESC and one of these starts a string (OSC, DCS, SOS, PM, APC), dropped up to
+// its BEL or ESC \.
+constexpr std::string_view string_introducers = "]PX^_";
 
 struct KnownSequence {
     std::string_view tail;  // what follows ESC [, its final byte included
@@ -75,10 +80,11 @@ ConsoleEvent sequence_event(SequenceParser& parser, std::uint8_t byte)
         parser.parameters[parser.length++] = static_cast<char>(byte);
         return known_sequence_event(std::string_view(parser.parameters, static_cast<std::size_t>(parser.length)));
     }
-    // A control byte inside a sequence breaks it off; the sequence is dropped.
+    // A control byte inside a sequence breaks it off: the sequence is dropped
+    // and the byte read as it stands.
     if (!is_parameter_byte(byte)) {
         parser.state = SequenceParser::State::text;
-        return {};
+        return text_event(parser, byte);
     }
     // Keep room for the final byte; a longer sequence is one we do not know.
     if (parser.length + 1 >= sequence_capacity_bytes)
@@ -106,15 +112,25 @@ ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte)
             return {ConsoleAction::complete_pair, parser.lead, byte, 0};
         return text_event(parser, byte);
     case SequenceParser::State::after_escape:
-        parser.state = byte == '[' ? SequenceParser::State::in_sequence : SequenceParser::State::text;
+        parser.state = byte == '[' ? SequenceParser::State::in_sequence
+                       : string_introducers.find(static_cast<char>(byte)) != std::string_view::npos
+                           ? SequenceParser::State::in_string
+                           : SequenceParser::State::text;
         parser.length = 0;
+        return {};
+    case SequenceParser::State::in_string:
+        if (byte == bell_byte)
+            parser.state = SequenceParser::State::text;
+        else if (byte == escape_byte)
+            parser.state = SequenceParser::State::after_escape;
         return {};
     case SequenceParser::State::in_sequence:
         return sequence_event(parser, byte);
     case SequenceParser::State::skipping:
-        if (is_final_byte(byte) || !is_parameter_byte(byte))
-            parser.state = SequenceParser::State::text;
-        return {};
+        if (is_parameter_byte(byte))
+            return {};
+        parser.state = SequenceParser::State::text;
+        return is_final_byte(byte) ? ConsoleEvent{} : text_event(parser, byte);
     }
     return {};
 }

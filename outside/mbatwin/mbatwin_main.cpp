@@ -1,0 +1,38 @@
+// mbatwin: a menu on the terminal. It shows the lines of a list file under a
+// title, lets the user pick one, and writes the answer form of -o or -O with
+// "$0" replaced by the chosen line to standard output, which is normally
+// redirected to a selection file. ESC writes nothing and ends with status 1.
+#include <string>
+#include <vector>
+
+#include "outside/mbatwin/menu_options.hpp"
+#include "outside/mbatwin/menu_view.hpp"
+#include "platform/console_screen.hpp"
+#include "platform/console_text.hpp"
+
+int main(int argc, char** argv)
+{
+    start_console();
+    MenuOptions options;
+    if (!read_menu_options(argc, argv, options)) {
+        put_console_text(ConsoleStream::error, "usage: mbatwin [-Ttitle] [-oanswer] listfile\n");
+        return 1;
+    }
+    std::vector<std::string> lines;
+    if (!load_menu_lines(options.list_file, lines)) {
+        put_console_format(ConsoleStream::error, "mbatwin: cannot read %s\n", options.list_file);
+        return 1;
+    }
+    open_console();
+    if (console_size().rows < 3 || console_size().columns < 1) {
+        close_console();
+        return 1;
+    }
+    const int chosen = run_menu(options.title, lines);
+    close_console();
+    // Leaving with ESC writes nothing and, as nothing was chosen, ends with 1.
+    if (chosen < 0)
+        return 1;
+    put_console_bytes(ConsoleStream::output, compose_answer(options.answer_form, lines[chosen]));
+    return 0;
+}

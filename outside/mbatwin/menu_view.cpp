@@ -1,0 +1,138 @@
+#include "outside/mbatwin/menu_view.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/console_screen.hpp"
+#include "platform/text_mode.hpp"
+#include "text/kanji_codes.hpp"
+
+namespace {
+
+// A piece of a list line read at once, in bytes, its zero byte included.
+constexpr std::size_t piece_capacity_bytes = 1024;
+// Rows above the lines: the title and the help.
+constexpr int heading_rows = 2;
+
+constexpr std::string_view help_text = " Up/Down PgUp/PgDn Home/End: move   Enter: pick   ESC: leave";
+
+struct MenuPosition {
+    int chosen = 0;
+    int first_shown = 0;
+};
+
+void put_bytes(std::string_view bytes)
+{
+    for (const char byte : bytes)
+        console_put_byte(static_cast<std::uint8_t>(byte));
+}
+
+// The longest start of text that fits in columns, never cutting a double-byte
+// character.
+std::string_view fitting_start(std::string_view text, int columns)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = is_sjis_lead(static_cast<std::uint8_t>(text[at])) ? 2 : 1;
+        if (at + length > static_cast<std::size_t>(columns) || at + length > text.size())
+            break;
+        at += length;
+    }
+    return text.substr(0, at);
+}
+
+// One whole row: text, then blanks up to the last column.
+void draw_row(int row, std::string_view text, bool highlighted)
+{
+    const int columns = console_size().columns;
+    const std::string_view shown = fitting_start(text, columns);
+    console_locate(row, 1);
+    put_bytes(highlighted ? "\x1b[7m" : "\x1b[0m");
+    put_bytes(shown);
+    for (int column = static_cast<int>(shown.size()); column < columns; ++column)
+        console_put_byte(' ');
+    put_bytes("\x1b[0m");
+}
+
+int shown_rows()
+{
+    return std::max(console_size().rows - heading_rows, 1);
+}
+
+void draw_menu(std::string_view title, const std::vector<std::string>& lines, const MenuPosition& position)
+{
+    draw_row(1, title, true);
+    draw_row(2, help_text, false);
+    for (int k = 0; k < shown_rows(); ++k) {
+        const int index = position.first_shown + k;
+        const bool present = index < static_cast<int>(lines.size());
+        draw_row(heading_rows + 1 + k, present ? std::string_view(lines[index]) : "", present && index == position.chosen);
+    }
+}
+
+// The chosen line after a movement key, kept within the list, and the window
+// moved so that it shows it.
+void move_choice(KeyCode key, int line_count, MenuPosition& position)
+{
+    const int page = shown_rows();
+    int chosen = position.chosen;
+    if (key == key_up) chosen -= 1;
+    if (key == key_down) chosen += 1;
+    if (key == key_page_up) chosen -= page;
+    if (key == key_page_down) chosen += page;
+    if (key == key_home) chosen = 0;
+    if (key == key_end) chosen = line_count - 1;
+    position.chosen = std::clamp(chosen, 0, std::max(line_count - 1, 0));
+    if (position.chosen < position.first_shown)
+        position.first_shown = position.chosen;
+    if (position.chosen >= position.first_shown + page)
+        position.first_shown = position.chosen - page + 1;
+}
+
+}  // namespace
+
+bool load_menu_lines(const char* file_name, std::vector<std::string>& lines)
+{
+    TextInput input;
+    if (!open_text_input(input, file_name))
+        return false;
+    std::array<char, piece_capacity_bytes> piece{};
+    std::string line;
+    while (read_text_line(input, piece)) {
+        line.append(piece.data());
+        if (line.back() == '\n') {
+            line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    // A last line without a line feed is a line too.
+    if (!line.empty())
+        lines.push_back(line);
+    close_text_input(input);
+    return true;
+}
+
+int run_menu(std::string_view title, const std::vector<std::string>& lines)
+{
+    const int line_count = static_cast<int>(lines.size());
+    MenuPosition position;
+    console_take_screen();
+    put_bytes("\x1b[?7l\x1b[1v\x1b[2J");
+    int result = -1;
+    for (;;) {
+        draw_menu(title, lines, position);
+        const KeyCode key = console_read_key();
+        if (key == key_escape || key == key_stop)
+            break;
+        if (key == key_enter && line_count > 0) {
+            result = position.chosen;
+            break;
+        }
+        move_choice(key, line_count, position);
+    }
+    // The menu goes; what the caller writes next starts at the top.
+    put_bytes("\x1b[2J\x1b[?7h\x1b[0v");
+    console_release_screen();
+    return result;
+}

@@ -1,0 +1,12 @@
+// mbatwin's menu on the terminal: the title, the lines, a bar on the chosen one.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads the list file (Shift-JIS, text mode), one menu line per line, line
+// feeds dropped. False when it cannot be opened.
+bool load_menu_lines(const char* file_name, std::vector<std::string>& lines);
+// Shows the menu until Enter picks a line or ESC leaves; the chosen line's
+// index, or -1. The console must be open.
+int run_menu(std::string_view title, const std::vector<std::string>& lines);

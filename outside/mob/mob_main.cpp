@@ -1,0 +1,39 @@
+// mob.exe: stands in for the OASYS floppy tool. There is no OASYS floppy drive
+// on this system, so it says so on the terminal, shows the arguments it was
+// given, and ends with status 1.
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/console_screen.hpp"
+#include "platform/console_text.hpp"
+
+namespace {
+
+// Written at the terminal's cursor through the console, so that the bytes of an
+// argument (Shift-JIS, from a text file) never reach it as control characters.
+void put_console_string(std::string_view text)
+{
+    for (const char byte : text)
+        console_put_byte(static_cast<std::uint8_t>(byte));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    start_console();
+    open_console();
+    put_console_string("mob: OASYS floppy transfer is not available on this system.\n");
+    put_console_string("mob: arguments given:");
+    for (int k = 1; k < argc; ++k) {
+        std::array<char, 16> number{};
+        std::snprintf(number.data(), number.size(), " [%d] \"", k);
+        put_console_string(number.data());
+        put_console_string(argv[k]);
+        put_console_string("\"");
+    }
+    put_console_string("\n");
+    close_console();
+    return 1;
+}

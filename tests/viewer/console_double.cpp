@@ -1,0 +1,164 @@
+#include "tests/viewer/console_double.hpp"
+
+#include <deque>
+
+#include "platform/child_process.hpp"
+#include "platform/console_screen.hpp"
+
+namespace {
+
+ScreenModel screen;
+std::deque<KeyCode> waiting_keys;
+std::size_t bytes_written = 0;
+int scrolls = 0;
+std::vector<std::size_t> bytes_per_key;
+std::vector<int> scrolls_per_key;
+bool taken = false;
+std::vector<ChildCall> calls;
+std::vector<std::vector<std::string>> key_screens;
+struct ChildText {
+    int row;
+    int column;
+    std::string text;
+};
+std::vector<ChildText> child_texts;
+
+}  // namespace
+
+void start_console_double(int rows, int columns, std::vector<KeyCode> keys)
+{
+    reset_screen_model(screen, rows, columns);
+    waiting_keys.assign(keys.begin(), keys.end());
+    bytes_written = 0;
+    scrolls = 0;
+    bytes_per_key.clear();
+    scrolls_per_key.clear();
+    taken = false;
+    calls.clear();
+    key_screens.clear();
+}
+
+const ScreenModel& console_double_screen()
+{
+    return screen;
+}
+
+std::string screen_row(int row)
+{
+    std::string bytes = screen_row_bytes(screen, row);
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    return bytes;
+}
+
+std::vector<std::string> screen_rows()
+{
+    std::vector<std::string> rows;
+    for (int row = 1; row <= screen.rows; ++row)
+        rows.push_back(screen_row(row));
+    return rows;
+}
+
+const std::vector<std::size_t>& bytes_between_keys()
+{
+    return bytes_per_key;
+}
+
+const std::vector<int>& scrolls_between_keys()
+{
+    return scrolls_per_key;
+}
+
+bool screen_taken()
+{
+    return taken;
+}
+
+const std::vector<ChildCall>& child_calls()
+{
+    return calls;
+}
+
+void child_writes(int row, int column, std::string text)
+{
+    child_texts.push_back({row, column, std::move(text)});
+}
+
+// The console, over the model alone. Released, it is fed the same way: a plain
+// console shows bytes at its cursor as the model does.
+ConsoleSize console_size()
+{
+    return {screen.rows, screen.columns};
+}
+
+void console_put_byte(std::uint8_t byte)
+{
+    ++bytes_written;
+    put_model_byte(screen, byte);
+}
+
+void console_locate(int row, int column)
+{
+    locate_model_cursor(screen, row, column);
+}
+
+void console_scroll(ScrollDirection direction, int amount, const ScreenRectangle& area)
+{
+    ++scrolls;
+    if (taken)
+        scroll_model_region(screen, direction, amount, area);
+}
+
+void console_take_screen()
+{
+    taken = true;
+}
+
+void console_release_screen()
+{
+    taken = false;
+}
+
+void console_flush_keys()
+{
+}
+
+const std::vector<std::vector<std::string>>& screens_at_keys()
+{
+    return key_screens;
+}
+
+KeyCode console_read_key()
+{
+    key_screens.push_back(screen_rows());
+    bytes_per_key.push_back(bytes_written);
+    scrolls_per_key.push_back(scrolls);
+    bytes_written = 0;
+    scrolls = 0;
+    if (waiting_keys.empty())
+        return key_escape;
+    const KeyCode key = waiting_keys.front();
+    waiting_keys.pop_front();
+    return key;
+}
+
+// Child programs: they are found, record what they were given and the screen
+// they found, and write what the test asked for.
+bool find_program(std::string_view name, std::span<char> path_out)
+{
+    return !name.empty() && !path_out.empty();
+}
+
+int run_program(std::span<const std::string_view> arguments, const char*)
+{
+    ChildCall call;
+    call.arguments.assign(arguments.begin(), arguments.end());
+    call.screen_rows = screen_rows();
+    calls.push_back(std::move(call));
+    for (const ChildText& text : child_texts) {
+        locate_model_cursor(screen, text.row, text.column);
+        for (const char byte : text.text)
+            put_model_byte(screen, static_cast<std::uint8_t>(byte));
+    }
+    child_texts.clear();
+    return 1;
+}

@@ -1,0 +1,34 @@
+// The viewer's tests put this console in place of the terminal: the same screen
+// model, keys from a script, and child programs that only record their arguments.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/key_input.hpp"
+#include "platform/screen_model.hpp"
+
+struct ChildCall {
+    std::vector<std::string> arguments;
+    std::vector<std::string> screen_rows;  // the screen as the child found it
+};
+
+// A blank screen of rows by columns and the keys to give, in order; when they
+// run out, ESC.
+void start_console_double(int rows, int columns, std::vector<KeyCode> keys);
+const ScreenModel& console_double_screen();
+// The bytes that screen row shows (lone bytes blank), trailing blanks dropped.
+std::string screen_row(int row);
+// Every row of the screen, as screen_row gives them.
+std::vector<std::string> screen_rows();
+// For each key read: the bytes written and the rectangle moves made after the
+// key before it (the first entry counts the start-up).
+const std::vector<std::size_t>& bytes_between_keys();
+const std::vector<int>& scrolls_between_keys();
+bool screen_taken();
+// The screen as it stood each time a key was read, in order.
+const std::vector<std::vector<std::string>>& screens_at_keys();
+// The child programs started, in order.
+const std::vector<ChildCall>& child_calls();
+// What the next child writes on the screen while it runs (at row, column);
+// start_console_double keeps it.
+void child_writes(int row, int column, std::string text);

@@ -1,0 +1,97 @@
+// The floppy key: the drive question, the drive table, the arguments of mob.exe
+// and the view put back afterwards.
+#include <gtest/gtest.h>
+
+#include "tests/viewer/console_double.hpp"
+#include "tests/viewer/viewer_run.hpp"
+
+namespace {
+
+constexpr KeyCode floppy_key = 0x3000;  // M
+constexpr KeyCode any_key = 0x2B00;
+// [TESK]> OASYS文書ﾌﾛｯﾋﾟｰのﾄﾞﾗｲﾌﾞをキー指定してください(A,B)。
+const std::string question =
+    "[TESK]> OASYS\x95\xb6\x8f\x91\xcc\xdb\xaf\xcb\xdf\xb0\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x82\xf0\x83L\x81[\x8ew\x92\xe8"
+    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2(A,B)\x81" "B";
+// [TESK]>OASYS文書FDのﾄﾞﾗｲﾌﾞ指定が問題なり！
+const std::string drive_error =
+    "[TESK]>OASYS\x95\xb6\x8f\x91" "FD\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x8ew\x92\xe8\x82\xaa\x96\xe2\x91\xe8\x82\xc8"
+    "\x82\xe8\x81I";
+
+const std::string document_text = "title line\nbody 1\nbody 2\nC:\\DOCS\\A.BIN\r\n";
+
+struct DriveCase {
+    KeyCode key;
+    const char* drive;  // nullptr: no drive, nothing started
+};
+
+TEST(FloppyTransfer, DriveKeysStartMobWithTheDocumentName)
+{
+    const DriveCase cases[] = {
+        {0x1E00, "a:"}, {0x2E00, "b:"}, {0x2C00, "c:"}, {0x2000, "d:"}, {0x1300, "e:"}, {0x2100, "f:"},
+        {0x2200, "g:"}, {0x2230, "h:"},     // Alt with a capital G
+        {0x1E20, nullptr},                   // A with a modifier
+        {0x1E10, nullptr}, {0x0100, nullptr},  // ESC is no way out
+        {0x2300, nullptr},                   // H: no drive
+    };
+    for (const DriveCase& c : cases) {
+        const ViewerRun run = run_viewer(document_text, 25, 80, {floppy_key, c.key, any_key});
+        SCOPED_TRACE(testing::Message() << std::hex << c.key);
+        EXPECT_EQ(run.status, 0);
+        // Only the floppy transfer's two keys were read after the first.
+        ASSERT_EQ(screens_at_keys().size(), 4u);
+        const std::vector<std::string>& asked = screens_at_keys()[1];
+        EXPECT_EQ(asked[0], question);
+        EXPECT_EQ(asked[1], "");
+        EXPECT_EQ(asked[2], "[TESK]>mob -r C:\\DOCS\\A.BIN");
+        const std::vector<std::string>& closing = screens_at_keys()[2];
+        if (c.drive != nullptr) {
+            ASSERT_EQ(child_calls().size(), 1u);
+            const std::vector<std::string> expected{"mob.exe", "-r", "C:\\DOCS\\A.BIN", c.drive};
+            EXPECT_EQ(child_calls()[0].arguments, expected);
+            EXPECT_EQ(child_calls()[0].screen_rows[2], "[TESK]>mob -r C:\\DOCS\\A.BIN " + std::string(c.drive));
+            EXPECT_EQ(closing[4], "[TESK]>   --- hit any key ---");
+        } else {
+            EXPECT_TRUE(child_calls().empty());
+            EXPECT_EQ(closing[2], "[TESK]>mob -r C:\\DOCS\\A.BIN");
+            EXPECT_EQ(closing[3], "");
+            EXPECT_EQ(closing[4], drive_error);
+            EXPECT_EQ(closing[5], "[TESK]>   --- hit any key ---");
+        }
+    }
+}
+
+TEST(FloppyTransfer, ViewIsTheSameAfterwards)
+{
+    const std::string text = "title\n" + std::string(120, 'w') + "\n" + numbered_lines(60) + "DOC.BIN\n";
+    const std::vector<KeyCode> moves{0x5000, 0x5000, 0x5100};
+    const ViewerRun before = run_viewer(text, 25, 80, moves);
+    std::vector<KeyCode> keys = moves;
+    keys.insert(keys.end(), {floppy_key, 0x1E00, any_key, 0x6200, 0x2E00, any_key});
+    const ViewerRun after = run_viewer(text, 25, 80, keys);
+    EXPECT_EQ(child_calls().size(), 2u);
+    EXPECT_EQ(after.top_line, before.top_line);
+    EXPECT_EQ(after.left_column, before.left_column);
+    // Row 1 keeps what the floppy transfer wrote behind the title; the rest is as before.
+    for (std::size_t row = 1; row < 24; ++row)
+        EXPECT_EQ(after.rows[row], before.rows[row]) << "row " << row + 1;
+}
+
+TEST(FloppyTransfer, EmptyLastLineOrNoLineGivesAnEmptyName)
+{
+    for (const std::string text : {"title\n\n", ""}) {
+        run_viewer(text, 25, 80, {floppy_key, 0x1E00, any_key});
+        ASSERT_EQ(child_calls().size(), 1u);
+        const std::vector<std::string> expected{"mob.exe", "-r", "", "a:"};
+        EXPECT_EQ(child_calls()[0].arguments, expected);
+    }
+}
+
+TEST(FloppyTransfer, NameOfAnArchiveMemberIsPassedOn)
+{
+    run_viewer("title\nbody\nOA0003.BIN\n", 25, 80, {0x6200, 0x2C00, any_key});
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments[2], "OA0003.BIN");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The key loop against the console model: files of K lines on screens of
+// R x W, keys in, T, L and the screen rows out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/viewer/console_double.hpp"
+#include "tests/viewer/viewer_run.hpp"
+
+namespace {
+
+// The keys of the viewer's table, as read_key gives them.
+constexpr KeyCode up = 0x4D00, down = 0x5000, left = 0x4F00, right = 0x5100;
+constexpr KeyCode page_up = 0x4D10, page_down = 0x5010, top = 0x4D04, end = 0x5004;
+constexpr KeyCode leftmost = 0xE000, rightmost = 0x5104;
+constexpr KeyCode letter_e = 0x1300, letter_x = 0x2B00, letter_s = 0x1F00, letter_d = 0x2000;
+constexpr KeyCode letter_w = 0x1200, letter_z = 0x2A00, letter_r = 0x1400, letter_t = 0x1500;
+constexpr KeyCode letter_c = 0x2C00, letter_l = 0x2600, letter_f = 0x2100;
+
+std::vector<KeyCode> repeated(KeyCode key, int count, std::vector<KeyCode> after = {})
+{
+    std::vector<KeyCode> keys(static_cast<std::size_t>(count), key);
+    keys.insert(keys.end(), after.begin(), after.end());
+    return keys;
+}
+
+std::string line_text(int number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "line %03d", number);
+    return text;
+}
+
+struct VerticalCase {
+    const char* name;
+    int lines;
+    int rows;
+    std::vector<KeyCode> keys;
+    int top_line;
+};
+
+class VerticalMoves : public testing::TestWithParam<VerticalCase> {};
+
+TEST_P(VerticalMoves, GiveTheTopLineAndRows)
+{
+    const VerticalCase& c = GetParam();
+    const ViewerRun run = run_viewer(numbered_lines(c.lines), c.rows, 80, c.keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.top_line, c.top_line);
+    EXPECT_EQ(run.left_column, 1);
+    // Text row i shows line T + i, blank below the last line; row R is never written.
+    for (int i = 0; i < c.rows - 3; ++i) {
+        const int number = c.top_line + i;
+        EXPECT_EQ(run.rows[static_cast<std::size_t>(2 + i)], number <= c.lines ? line_text(number) : "") << "row " << 3 + i;
+    }
+    EXPECT_EQ(run.rows.back(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLoop, VerticalMoves,
+    testing::Values(
+        VerticalCase{"page_down_once", 100, 25, {page_down}, 23},
+        VerticalCase{"page_down_twice", 100, 25, {page_down, page_down}, 45},
+        VerticalCase{"page_down_thrice", 100, 25, repeated(page_down, 3), 67},
+        VerticalCase{"page_down_stops_near_the_end", 100, 25, repeated(letter_z, 5), 67},
+        VerticalCase{"end", 100, 25, {end}, 78},
+        VerticalCase{"line_down_after_end_does_nothing", 100, 25, {letter_c, down}, 78},
+        VerticalCase{"letter_l_is_end", 100, 25, {letter_l}, 78},
+        VerticalCase{"page_up_from_30_goes_to_8", 100, 25, repeated(down, 7, {page_down, letter_w}), 8},
+        VerticalCase{"page_up_from_10_goes_to_1", 100, 25, repeated(letter_x, 9, {page_up}), 1},
+        VerticalCase{"top_after_end", 100, 25, {end, top}, 1},
+        VerticalCase{"letters_r_and_t_are_top", 100, 25, {end, letter_r, end, letter_t}, 1},
+        VerticalCase{"line_up_and_down", 100, 25, {down, down, down, up, letter_e}, 2},
+        VerticalCase{"line_up_at_the_top_does_nothing", 100, 25, {up}, 1},
+        VerticalCase{"ten_lines_do_not_scroll", 10, 25, {down, end, page_down}, 1},
+        VerticalCase{"twenty_three_lines_do_not_scroll", 23, 25, {down}, 1},
+        VerticalCase{"twenty_four_lines_scroll_once", 24, 25, {down, down, end}, 2},
+        VerticalCase{"smallest_screen", 100, 20, {page_down, end}, 83},
+        VerticalCase{"escape_with_a_modifier_does_not_end", 100, 25, {0x0104, down}, 2},
+        VerticalCase{"down_with_ctrl_and_shift_does_nothing", 100, 25, {0x5014, 0x5000 | 0x20}, 1},
+        VerticalCase{"ctrl_x_does_nothing", 100, 25, {0x2B04}, 1},
+        VerticalCase{"stop_key_ends_the_viewer", 100, 25, {0x7300, down}, 1}),
+    [](const testing::TestParamInfo<VerticalCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyLoop, LineMovesScrollTheRectangleAndDrawOneRow)
+{
+    const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {down, up, page_down});
+    const std::vector<std::size_t>& bytes = bytes_between_keys();
+    const std::vector<int>& scrolls = scrolls_between_keys();
+    ASSERT_EQ(bytes.size(), 4u);
+    // After down and after up: one move and one row of 80 bytes.
+    EXPECT_EQ(scrolls[1], 1);
+    EXPECT_EQ(bytes[1], 80u);
+    EXPECT_EQ(scrolls[2], 1);
+    EXPECT_EQ(bytes[2], 80u);
+    // A page redraws every text row.
+    EXPECT_EQ(scrolls[3], 0);
+    EXPECT_EQ(bytes[3], 22u * 80u);
+}
+
+TEST(KeyLoop, GuardsHoldWithoutAnyStoredLine)
+{
+    for (const std::string contents : {"", "no line feed"}) {
+        const ViewerRun run = run_viewer(contents, 25, 80, {down, end, page_down, up, right, rightmost, left});
+        EXPECT_EQ(run.top_line, 1);
+        EXPECT_EQ(run.left_column, 1);
+        // The title is empty and the text rows blank.
+        EXPECT_EQ(run.rows[0], std::string(header_label, 23));
+        for (std::size_t row = 2; row < run.rows.size(); ++row)
+            EXPECT_EQ(run.rows[row], "");
+    }
+}
+
+// Line 2 holds 100 bytes of text, so the longest line M is 101.
+std::string wide_text(int text_bytes)
+{
+    std::string line;
+    for (int k = 0; k < text_bytes; ++k)
+        line.push_back(static_cast<char>('0' + k % 10 + (k / 10 % 2) * ('a' - '0')));
+    return "title\n" + line + "\nshort\n";
+}
+
+struct HorizontalCase {
+    const char* name;
+    int text_bytes;
+    std::vector<KeyCode> keys;
+    int left_column;
+};
+
+class HorizontalMoves : public testing::TestWithParam<HorizontalCase> {};
+
+TEST_P(HorizontalMoves, GiveTheLeftColumnAndRows)
+{
+    const HorizontalCase& c = GetParam();
+    const std::string text = wide_text(c.text_bytes);
+    const ViewerRun run = run_viewer(text, 25, 80, c.keys);
+    EXPECT_EQ(run.left_column, c.left_column);
+    const std::string line = text.substr(6, static_cast<std::size_t>(c.text_bytes));
+    std::string shown = line.substr(static_cast<std::size_t>(c.left_column - 1), 80);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(run.rows[3], shown);
+    EXPECT_EQ(run.rows[4], c.left_column <= 5 ? std::string("short").substr(static_cast<std::size_t>(c.left_column - 1)) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLoop, HorizontalMoves,
+    testing::Values(
+        HorizontalCase{"right_once", 100, {right}, 3},
+        HorizontalCase{"right_ten_times_reaches_21", 100, repeated(letter_d, 10), 21},
+        HorizontalCase{"right_stops_at_21", 100, repeated(right, 12), 21},
+        HorizontalCase{"rightmost_goes_to_21", 100, {rightmost}, 21},
+        HorizontalCase{"letter_f_is_rightmost", 100, {letter_f}, 21},
+        HorizontalCase{"left_after_rightmost", 100, {rightmost, left, letter_s}, 17},
+        HorizontalCase{"leftmost_after_rightmost", 100, {rightmost, leftmost}, 1},
+        HorizontalCase{"ctrl_left_is_leftmost", 100, {right, right, 0x4F04}, 1},
+        HorizontalCase{"left_at_column_1_does_nothing", 100, {left}, 1},
+        HorizontalCase{"left_from_column_2_goes_to_1", 81, {rightmost, left}, 1},
+        HorizontalCase{"rightmost_of_an_even_overhang", 81, {rightmost}, 2},
+        HorizontalCase{"a_line_that_fits_does_not_move", 79, {right, rightmost}, 1}),
+    [](const testing::TestParamInfo<HorizontalCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyLoop, TwoColumnMovesDrawTwoColumnsOfEveryRow)
+{
+    run_viewer(wide_text(100), 25, 80, {right, left});
+    EXPECT_EQ(scrolls_between_keys()[1], 1);
+    EXPECT_EQ(bytes_between_keys()[1], 22u * 2u);
+    EXPECT_EQ(scrolls_between_keys()[2], 1);
+    EXPECT_EQ(bytes_between_keys()[2], 22u * 2u);
+}
+
+TEST(KeyLoop, ViewerEndLeavesTheLastView)
+{
+    const ViewerRun run = run_viewer(numbered_lines(30), 25, 80, {down});
+    EXPECT_EQ(run.rows[2], "line 002");
+    EXPECT_FALSE(screen_taken());
+    EXPECT_EQ(console_double_screen().cursor_row, 24);
+    EXPECT_EQ(console_double_screen().cursor_column, 1);
+}
+
+}  // namespace

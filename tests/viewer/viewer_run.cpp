@@ -1,0 +1,54 @@
+#include "tests/viewer/viewer_run.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/viewer/console_double.hpp"
+#include "viewer/text_lines.hpp"
+#include "viewer/view_state.hpp"
+#include "viewer/view_text.hpp"
+
+std::string test_file_path(const std::string& name)
+{
+    // ctest runs the tests side by side, each in a process of its own.
+    return testing::TempDir() + "viewer-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string numbered_lines(int count)
+{
+    std::string text;
+    for (int k = 1; k <= count; ++k) {
+        char line[32];
+        std::snprintf(line, sizeof line, "line %03d\n", k);
+        text += line;
+    }
+    return text;
+}
+
+ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int columns, std::vector<KeyCode> keys)
+{
+    view_state = ViewState{};
+    text_lines = TextLines{};
+    start_console_double(rows, columns, std::move(keys));
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ViewerRun run;
+    run.status = view_text(static_cast<int>(arguments.size()), argv.data());
+    run.top_line = view_state.top_line;
+    run.left_column = view_state.left_column;
+    run.rows = screen_rows();
+    return run;
+}
+
+ViewerRun run_viewer(const std::string& contents, int rows, int columns, std::vector<KeyCode> keys)
+{
+    const std::string path = test_file_path("viewed.txt");
+    std::ofstream(path, std::ios::binary) << contents;
+    ViewerRun run = run_viewer_with({"teskv", path}, rows, columns, std::move(keys));
+    std::remove(path.c_str());
+    return run;
+}

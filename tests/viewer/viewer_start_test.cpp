@@ -1,0 +1,84 @@
+// The viewer's start: the size check, the missing argument, and the shell key.
+#include <gtest/gtest.h>
+
+#include "tests/viewer/console_double.hpp"
+#include "tests/viewer/viewer_run.hpp"
+
+namespace {
+
+// 取得した画面サイズが非対応です
+const std::string size_message =
+    "\x8e\xe6\x93\xbe\x82\xb5\x82\xbd\x89\xe6\x96\xca\x83T\x83" "C\x83Y\x82\xaa\x94\xf1\x91\xce\x89\x9e\x82\xc5\x82\xb7";
+
+struct SizeCase {
+    int rows;
+    int columns;
+    bool accepted;
+};
+
+TEST(ViewerStart, RefusesScreensBelow20RowsOr80Columns)
+{
+    const SizeCase cases[] = {{25, 80, true}, {20, 80, true}, {19, 80, false}, {25, 79, false},
+                              {24, 79, false}, {0, 0, false}, {60, 253, true}};
+    for (const SizeCase& c : cases) {
+        const ViewerRun run = run_viewer(numbered_lines(5), c.rows, c.columns, {});
+        EXPECT_EQ(run.status, c.accepted ? 0 : 1) << c.rows << " x " << c.columns;
+        if (!c.accepted && c.rows > 0) {
+            EXPECT_EQ(run.rows[0], size_message);
+        }
+        EXPECT_FALSE(screen_taken());
+    }
+}
+
+TEST(ViewerStart, SizeIsCheckedBeforeTheArgument)
+{
+    const ViewerRun run = run_viewer_with({"teskv"}, 19, 80, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.rows[0], size_message);
+}
+
+TEST(ViewerStart, MissingArgumentWritesTheUsageOnStandardError)
+{
+    testing::internal::CaptureStderr();
+    const ViewerRun run = run_viewer_with({"teskv"}, 25, 80, {});
+    const std::string usage = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(screen_taken());
+    // "\n", the banner and " : <the program's real path>はTESKの専用ﾋﾞｭｰﾜｰです\n".
+    EXPECT_EQ(usage.rfind("\nTESK v0.24 : /", 0), 0u) << usage;
+    EXPECT_NE(usage.find("/viewer_test"), std::string::npos) << usage;
+    EXPECT_EQ(usage.back(), '\n');
+    for (const std::string& row : run.rows)
+        EXPECT_EQ(row, "");
+}
+
+TEST(ShellKey, StartsCommandComAndRedrawsOverWhatTheShellLeft)
+{
+    child_writes(25, 1, "$ shell prompt");
+    child_writes(1, 70, "SHELL");
+    child_writes(10, 1, "shell output");
+    const ViewerRun run = run_viewer("title\n" + numbered_lines(40), 25, 80, {0x5000, 0x5000, 0x2300});
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments, std::vector<std::string>{"command.com"});
+    // The screen was released and cleared for the shell.
+    for (const std::string& row : child_calls()[0].screen_rows)
+        EXPECT_EQ(row, "");
+    // T and L unchanged, the header and the text rows drawn again.
+    EXPECT_EQ(run.top_line, 3);
+    EXPECT_EQ(run.rows[2], "line 002");
+    EXPECT_EQ(run.rows[9], "line 009");
+    EXPECT_EQ(run.rows[23], "line 023");
+    // Row R and the columns behind the header texts keep what the shell left.
+    EXPECT_EQ(run.rows[24], "$ shell prompt");
+    std::string title_row = header_label + std::string("title");
+    title_row.resize(69, ' ');
+    EXPECT_EQ(run.rows[0], title_row + "SHELL");
+}
+
+TEST(ShellKey, KeyNumber0x66IsTheShellToo)
+{
+    run_viewer("title\nbody\n", 25, 80, {0x6600, 0x2304});
+    ASSERT_EQ(child_calls().size(), 1u);
+}
+
+}  // namespace
