@@ -221,3 +221,12 @@ TEST(RunFailuresTest, LongestOptionArgumentFits)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(place.work / "DOC.LOD"));
 }
+
+TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)
+{
+    const RunPlace place = place_with_document("disk-full");
+    fs::create_symlink("/dev/full", place.work / "DOC.LOD");
+    const TeskRun run = run_tesk(place, {"-c", "DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n");
+}

@@ -89,6 +89,17 @@ TEST(RunOptionsTest, ProgressLineNamesTheDocumentAndTheOutput)
     EXPECT_TRUE(run_tesk(place, {"sub/A.BIN"}).out.starts_with("\n Please wait !!  Now converting sub/A.BIN to tempolary file\n"));
 }
 
+TEST(RunOptionsTest, AnAbsolutePathIsADocumentNotAnOption)
+{
+    const RunPlace place = fresh_run_place("absolute");
+    make_document(place.work / "A.BIN", two_line_document);
+    const std::string document = (place.work / "A.BIN").string();
+    const TeskRun run = run_tesk(place, {"-c", document});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("\n Please wait !!  Now converting " + document + " to A.LOD \n"));
+    EXPECT_TRUE(fs::exists(place.work / "A.LOD"));
+}
+
 TEST(RunOptionsTest, OutputNameFollowsTheDocumentName)
 {
     struct NameCase {
