@@ -1,10 +1,12 @@
 # Conventional verbs over the CMake build.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= fuzz-build
+FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-sanitize demo install clean
+.PHONY: all deps build test test-sanitize fuzz bench demo install clean
 
 all: build
 
@@ -27,6 +29,19 @@ test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DTESK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+
+# Each fuzz target runs for FUZZ_SECONDS, seeded from the test fixtures.
+fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The figures of the README's table; not part of the test suite.
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	bench/run-benchmarks $(BUILD)
+
 demo: build
 	@scripts/demo $(BUILD)
 
@@ -34,4 +49,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

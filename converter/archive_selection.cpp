@@ -1,11 +1,261 @@
+// The archive selection: a document-title list or the archive's listing goes to
+// the menu command, the user's pick comes back in the selection file, and the
+// chosen member is extracted into the current directory. All messages go to
+// standard output.
 #include "converter/archive_selection.hpp"
-
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include "converter/run_settings.hpp"
+#include "platform/child_process.hpp"
+#include "platform/command_line.hpp"
 #include "platform/console_text.hpp"
+#include "platform/directory_entry.hpp"
+#include "platform/text_mode.hpp"
+#include "text/bounded_text.hpp"
+#include "text/kanji_codes.hpp"
 
-// Stands in until the archive selection is built: no document can be had.
+namespace {
+
+// Work files in the current directory; their names are reserved for this.
+constexpr char title_list_name[] = "OASDIR.TXT";
+constexpr char second_title_list_name[] = "MOBPILOT.DAT";
+constexpr char selection_file_name[] = "_OASDIR.TXT";
+
+// The first line of the selection file, in bytes, its zero byte included.
+constexpr std::size_t selection_line_capacity_bytes = 1024;
+using SelectionLine = std::array<char, selection_line_capacity_bytes>;
+
+// "\n書庫内の文書題名ファイル(OASDIR.TXT)の検索"
+constexpr std::string_view seeking_title_list_text =
+    "\n\x8f\x91\x8c\xc9\x93\xe0\x82\xcc\x95\xb6\x8f\x91\x91\xe8\x96\xbc\x83t\x83@\x83" "C\x83\x8b(OASDIR.TXT)\x82\xcc\x8c\x9f\x8d\xf5";
+// "書庫内の文書題名ファイル(MOBPILOT.DAT)の検索"
+constexpr std::string_view seeking_second_title_list_text =
+    "\x8f\x91\x8c\xc9\x93\xe0\x82\xcc\x95\xb6\x8f\x91\x91\xe8\x96\xbc\x83t\x83@\x83" "C\x83\x8b(MOBPILOT.DAT)\x82\xcc\x8c\x9f\x8d\xf5";
+// "格納OASYS文書情報(OASDIR.TXT/MOBPILOT.DAT)の解凍取得に失敗\n"
+constexpr std::string_view no_title_list_text =
+    "\x8ai\x94[OASYS\x95\xb6\x8f\x91\x8f\xee\x95\xf1(OASDIR.TXT/MOBPILOT.DAT)\x82\xcc\x89\xf0\x93\x80\x8e\xe6\x93\xbe\x82\xc9\x8e\xb8\x94s\n";
+// "\nファイル選択情報の取り出しに失敗したのかな？。\n"
+constexpr std::string_view title_selection_unreadable_text =
+    "\n\x83t\x83@\x83" "C\x83\x8b\x91I\x91\xf0\x8f\xee\x95\xf1\x82\xcc\x8e\xe6\x82\xe8\x8fo\x82\xb5\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xbd\x82\xcc\x82\xa9\x82\xc8\x81H\x81" "B\n";
+// "\nファイル選択情報が何も無かったみたい！。\n"
+constexpr std::string_view title_selection_empty_text =
+    "\n\x83t\x83@\x83" "C\x83\x8b\x91I\x91\xf0\x8f\xee\x95\xf1\x82\xaa\x89\xbd\x82\xe0\x96\xb3\x82\xa9\x82\xc1\x82\xbd\x82\xdd\x82\xbd\x82\xa2\x81I\x81" "B\n";
+// "\n選択ファイルの解凍に失敗しました！。\n"
+constexpr std::string_view member_not_extracted_text =
+    "\n\x91I\x91\xf0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x89\xf0\x93\x80\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81I\x81" "B\n";
+// "書庫内の情報が取り出せなかったみたい！。\n"
+constexpr std::string_view listing_selection_unreadable_text =
+    "\x8f\x91\x8c\xc9\x93\xe0\x82\xcc\x8f\xee\x95\xf1\x82\xaa\x8e\xe6\x82\xe8\x8fo\x82\xb9\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x82\xdd\x82\xbd\x82\xa2\x81I\x81" "B\n";
+// "\n選択してくれなきゃ変換出来ないよ！。\n"
+constexpr std::string_view listing_selection_empty_text =
+    "\n\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xea\x82\xc8\x82\xab\x82\xe1\x95\xcf\x8a\xb7\x8fo\x97\x88\x82\xc8\x82\xa2\x82\xe6\x81I\x81" "B\n";
+
+// The menu commands, byte for byte.
+// "mbatwin -N4 -o$0 -TＯＡＳＹＳ文書の選択 OASDIR.TXT > _OASDIR.TXT"
+constexpr std::string_view title_menu_command =
+    "mbatwin -N4 -o$0 -T\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xcc\x91I\x91\xf0 OASDIR.TXT > _OASDIR.TXT";
+// "mbatwin -o$0 -TＯＡＳＹＳ文書の選択 MOBPILOT.DAT > _OASDIR.TXT"
+constexpr std::string_view second_title_menu_command =
+    "mbatwin -o$0 -T\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xcc\x91I\x91\xf0 MOBPILOT.DAT > _OASDIR.TXT";
+// "mbatwin -T\"書庫内ファイルの選択\" -O\"$0\" OASDIR.TXT  > _OASDIR.TXT"
+constexpr std::string_view listing_menu_command =
+    "mbatwin -T\"\x8f\x91\x8c\xc9\x93\xe0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x91I\x91\xf0\" -O\"$0\" OASDIR.TXT  > _OASDIR.TXT";
+
+// How a path reads the member's name from the selection line.
+enum class MemberRule { document_number, first_word, whole_line };
+
+struct SelectionPath {
+    const char* title_list;
+    std::string_view menu_command;
+    MemberRule rule;
+    std::string_view unreadable_text;
+    std::string_view empty_text;
+};
+
+constexpr SelectionPath title_path{title_list_name, title_menu_command, MemberRule::document_number,
+                                   title_selection_unreadable_text, title_selection_empty_text};
+constexpr SelectionPath second_title_path{second_title_list_name, second_title_menu_command, MemberRule::first_word,
+                                          title_selection_unreadable_text, title_selection_empty_text};
+// The archive's listing is written to the first title list's name.
+constexpr SelectionPath listing_path{title_list_name, listing_menu_command, MemberRule::whole_line,
+                                     listing_selection_unreadable_text, listing_selection_empty_text};
+
+void say(std::string_view sjis_text)
+{
+    put_console_text(ConsoleStream::output, sjis_text);
+}
+
+[[noreturn]] void give_up(std::string_view sjis_text)
+{
+    say(sjis_text);
+    end_run(2);
+}
+
+std::string_view archive_name()
+{
+    return text_of(run_settings.document_name);
+}
+
+// Runs lha for one file of the archive; true when it reports the file written.
+bool run_extraction(std::string_view wanted)
+{
+    const std::string_view arguments[] = {"lha", "x", "-n2", archive_name(), wanted};
+    return run_program(arguments) == 0;
+}
+
+// A name that can only mean a file in the current directory: not empty, not "."
+// or "..", no '/', and no '\' but the second byte of a Shift-JIS character.
+bool is_bare_member_name(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))
+            ++i;
+        else if (name[i] == '/' || name[i] == '\\')
+            return false;
+    }
+    return true;
+}
+
+// Extracts the chosen member, but never over a file that is already there: the
+// run deletes what it extracted, and must not delete a file of the user's.
+bool extract_member(const NameBuffer& member)
+{
+    return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) && run_extraction(text_of(member));
+}
+
+enum class SelectionRead { line, unreadable, empty };
+
+// Reads the first line of the selection file and deletes the file.
+SelectionRead read_selection_line(SelectionLine& line)
+{
+    TextInput input;
+    if (!open_text_input(input, selection_file_name)) {
+        delete_file(selection_file_name);
+        return SelectionRead::unreadable;
+    }
+    const bool got_line = read_text_line(input, line);
+    close_text_input(input);
+    delete_file(selection_file_name);
+    return got_line ? SelectionRead::line : SelectionRead::empty;
+}
+
+// Runs the path's menu on its list and returns the user's pick; ends the run
+// when the pick cannot be had.
+void take_pick(const SelectionPath& path, SelectionLine& line)
+{
+    run_command_line(path.menu_command);
+    delete_file(path.title_list);
+    switch (read_selection_line(line)) {
+    case SelectionRead::unreadable:
+        give_up(path.unreadable_text);
+    case SelectionRead::empty:
+        give_up(path.empty_text);
+    case SelectionRead::line:
+        break;
+    }
+}
+
+// The document number: blanks and tabs skipped, an optional sign, decimal
+// digits; no digits give 0. It is a 16-bit number, and wraps as one.
+std::int16_t document_number(std::string_view line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return 0;
+    const bool negative = line[at] == '-';
+    if (line[at] == '+' || line[at] == '-')
+        ++at;
+    std::uint16_t value = 0;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+        value = static_cast<std::uint16_t>(value * 10 + (line[at] - '0'));
+    if (negative)
+        value = static_cast<std::uint16_t>(-value);
+    return static_cast<std::int16_t>(value);
+}
+
+// The first word: blanks skipped; it runs to the next blank or to the line feed.
+std::string_view first_word(std::string_view line)
+{
+    std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    std::size_t end = line.find_first_of(" \n", start);
+    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// The whole line without its line feed; a last line without one stays whole.
+std::string_view whole_line(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    return line;
+}
+
+// The member's name from the selection line by the path's rule; an empty name
+// when it does not fit.
+void member_name(MemberRule rule, std::string_view line, NameBuffer& member)
+{
+    switch (rule) {
+    case MemberRule::document_number:
+        std::snprintf(member.data(), member.size(), "OA0%03d.BIN", document_number(line));
+        return;
+    case MemberRule::first_word:
+        copy_text(member, first_word(line));
+        return;
+    case MemberRule::whole_line:
+        copy_text(member, whole_line(line));
+        return;
+    }
+}
+
+// The title paths: the title list has been extracted; the pick names the member.
+void take_title_path(const SelectionPath& path)
+{
+    static SelectionLine line;
+    static NameBuffer member;
+    take_pick(path, line);
+    member_name(path.rule, text_of(line), member);
+    if (!extract_member(member))
+        give_up(member_not_extracted_text);
+    run_settings.from_archive = true;
+    copy_text(run_settings.document_name, text_of(member));
+}
+
+// The listing path: the menu shows the archive's listing. A member that cannot
+// be extracted is no failure here; the run then finds no document to open, or
+// converts the file of that name that was there, and leaves it in place.
+void take_listing_path()
+{
+    static SelectionLine line;
+    static NameBuffer member;
+    // Started as separate words, so that no character of the archive's name can
+    // split it or add a redirection.
+    const std::string_view listing_command[] = {"lha", "-n2", archive_name()};
+    run_program(listing_command, title_list_name);
+    take_pick(listing_path, line);
+    member_name(listing_path.rule, text_of(line), member);
+    run_settings.from_archive = extract_member(member);
+    copy_text(run_settings.document_name, text_of(member));
+}
+
+}  // namespace
+
 void select_archive_document()
 {
-    put_console_text(ConsoleStream::output, "\ntesk: documents in LZH archives cannot be converted yet\n");
-    end_run(2);
+    say(seeking_title_list_text);
+    if (run_extraction(title_list_name)) {
+        take_title_path(title_path);
+        return;
+    }
+    say(seeking_second_title_list_text);
+    if (run_extraction(second_title_list_name)) {
+        take_title_path(second_title_path);
+        return;
+    }
+    say(no_title_list_text);
+    take_listing_path();
 }

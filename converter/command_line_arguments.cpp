@@ -23,9 +23,19 @@ void take_document_name(const char* argument)
         select_archive_document();
 }
 
+// '-' and the DOS switch character '/' begin an option argument. On Linux '/' also
+// begins every absolute path, so an argument that holds a second '/' or a '.' is
+// a path: "/c" and "/?" stay options, "/home/u/DOC.BIN" and "/DOC.BIN" are documents.
+bool is_option_argument(std::string_view argument)
+{
+    if (argument.starts_with('-'))
+        return true;
+    return argument.starts_with('/') && argument.find_first_of("/.", 1) == std::string_view::npos;
+}
+
 void take_argument(const char* argument)
 {
-    if (argument[0] == '-' || argument[0] == '/') {
+    if (is_option_argument(argument)) {
         take_name(run_settings.option_letters, argument, "the option argument");
     } else if (argument[0] == '@') {
         take_name(run_settings.definition_file_name, sjis_skip(argument, 1), "the definition file name");

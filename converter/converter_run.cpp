@@ -32,6 +32,7 @@ constexpr std::string_view output_open_failure =
 constexpr std::string_view temporary_open_failure =
     "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
 // "%sはカルク文書等の通常外の文書みたいですね！\n\n"
+constexpr std::string_view write_failure_format = "\ntesk: %s could not be written completely\n";
 constexpr std::string_view no_text_lines_notice_format =
     "%s\x82\xcd\x83J\x83\x8b\x83N\x95\xb6\x8f\x91\x93\x99\x82\xcc\x92\xca\x8f\xed\x8aO\x82\xcc\x95\xb6\x8f\x91\x82\xdd\x82\xbd\x82\xa2\x82\xc5\x82\xb7\x82\xcb\x81I\n\n";
 
@@ -105,21 +106,36 @@ void show_in_viewer()
     delete_file(run_settings.temporary_file_name.data());
 }
 
+// Writes the closing lines and closes the file. A file that could not be written
+// whole (a full disk) is reported, so a cut text never passes for a finished one.
+bool finish_text_file(TextOutput& output, const NameBuffer& name)
+{
+    write_closing_lines(output);
+    if (close_text_output(output))
+        return true;
+    put_console_format(ConsoleStream::error, write_failure_format, text_of(name));
+    return false;
+}
+
 [[noreturn]] void close_run()
 {
     close_binary_input(run_settings.document_stream);
-    if (run_settings.lod_output) {
-        write_closing_lines(run_settings.output_stream);
-        close_text_output(run_settings.output_stream);
-    }
+    bool written = true;
+    if (run_settings.lod_output)
+        written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);
     if (run_settings.view_output) {
-        write_closing_lines(run_settings.temporary_stream);
-        close_text_output(run_settings.temporary_stream);
-        show_in_viewer();
+        if (finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name)) {
+            show_in_viewer();
+        } else {
+            delete_file(run_settings.temporary_file_name.data());
+            written = false;
+        }
     }
-    if (run_settings.from_archive)
+    // The extracted document stays when its text could not be written: it is
+    // then the only whole copy the user has.
+    if (run_settings.from_archive && written)
         delete_file(run_settings.document_name.data());
-    end_run(0);
+    end_run(written ? 0 : 1);
 }
 
 }  // namespace

@@ -128,11 +128,14 @@ void write_text(TextOutput& output, std::string_view text)
     std::fwrite(text.data() + start, 1, text.size() - start, output.file);
 }
 
-void close_text_output(TextOutput& output)
+bool close_text_output(TextOutput& output)
 {
-    if (output.file != nullptr)
-        std::fclose(output.file);
+    if (output.file == nullptr)
+        return true;
+    const bool written = std::ferror(output.file) == 0;
+    const bool closed = std::fclose(output.file) == 0;
     output.file = nullptr;
+    return written && closed;
 }
 
 bool delete_file(const char* name)

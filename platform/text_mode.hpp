@@ -43,7 +43,8 @@ bool create_text_output(TextOutput& output, const char* name);
 bool create_private_text_output(TextOutput& output, const char* name);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);
-void close_text_output(TextOutput& output);
+// Closes the file; false when any write to it or the close failed (a full disk).
+bool close_text_output(TextOutput& output);
 
 // Deletes a file by name; failures are the caller's to ignore or report.
 bool delete_file(const char* name);

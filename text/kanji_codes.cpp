@@ -67,7 +67,7 @@ void cut_extension(char* name)
 
 void copy_run(const std::uint8_t* source, std::uint8_t* destination, std::size_t offset, std::size_t length)
 {
-    // From the last byte down to the first, as the original copy went.
+    // From the last byte down to the first; callers never pass overlapping runs.
     for (std::size_t at = length; at > 0; --at)
         destination[at - 1] = source[offset + at - 1];
 }

@@ -1,0 +1,156 @@
+#include "bench/bench_lines.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint8_t euc_kana_prefix = 0x8E;
+constexpr std::uint8_t voiced_mark = 0xDE;
+constexpr std::uint16_t geta_jis = 0x222E;
+
+void add_full_width(BenchLine& line, std::uint16_t jis)
+{
+    line.cells.push_back(static_cast<std::uint8_t>(jis >> 8));
+    line.cells.push_back(static_cast<std::uint8_t>(jis & 0xFF));
+    line.euc_text.push_back(static_cast<char>((jis >> 8) | 0x80));
+    line.euc_text.push_back(static_cast<char>((jis & 0xFF) | 0x80));
+}
+
+// Two ASCII characters in one cell, in the document's plain form.
+void add_ascii_pair(BenchLine& line, char first, char second)
+{
+    line.cells.push_back(static_cast<std::uint8_t>(first));
+    line.cells.push_back(static_cast<std::uint8_t>(second) | 0x80);
+    line.euc_text.push_back(first);
+    line.euc_text.push_back(second);
+}
+
+// A voiced katakana (ｶﾞ to ﾄﾞ: 0xB6 to 0xC4) and a plain one (ｱ to ｿ: 0xB1 to 0xBF),
+// in the document's kana form.
+void add_kana_pair(BenchLine& line, std::uint8_t voiced_kana, std::uint8_t plain_kana)
+{
+    line.cells.push_back(static_cast<std::uint8_t>(voiced_kana + 0x30));
+    line.cells.push_back(static_cast<std::uint8_t>(plain_kana - 0x20));
+    for (std::uint8_t byte : {voiced_kana, voiced_mark, plain_kana}) {
+        line.euc_text.push_back(static_cast<char>(euc_kana_prefix));
+        line.euc_text.push_back(static_cast<char>(byte));
+    }
+}
+
+// A ruled-line code of row 0x7F and the box-drawing character it gives.
+void add_ruled_line(BenchLine& line, std::uint8_t code, std::uint16_t jis)
+{
+    line.cells.push_back(0x7F);
+    line.cells.push_back(code);
+    line.euc_text.push_back(static_cast<char>((jis >> 8) | 0x80));
+    line.euc_text.push_back(static_cast<char>((jis & 0xFF) | 0x80));
+}
+
+// Prose: hiragana and kanji that change from line to line.
+void add_prose(BenchLine& line, std::size_t n, std::size_t cells)
+{
+    for (std::size_t k = 0; k < cells; ++k) {
+        const std::size_t mix = n * 7 + k * 13;
+        if (k % 9 == 8)
+            add_full_width(line, 0x2123);  // 。
+        else if (k % 3 == 0)
+            add_full_width(line, static_cast<std::uint16_t>(0x2421 + mix % 83));
+        else
+            add_full_width(line, static_cast<std::uint16_t>(((0x30 + mix % 31) << 8) | (0x21 + mix % 94)));
+    }
+}
+
+BenchLine prose_line(std::size_t n)
+{
+    BenchLine line;
+    add_prose(line, n, bench_line_cells - 4);  // four trailing full-width spaces follow
+    return line;
+}
+
+BenchLine ascii_line(std::size_t n)
+{
+    BenchLine line;
+    const std::string text = "Meeting notes " + std::to_string(n) + ": sales 1987-04-01, ref. OASYS/100;  ";
+    for (std::size_t k = 0; k + 1 < text.size() && line.cells.size() < 2 * bench_line_cells; k += 2)
+        add_ascii_pair(line, text[k], text[k + 1]);
+    return line;
+}
+
+BenchLine kana_line(std::size_t n)
+{
+    BenchLine line;
+    for (std::size_t k = 0; k < 24; ++k)
+        add_kana_pair(line, static_cast<std::uint8_t>(0xB6 + (n + k) % 15), static_cast<std::uint8_t>(0xB1 + k % 15));
+    return line;
+}
+
+BenchLine box_line(std::size_t n)
+{
+    BenchLine line;
+    if (n % 2 == 0) {
+        add_ruled_line(line, 0x7B, 0x2823);  // ┌
+        for (std::size_t k = 0; k < bench_line_cells - 2; ++k)
+            add_ruled_line(line, 0x7A, 0x2821);  // ─
+        add_ruled_line(line, 0x7C, 0x2824);  // ┐
+    } else {
+        add_ruled_line(line, 0x30, 0x2822);  // │
+        add_prose(line, n, bench_line_cells - 2);
+        add_ruled_line(line, 0x30, 0x2822);
+    }
+    return line;
+}
+
+// External characters of row 0x28 among prose; the shipped definition file gives
+// the ruled lines of the same code for cells up to 0x40 and the geta mark after.
+BenchLine external_line(std::size_t n)
+{
+    BenchLine line;
+    add_prose(line, n, 20);
+    for (std::uint8_t cell = 0x21; cell < 0x21 + 16; ++cell) {
+        const std::uint8_t code = static_cast<std::uint8_t>(cell + (n % 3) * 16);
+        line.cells.push_back(0x28);
+        line.cells.push_back(code);
+        const std::uint16_t jis = code <= 0x40 ? static_cast<std::uint16_t>(0x2800 | code) : geta_jis;
+        line.euc_text.push_back(static_cast<char>((jis >> 8) | 0x80));
+        line.euc_text.push_back(static_cast<char>((jis & 0xFF) | 0x80));
+    }
+    return line;
+}
+
+// Prose whose half-width cells are shifted by their attribute: C1 C2 under the
+// attribute 0x80 reads as A B.
+BenchLine shifted_line(std::size_t n)
+{
+    BenchLine line;
+    add_prose(line, n, 24);
+    line.attributes.assign(line.cells.size(), 0);
+    for (std::size_t k = 0; k < 12; ++k) {
+        const char first = static_cast<char>('A' + (n + k) % 26);
+        const char second = static_cast<char>('a' + k % 26);
+        line.cells.push_back(static_cast<std::uint8_t>(first) | 0x80);
+        line.cells.push_back(static_cast<std::uint8_t>(second) | 0x80);
+        line.attributes.push_back(0x80);  // the first byte's attribute; the second's is not read
+        line.attributes.push_back(0);
+        line.euc_text.push_back(first);
+        line.euc_text.push_back(second);
+    }
+    return line;
+}
+
+}  // namespace
+
+BenchLine bench_line(std::size_t n)
+{
+    BenchLine line;
+    switch (n % 10) {
+    case 3: line = ascii_line(n); break;
+    case 5: line = kana_line(n); break;
+    case 6: line = box_line(n); break;
+    case 8: line = external_line(n); break;
+    case 9: line = shifted_line(n); break;
+    default: line = prose_line(n); break;
+    }
+    line.euc_text.push_back('\n');
+    return line;
+}

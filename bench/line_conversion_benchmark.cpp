@@ -1,0 +1,85 @@
+// Google Benchmark of convert_line_record over the benchmark documents' mix of
+// lines, with the external characters set as the shipped definition file sets
+// them, voiced marks written and trailing blanks trimmed (tesk -c).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/bench_lines.hpp"
+#include "converter/external_chars.hpp"
+#include "converter/line_conversion.hpp"
+#include "converter/run_settings.hpp"
+
+namespace {
+
+// Line records as the walk hands them over: M cells, full-width spaces after the text.
+struct PreparedLine {
+    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> attributes;
+};
+
+// Enough lines to hold every kind of the mix several times.
+constexpr std::size_t prepared_line_count = 100;
+constexpr std::size_t line_width_bytes = 2 * bench_line_cells;
+
+PreparedLine prepared_line(std::size_t n)
+{
+    const BenchLine line = bench_line(n);
+    PreparedLine prepared{line.cells, line.attributes};
+    for (std::size_t at = prepared.record.size(); at < line_width_bytes; ++at)
+        prepared.record.push_back(0x21);
+    prepared.attributes.resize(line_width_bytes, 0);
+    return prepared;
+}
+
+// Row 0x28 cells 0x21-0x40: the ruled lines of the same code; elsewhere the geta mark.
+void set_shipped_external_chars()
+{
+    for (int group = 0; group < ext_group_count; ++group) {
+        for (int entry = 0; entry < ext_entry_count; ++entry) {
+            const int cell = 0x20 + entry;
+            const bool ruled = group == 0 && cell >= 0x21 && cell <= 0x40;
+            external_chars.ext_char_kind[group][entry] = ext_kind_jis;
+            external_chars.ext_char_first[group][entry] = ruled ? 0x28 : 0x22;
+            external_chars.ext_char_second[group][entry] = ruled ? cell : 0x2E;
+        }
+    }
+}
+
+void convert_lines(benchmark::State& state, const std::vector<PreparedLine>& lines)
+{
+    set_shipped_external_chars();
+    run_settings.write_voiced_marks = true;
+    run_settings.trim_trailing_blanks = true;
+    for (auto _ : state) {
+        for (const PreparedLine& line : lines)
+            benchmark::DoNotOptimize(convert_line_record(line.record.data(), line.attributes.data(), line_width_bytes));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines.size() * line_width_bytes));
+}
+
+void convert_line_record_mix(benchmark::State& state)
+{
+    std::vector<PreparedLine> lines;
+    for (std::size_t n = 0; n < prepared_line_count; ++n)
+        lines.push_back(prepared_line(n));
+    convert_lines(state, lines);
+}
+
+// One kind of line alone: the argument is its place in the mix's cycle.
+void convert_line_record_one_kind(benchmark::State& state)
+{
+    std::vector<PreparedLine> lines;
+    for (std::size_t n = static_cast<std::size_t>(state.range(0)); lines.size() < 10; n += 10)
+        lines.push_back(prepared_line(n));
+    convert_lines(state, lines);
+}
+
+}  // namespace
+
+BENCHMARK(convert_line_record_mix);
+// 0 prose, 3 half-width ASCII, 5 half-width katakana, 6 ruled lines, 8 external, 9 shifted.
+BENCHMARK(convert_line_record_one_kind)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(9);
+BENCHMARK_MAIN();

@@ -1,0 +1,95 @@
+// terminal_bytes ROWS COLUMNS KEY COUNT -- PROGRAM ARGUMENTS...
+// Runs PROGRAM on a pseudo-terminal of ROWS x COLUMNS, waits until its first
+// screen is drawn, then sends KEY (an escape sequence such as "\033[B") COUNT
+// times, each once the terminal has gone quiet, and prints the bytes the
+// program sent for the first screen and the average per key. Ends the program
+// with SIGTERM.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// How long the terminal must stay silent for a screen update to count as done.
+constexpr int quiet_milliseconds = 120;
+// How long the terminal must stay silent for the first screen to count as drawn.
+constexpr int start_quiet_milliseconds = 500;
+
+// Reads what the program sends until it has been silent for quiet_ms; the byte count.
+std::size_t drain(int master, int quiet_ms)
+{
+    std::size_t total = 0;
+    char buffer[65536];
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, quiet_ms) <= 0)
+            return total;
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            return total;
+        total += static_cast<std::size_t>(got);
+    }
+}
+
+// "\033[B" and the like, with \033 (or \e) written out.
+std::string key_bytes(const char* text)
+{
+    std::string out;
+    for (const char* at = text; *at; ++at) {
+        if (std::strncmp(at, "\\033", 4) == 0) {
+            out.push_back('\033');
+            at += 3;
+        } else if (std::strncmp(at, "\\e", 2) == 0) {
+            out.push_back('\033');
+            at += 1;
+        } else {
+            out.push_back(*at);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 7 || std::strcmp(argv[5], "--") != 0) {
+        std::fprintf(stderr, "usage: terminal_bytes ROWS COLUMNS KEY COUNT -- PROGRAM ARGUMENTS...\n");
+        return 2;
+    }
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(std::atoi(argv[1]));
+    size.ws_col = static_cast<unsigned short>(std::atoi(argv[2]));
+    const std::string key = key_bytes(argv[3]);
+    const int count = std::atoi(argv[4]);
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) {
+        std::perror("forkpty");
+        return 1;
+    }
+    if (child == 0) {
+        execvp(argv[6], argv + 6);
+        _exit(127);
+    }
+    const std::size_t first_screen = drain(master, start_quiet_milliseconds);
+    std::size_t keys_total = 0;
+    for (int n = 0; n < count; ++n) {
+        if (write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
+            break;
+        keys_total += drain(master, quiet_milliseconds);
+    }
+    kill(child, SIGTERM);
+    drain(master, quiet_milliseconds);
+    waitpid(child, nullptr, 0);
+    std::printf("%zu %.1f\n", first_screen, count > 0 ? static_cast<double>(keys_total) / count : 0.0);
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "converter/definition_file.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "converter/external_chars.hpp"
+#include "converter/name_capacity.hpp"
+#include "converter/run_settings.hpp"
+#include "platform/console_text.hpp"
+#include "text/bounded_text.hpp"
+#include "text/kanji_codes.hpp"
+
+namespace {
+
+// A line is read in pieces of at most 1023 bytes; each piece counts as a line.
+constexpr std::size_t definition_line_buffer_bytes = 1024;
+constexpr int lines_a_group = 6;
+constexpr int cells_a_line = 16;
+constexpr std::size_t first_cell_column = 8;  // columns 0-7 hold a label
+constexpr std::size_t columns_a_cell = 3;     // marker, first byte, second byte
+constexpr char jis_marker = '=';
+
+// "\n%sがオープンできませんでした。\n"
+constexpr std::string_view cannot_open_format =
+    "\n%s\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n";
+// "定義ファイルの読出しに異常が発生\n"
+constexpr std::string_view read_failure_message =
+    "\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xC7\x8F\x6F\x82\xB5\x82\xC9\x88\xD9\x8F\xED\x82\xAA"
+    "\x94\xAD\x90\xB6\n";
+
+std::array<char, definition_line_buffer_bytes> line_buffer{};
+
+// Reads the next line or piece. The buffer is cleared first, so columns past
+// the end of a short line read as zeros, never as the line before.
+bool read_definition_line()
+{
+    line_buffer.fill('\0');
+    return read_text_line(run_settings.definition_stream, line_buffer);
+}
+
+std::uint8_t column(std::size_t at)
+{
+    return static_cast<std::uint8_t>(line_buffer[at]);
+}
+
+// Cell k of the line: '=' then a Shift-JIS character, stored as its JIS code;
+// any other marker, then two bytes written as they stand.
+void take_cell(int group, int entry, std::size_t at)
+{
+    const std::uint8_t first = column(at + 1);
+    const std::uint8_t second = column(at + 2);
+    if (column(at) == jis_marker) {
+        const std::uint16_t jis = sjis_to_jis(static_cast<std::uint16_t>(first << 8 | second));
+        external_chars.ext_char_kind[group][entry] = ext_kind_jis;
+        external_chars.ext_char_first[group][entry] = jis >> 8;
+        external_chars.ext_char_second[group][entry] = jis & 0xFF;
+    } else {
+        external_chars.ext_char_kind[group][entry] = ext_kind_raw;
+        external_chars.ext_char_first[group][entry] = first;
+        external_chars.ext_char_second[group][entry] = second;
+    }
+}
+
+void read_external_char_lines()
+{
+    for (int group = 0; group < ext_group_count; ++group) {
+        for (int line = 0; line < lines_a_group; ++line) {
+            if (!read_definition_line()) {
+                put_console_text(ConsoleStream::error, read_failure_message);
+                end_run(1);
+            }
+            for (int cell = 0; cell < cells_a_line; ++cell)
+                take_cell(group, cells_a_line * line + cell, first_cell_column + columns_a_cell * cell);
+        }
+    }
+}
+
+// Line 49 names the viewer, up to its line feed; without it PAGER does, else
+// the viewer stays "teskv".
+void settle_viewer_command()
+{
+    if (read_definition_line()) {
+        const std::string_view line = text_of(line_buffer);
+        take_name(run_settings.viewer_command, line.substr(0, line.find('\n')), "the viewer named by the definition file");
+        return;
+    }
+    if (const char* pager = std::getenv("PAGER"))
+        take_name(run_settings.viewer_command, pager, "PAGER");
+}
+
+}  // namespace
+
+void read_definition_file()
+{
+    if (!open_text_input(run_settings.definition_stream, run_settings.definition_file_name.data())) {
+        put_console_format(ConsoleStream::error, cannot_open_format, text_of(run_settings.definition_file_name));
+        end_run(1);
+    }
+    read_external_char_lines();
+    settle_viewer_command();
+    close_text_input(run_settings.definition_stream);
+}

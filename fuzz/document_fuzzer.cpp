@@ -1,0 +1,63 @@
+// A document's conversion from arbitrary bytes: identification, header, the
+// block walk and every line conversion. The last byte chooses the settings
+// (voiced marks, trimming, which text files are written), so that a whole
+// document less its last byte is a seed; the bytes before it are the document. The external-character tables hold a spread of kinds and values.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "converter/document_walk.hpp"
+#include "converter/external_chars.hpp"
+#include "converter/run_settings.hpp"
+#include "fuzz/run_end_for_fuzzing.hpp"
+
+namespace {
+
+void fill_external_chars()
+{
+    for (int group = 0; group < ext_group_count; ++group) {
+        for (int entry = 0; entry < ext_entry_count; ++entry) {
+            const unsigned mix = static_cast<unsigned>(group * ext_entry_count + entry) * 2654435761u;
+            external_chars.ext_char_kind[group][entry] = entry % 3 == 0 ? ext_kind_raw : ext_kind_jis;
+            external_chars.ext_char_first[group][entry] = static_cast<std::uint16_t>(mix >> 16);
+            external_chars.ext_char_second[group][entry] = static_cast<std::uint16_t>(mix);
+        }
+    }
+}
+
+void choose_settings(std::uint8_t choice)
+{
+    run_settings.write_voiced_marks = (choice & 1) != 0;
+    run_settings.trim_trailing_blanks = (choice & 2) != 0;
+    run_settings.lod_output = (choice & 4) != 0;
+    run_settings.view_output = (choice & 8) != 0 || !run_settings.lod_output;
+    if (run_settings.lod_output)
+        run_settings.output_stream.file = std::fopen("/dev/null", "w");
+    if (run_settings.view_output)
+        run_settings.temporary_stream.file = std::fopen("/dev/null", "w");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fill_external_chars();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    choose_settings(data[size - 1]);
+    document_layout = DocumentLayout{};
+    run_settings.document_stream.file = fmemopen(const_cast<std::uint8_t*>(data), size - 1, "rb");
+    try {
+        identify_document();
+        read_document_header();
+        walk_document_blocks();
+    } catch (const RunEnded&) {
+    }
+    close_run_streams();
+    return 0;
+}

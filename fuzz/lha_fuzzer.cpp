@@ -1,0 +1,66 @@
+// The lha stand-in on arbitrary archive bytes: the listing, then the extraction
+// of the first member, as tesk runs them. Works in a directory of its own, which
+// it empties after every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "outside/lha/archive_listing.hpp"
+#include "outside/lha/archive_reading.hpp"
+#include "outside/lha/member_extraction.hpp"
+#include "outside/lha/member_names.hpp"
+
+namespace {
+
+constexpr const char* archive_name = "FUZZ.LZH";
+std::filesystem::path work_directory;
+
+// The first plain-file member's name, when it is one that may be extracted.
+std::string first_member_name()
+{
+    OpenArchive archive;
+    std::string name;
+    if (!open_archive(archive, archive_name))
+        return name;
+    if (const LHAFileHeader* header = next_file_member(archive))
+        name = member_file_name(*header);
+    close_archive(archive);
+    return is_bare_file_name(name) && name != archive_name ? name : std::string{};
+}
+
+void empty_work_directory()
+{
+    for (const auto& entry : std::filesystem::directory_iterator(work_directory))
+        std::filesystem::remove_all(entry.path());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    work_directory = std::filesystem::temp_directory_path() / ("tesk-lha-fuzzer-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work_directory);
+    std::filesystem::current_path(work_directory);
+    std::atexit([] { std::filesystem::remove_all(work_directory); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(archive_name, "wb");
+    if (file == nullptr)
+        return 0;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    if (std::fclose(file) == 0 && written) {
+        list_members(archive_name);
+        const std::string member = first_member_name();
+        if (!member.empty())
+            extract_member(archive_name, member.c_str());
+    }
+    empty_work_directory();
+    return 0;
+}

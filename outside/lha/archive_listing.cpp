@@ -1,0 +1,28 @@
+// The listing: one member name a line.
+#include "outside/lha/archive_listing.hpp"
+#include <cstdio>
+#include <string_view>
+#include "outside/lha/archive_reading.hpp"
+#include "outside/lha/lha_arch.hpp"
+#include "outside/lha/member_names.hpp"
+
+bool list_members(const char* archive_name)
+{
+    OpenArchive archive;
+    if (!open_archive(archive, archive_name))
+        return false;
+    while (LHAFileHeader* header = next_file_member(archive)) {
+        std::string_view name = member_file_name(*header);
+        std::fwrite(name.data(), 1, name.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    bool unreadable = report_unreadable_archive(archive);
+    close_archive(archive);
+    if (unreadable)
+        return false;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "lha: cannot write the listing: %s\n", last_system_error());
+        return false;
+    }
+    return true;
+}

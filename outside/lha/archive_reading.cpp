@@ -1,0 +1,57 @@
+// Opening an archive and walking its members.
+#include "outside/lha/archive_reading.hpp"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include "outside/lha/lha_arch.hpp"
+
+bool open_archive(OpenArchive& archive, const char* name)
+{
+    archive.name = name;
+    errno = 0;
+    archive.stream = lha_input_stream_from(const_cast<char*>(name));
+    if (archive.stream == nullptr) {
+        std::fprintf(stderr, "lha: %s: cannot open: %s\n", name, errno != 0 ? last_system_error() : "unknown error");
+        return false;
+    }
+    archive.reader = lha_reader_new(archive.stream);
+    if (archive.reader == nullptr) {
+        std::fprintf(stderr, "lha: %s: out of memory\n", name);
+        close_archive(archive);
+        return false;
+    }
+    // Directories are never extracted, so none comes back a second time.
+    lha_reader_set_dir_policy(archive.reader, LHA_READER_DIR_PLAIN);
+    return true;
+}
+
+LHAFileHeader* next_file_member(OpenArchive& archive)
+{
+    for (;;) {
+        LHAFileHeader* header = lha_reader_next_file(archive.reader);
+        if (header == nullptr)
+            return nullptr;
+        archive.any_header = true;
+        bool is_directory = std::strcmp(header->compress_method, LHA_COMPRESS_TYPE_DIR) == 0;
+        if (!is_directory && header->symlink_target == nullptr)
+            return header;
+    }
+}
+
+bool report_unreadable_archive(const OpenArchive& archive)
+{
+    if (archive.any_header)
+        return false;
+    std::fprintf(stderr, "lha: %s: not an LZH archive\n", archive.name);
+    return true;
+}
+
+void close_archive(OpenArchive& archive)
+{
+    if (archive.reader != nullptr)
+        lha_reader_free(archive.reader);
+    if (archive.stream != nullptr)
+        lha_input_stream_free(archive.stream);
+    archive.reader = nullptr;
+    archive.stream = nullptr;
+}

@@ -1,0 +1,143 @@
+// Reading a member's name from the raw bytes of its header, and comparing names.
+#include "outside/lha/member_names.hpp"
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include "text/kanji_codes.hpp"
+
+namespace {
+
+using RawHeader = std::span<const std::uint8_t>;
+
+// Byte offsets in the header, by header level.
+constexpr std::size_t level_offset = 20;
+constexpr std::size_t base_name_length_offset = 21;  // levels 0 and 1
+constexpr std::size_t base_name_offset = 22;         // levels 0 and 1
+constexpr std::size_t level2_first_extension_offset = 24;
+constexpr std::size_t level3_first_extension_offset = 28;
+
+// Sizes of the size fields of extended headers, in bytes.
+constexpr std::size_t short_size_field_bytes = 2;  // levels 1 and 2
+constexpr std::size_t long_size_field_bytes = 4;   // level 3
+
+constexpr std::uint8_t extension_file_name = 0x01;
+
+std::size_t little_endian(RawHeader raw, std::size_t offset, std::size_t width)
+{
+    std::size_t value = 0;
+    for (std::size_t i = width; i > 0; --i)
+        value = (value << 8) | raw[offset + i - 1];
+    return value;
+}
+
+std::string_view raw_text(RawHeader raw, std::size_t offset, std::size_t length)
+{
+    return {reinterpret_cast<const char*>(raw.data()) + offset, length};
+}
+
+// The file-name extension of a chain of extended headers whose first size field
+// stands at size_offset. Each extension is a kind byte, its data and the size of
+// the next one; a size of 0 ends the chain.
+std::optional<std::string_view> extension_name(RawHeader raw, std::size_t size_offset, std::size_t width)
+{
+    while (size_offset + width <= raw.size()) {
+        std::size_t size = little_endian(raw, size_offset, width);
+        std::size_t start = size_offset + width;
+        if (size < 1 + width || size > raw.size() - start)
+            return std::nullopt;
+        if (raw[start] == extension_file_name)
+            return raw_text(raw, start + 1, size - 1 - width);
+        size_offset = start + size - width;
+    }
+    return std::nullopt;
+}
+
+// The name in the base header of levels 0 and 1 (it may hold a path).
+std::optional<std::string_view> base_name(RawHeader raw)
+{
+    if (raw.size() <= base_name_length_offset)
+        return std::nullopt;
+    std::size_t length = raw[base_name_length_offset];
+    if (length > raw.size() - base_name_offset)
+        return std::nullopt;
+    return raw_text(raw, base_name_offset, length);
+}
+
+std::optional<std::string_view> stored_name(RawHeader raw)
+{
+    if (raw.size() <= level_offset)
+        return std::nullopt;
+    switch (raw[level_offset]) {
+    case 0:
+        return base_name(raw);
+    case 1: {
+        // The base header's size byte counts from the method; its last two bytes
+        // are the size of the first extension.
+        auto extension = extension_name(raw, raw[0], short_size_field_bytes);
+        return extension ? extension : base_name(raw);
+    }
+    case 2:
+        return extension_name(raw, level2_first_extension_offset, short_size_field_bytes);
+    case 3:
+        return extension_name(raw, level3_first_extension_offset, long_size_field_bytes);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool is_separator(unsigned char byte)
+{
+    return byte == '/' || byte == '\\' || byte == 0xFF;
+}
+
+// The part after the last separator; the second byte of a Shift-JIS character
+// never separates.
+std::string_view last_path_part(std::string_view path)
+{
+    std::size_t part_start = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        auto byte = static_cast<unsigned char>(path[i]);
+        if (is_sjis_lead(byte))
+            ++i;
+        else if (is_separator(byte))
+            part_start = i + 1;
+    }
+    return path.substr(part_start);
+}
+
+char ascii_lower(char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
+}  // namespace
+
+std::string_view member_file_name(const LHAFileHeader& header)
+{
+    auto name = stored_name(RawHeader(header.raw_data, header.raw_data_len));
+    if (!name)
+        return header.filename != nullptr ? std::string_view(header.filename) : std::string_view();
+    return last_path_part(*name);
+}
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (is_sjis_lead(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_bare_file_name(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}

@@ -1,0 +1,73 @@
+// Carrying out a command line: split, redirect, look up, start.
+#include "platform/command_line.hpp"
+#include <array>
+#include <span>
+#include "platform/child_process.hpp"
+#include "platform/console_text.hpp"
+#include "platform/limits.hpp"
+#include "platform/text_mode.hpp"
+#include "platform/word_splitter.hpp"
+
+namespace {
+
+struct RefusalText {
+    SplitOutcome outcome;
+    std::string_view message;
+};
+
+// The first three are the start-up code's own messages for these faults.
+constexpr RefusalText refusal_texts[] = {
+    {SplitOutcome::illegal_escape, "Illegal escape\n"},
+    {SplitOutcome::unmatched_quote, "Unmached quote\n"},
+    {SplitOutcome::too_many_words, "out of memory\n"},
+    {SplitOutcome::too_long, "command line too long\n"},
+    {SplitOutcome::missing_output_file, "no file name after '>'\n"},
+};
+
+void report_refusal(SplitOutcome outcome)
+{
+    for (const RefusalText& refusal : refusal_texts)
+        if (refusal.outcome == outcome)
+            put_console_bytes(ConsoleStream::error, refusal.message);
+}
+
+// As the command interpreter did: the file exists, empty, before the program is sought.
+bool empty_output_file(const CommandWords& words, std::array<char, name_capacity_bytes>& name)
+{
+    if (!words.output_redirected)
+        return true;
+    if (words.output_file.size() >= name.size())
+        return false;
+    name = {};
+    words.output_file.copy(name.data(), words.output_file.size());
+    TextOutput output;
+    if (!create_text_output(output, name.data()))
+        return false;
+    close_text_output(output);
+    return true;
+}
+
+}  // namespace
+
+int run_command_line(std::string_view line)
+{
+    static CommandWords words;
+    if (SplitOutcome outcome = split_command_line(line, words); outcome != SplitOutcome::split) {
+        report_refusal(outcome);
+        return -1;
+    }
+    if (words.word_count == 0)
+        return -1;
+    static std::array<char, name_capacity_bytes> output_name;
+    if (!empty_output_file(words, output_name)) {
+        put_console_format(ConsoleStream::error, "%s: cannot create the file\n", words.output_file);
+        return -1;
+    }
+    static std::array<char, name_capacity_bytes> program_path;
+    if (!find_program(words.words[0], program_path)) {
+        put_console_format(ConsoleStream::error, "%s: program not found\n", words.words[0]);
+        return -1;
+    }
+    std::span<const std::string_view> arguments(words.words.data(), words.word_count);
+    return run_program(arguments, words.output_redirected ? output_name.data() : nullptr);
+}

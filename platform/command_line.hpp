@@ -1,0 +1,11 @@
+// Running a command line in place of the command interpreter: the line is split
+// into words (platform/word_splitter.hpp), a "> file" is carried out, and the
+// program is started directly, never through a shell.
+#pragma once
+#include <string_view>
+
+// Runs line and waits for it. The file after '>' is created or emptied first,
+// even when the program then cannot be found. A line that cannot be split, or a
+// program that cannot be found, gives one line on standard error and -1; else the
+// result is run_program's.
+int run_command_line(std::string_view line);

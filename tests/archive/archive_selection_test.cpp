@@ -1,0 +1,346 @@
+// The archive selection end to end: tesk as a process on real archives, our lha
+// behind a wrapper that records its calls, and a scripted menu in place of mbatwin.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <string>
+#include <vector>
+
+#include "tests/archive/process_runner.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path tesk_program = TESK_PROGRAM;
+const fs::path helper_directory = TESK_HELPER_DIRECTORY;
+const fs::path scripted_directory = SCRIPTED_HELPER_DIR;
+const fs::path archives = ARCHIVE_DATA_DIR;
+
+// The Shift-JIS bytes of UTF-8 text.
+std::string sjis(std::string_view utf8)
+{
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    std::string in(utf8);
+    std::string out(in.size() * 2, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t from_left = in.size();
+    std::size_t to_left = out.size();
+    const std::size_t converted = iconv(converter, &from, &from_left, &to, &to_left);
+    iconv_close(converter);
+    EXPECT_NE(converted, static_cast<std::size_t>(-1)) << utf8;
+    out.resize(out.size() - to_left);
+    return out;
+}
+
+const std::string seeking_oasdir = sjis("\n書庫内の文書題名ファイル(OASDIR.TXT)の検索");
+const std::string seeking_mobpilot = sjis("書庫内の文書題名ファイル(MOBPILOT.DAT)の検索");
+const std::string no_title_list = sjis("格納OASYS文書情報(OASDIR.TXT/MOBPILOT.DAT)の解凍取得に失敗\n");
+const std::string title_unreadable = sjis("\nファイル選択情報の取り出しに失敗したのかな？。\n");
+const std::string title_empty = sjis("\nファイル選択情報が何も無かったみたい！。\n");
+const std::string not_extracted = sjis("\n選択ファイルの解凍に失敗しました！。\n");
+const std::string listing_unreadable = sjis("書庫内の情報が取り出せなかったみたい！。\n");
+const std::string listing_empty = sjis("\n選択してくれなきゃ変換出来ないよ！。\n");
+
+const std::string title_menu_arguments = "-N4\n-o$0\n-T" + sjis("ＯＡＳＹＳ文書の選択") + "\nOASDIR.TXT\n";
+const std::string second_title_menu_arguments = "-o$0\n-T" + sjis("ＯＡＳＹＳ文書の選択") + "\nMOBPILOT.DAT\n";
+const std::string listing_menu_arguments = "-T" + sjis("書庫内ファイルの選択") + "\n-O$0\nOASDIR.TXT\n";
+
+struct Menu {
+    std::string answer;        // what the menu writes to its standard output
+    std::string removes = "";  // a file the menu removes before it ends
+    bool present = true;       // false: no mbatwin to be found at all
+};
+
+struct SelectionRun {
+    fs::path root;
+    fs::path work;        // the current directory of the run
+    fs::path archive;     // the archive
+    std::string archive_argument;  // the archive's name as tesk is given it
+    ProcessResult result;
+    std::string lha_calls;       // one line a call, the arguments joined by '|'
+    std::string menu_arguments;  // one line an argument
+    std::string menu_list;       // the menu's list file as it saw it
+};
+
+// A directory of the test with the archive copied in as archive_name, and an
+// empty work directory.
+SelectionRun prepare_selection(const fs::path& archive_source, const std::string& archive_name)
+{
+    SelectionRun run;
+    run.root = fresh_test_directory("tesk-archive");
+    run.work = run.root / "work";
+    run.archive = run.root / "archives" / archive_name;
+    // Relative: a name beginning with '/' would be an option argument.
+    run.archive_argument = "../archives/" + archive_name;
+    fs::create_directories(run.work);
+    fs::create_directories(run.archive.parent_path());
+    fs::create_directories(run.root / "record");
+    fs::copy_file(archive_source, run.archive);
+    return run;
+}
+
+// Runs tesk with options and the archive's name in the work directory.
+void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
+{
+    // The scripted helpers come first; without a menu, only lha can be found (the
+    // helper directory holds a real mbatwin, which would wait for a terminal).
+    std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
+    if (!menu.present) {
+        exec_path = (run.root / "lha-only").string();
+        fs::create_directories(exec_path);
+        fs::create_symlink(scripted_directory / "lha", run.root / "lha-only/lha");
+    }
+    const std::vector<std::string> environment = {
+        "TESK_EXEC_PATH=" + exec_path,
+        "PATH=/usr/bin:/bin",
+        "LC_ALL=C",
+        "TMP=" + run.root.string(),
+        "MBATWIN_RECORD=" + (run.root / "record/menu").string(),
+        "MBATWIN_ANSWER=" + menu.answer,
+        "MBATWIN_REMOVES=" + menu.removes,
+        "LHA_RECORD=" + (run.root / "record/lha-calls").string(),
+        "REAL_LHA=" + (helper_directory / "lha").string(),
+    };
+    std::vector<std::string> arguments = options;
+    arguments.push_back(run.archive_argument);
+    run.result = run_process(tesk_program, arguments, run.work, environment);
+    run.lha_calls = read_file(run.root / "record/lha-calls");
+    run.menu_arguments = read_file(run.root / "record/menu.args");
+    run.menu_list = read_file(run.root / "record/menu.list");
+}
+
+SelectionRun run_selection(const fs::path& archive_source, const std::string& archive_name, const Menu& menu)
+{
+    SelectionRun run = prepare_selection(archive_source, archive_name);
+    run_tesk(run, menu);
+    return run;
+}
+
+std::string extraction_call(const SelectionRun& run, const std::string& wanted)
+{
+    return "x|-n2|" + run.archive_argument + "|" + wanted + "\n";
+}
+
+std::string listing_call(const SelectionRun& run)
+{
+    return "-n2|" + run.archive_argument + "\n";
+}
+
+using Names = std::vector<std::string>;
+
+void expect_converted(const SelectionRun& run, const fs::path& expected_lod)
+{
+    EXPECT_EQ(run.result.status, 0) << run.result.standard_output << run.result.standard_error;
+    EXPECT_EQ(directory_names(run.work), Names{expected_lod.filename().string()});
+    EXPECT_EQ(read_file(run.work / expected_lod.filename()), read_file(expected_lod));
+}
+
+void expect_given_up(const SelectionRun& run, const std::string& message)
+{
+    EXPECT_EQ(run.result.status, 2) << run.result.standard_error;
+    EXPECT_TRUE(run.result.standard_output.ends_with(message)) << run.result.standard_output;
+    EXPECT_EQ(directory_names(run.work), Names{});
+}
+
+TEST(ArchiveSelectionTest, TitlePathTakesTheDocumentNumberFromTheFirstLine)
+{
+    struct NumberCase {
+        std::string answer;
+        std::string member;
+    };
+    const NumberCase cases[] = {
+        {"3 " + sjis("三番の文書") + "\n", "OA0003"},
+        {"12\n", "OA0012"},
+        {"1234 x\n", "OA01234"},
+        {"007\n", "OA0007"},
+        {"  7\n", "OA0007"},
+        {"\t+3 x\n", "OA0003"},
+        {"x12\n", "OA0000"},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SelectionRun run = run_selection(archives / "titled/DOCS.LZH", "DOCS.LZH", {c.answer});
+        expect_converted(run, archives / "titled/expected" / (c.member + ".LOD"));
+        EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, c.member + ".BIN"));
+        EXPECT_EQ(run.menu_arguments, title_menu_arguments);
+        EXPECT_EQ(run.menu_list, read_file(archives / "titled/OASDIR.TXT"));
+        EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir)) << run.result.standard_output;
+        EXPECT_EQ(run.result.standard_output.find(seeking_mobpilot), std::string::npos);
+        fs::remove_all(run.root);
+    }
+}
+
+TEST(ArchiveSelectionTest, SecondTitlePathTakesTheFirstWord)
+{
+    struct WordCase {
+        std::string answer;
+        std::string lod;
+        std::string wanted;
+    };
+    const WordCase cases[] = {
+        {"DOC1.BIN " + sjis("一つ目の文書") + "\n", "DOC1.LOD", "DOC1.BIN"},
+        {"   DOC2.BIN\n", "DOC2.LOD", "DOC2.BIN"},  // stored in lower case as doc2.bin
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {c.answer});
+        expect_converted(run, archives / "pilot/expected" / c.lod);
+        EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT") +
+                                     extraction_call(run, c.wanted));
+        EXPECT_EQ(run.menu_arguments, second_title_menu_arguments);
+        EXPECT_EQ(run.menu_list, read_file(archives / "pilot/MOBPILOT.DAT"));
+        EXPECT_NE(run.result.standard_output.find(seeking_oasdir), std::string::npos);
+        EXPECT_NE(run.result.standard_output.find(seeking_mobpilot), std::string::npos);
+        fs::remove_all(run.root);
+    }
+}
+
+TEST(ArchiveSelectionTest, ListingPathOffersTheArchivesListing)
+{
+    struct LineCase {
+        std::string answer;
+        std::string lod;
+        std::string wanted;
+    };
+    const LineCase cases[] = {
+        {"OA0001.BIN\n", "OA0001.LOD", "OA0001.BIN"},
+        {"memo.bin\n", "memo.LOD", "memo.bin"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SelectionRun run = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {c.answer});
+        expect_converted(run, archives / "listing/expected" / c.lod);
+        EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT") +
+                                     listing_call(run) + extraction_call(run, c.wanted));
+        EXPECT_EQ(run.menu_arguments, listing_menu_arguments);
+        EXPECT_EQ(run.menu_list, read_file(archives / "listing/expected/listing.txt"));
+        // Our lha writes its failures on standard error, so the three texts stand on one line.
+        EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir + seeking_mobpilot + no_title_list))
+            << run.result.standard_output;
+        fs::remove_all(run.root);
+    }
+}
+
+TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
+{
+    struct FailureCase {
+        fs::path archive;
+        Menu menu;
+        std::string message;
+    };
+    const FailureCase cases[] = {
+        {archives / "titled/DOCS.LZH", {""}, title_empty},
+        {archives / "titled/DOCS.LZH", {"", "", false}, title_empty},  // no menu: the selection file stays empty
+        {archives / "titled/DOCS.LZH", {"3\n", "_OASDIR.TXT"}, title_unreadable},
+        {archives / "titled/DOCS.LZH", {"5\n"}, not_extracted},  // no OA0005.BIN in the archive
+        {archives / "pilot/PILOT.LZH", {""}, title_empty},
+        {archives / "pilot/PILOT.LZH", {"\n"}, not_extracted},  // no word at all
+        {archives / "pilot/PILOT.LZH", {"NONE.BIN x\n"}, not_extracted},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.archive.filename().string() + " " + c.menu.answer);
+        SelectionRun run = run_selection(c.archive, c.archive.filename().string(), c.menu);
+        expect_given_up(run, c.message);
+        if (!c.menu.present) {
+            EXPECT_NE(run.result.standard_error.find("mbatwin: program not found\n"), std::string::npos);
+        }
+        fs::remove_all(run.root);
+    }
+}
+
+TEST(ArchiveSelectionTest, ReadsOnlyTheFirst1023BytesOfTheSelectionLine)
+{
+    SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {std::string(1100, 'A') + "\n"});
+    expect_given_up(run, not_extracted);
+    EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, std::string(1023, 'A')))) << run.lha_calls;
+}
+
+TEST(ArchiveSelectionTest, ListingPathGivesUpWithoutAPick)
+{
+    SelectionRun empty = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {""});
+    expect_given_up(empty, listing_empty);
+    EXPECT_EQ(empty.lha_calls.find(extraction_call(empty, "")), std::string::npos);
+    SelectionRun unreadable = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {"OA0001.BIN\n", "_OASDIR.TXT"});
+    expect_given_up(unreadable, listing_unreadable);
+    // Not an archive at all: the listing is empty, and so is the pick.
+    SelectionRun not_lzh = run_selection(archives / "broken/NOTLZH.LZH", "NOTLZH.LZH", {""});
+    expect_given_up(not_lzh, listing_empty);
+    EXPECT_EQ(not_lzh.menu_list, "");
+}
+
+TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)
+{
+    const std::string cannot_open = sjis("\nOA0001.BINがオープンできませんでした。\n");
+    // A CRC error leaves no file, and the run ends when it cannot open the document.
+    SelectionRun broken = run_selection(archives / "broken/BROKEN.LZH", "BROKEN.LZH", {"OA0001.BIN\n"});
+    EXPECT_EQ(broken.result.status, 1);
+    EXPECT_TRUE(broken.result.standard_error.ends_with(cannot_open)) << broken.result.standard_error;
+    EXPECT_NE(broken.result.standard_error.find("CRC error"), std::string::npos);
+    EXPECT_EQ(directory_names(broken.work), Names{});
+}
+
+TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
+{
+    const std::string users_document = read_file(archives / "titled/members/OA0003.BIN");
+    // Title path: the member is never extracted over the file, and the run gives up.
+    SelectionRun titled = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    write_file(titled.work / "OA0003.BIN", "mine");
+    run_tesk(titled, {"3\n"});
+    EXPECT_EQ(titled.result.status, 2);
+    EXPECT_TRUE(titled.result.standard_output.ends_with(not_extracted)) << titled.result.standard_output;
+    EXPECT_EQ(titled.lha_calls, extraction_call(titled, "OASDIR.TXT"));
+    EXPECT_EQ(directory_names(titled.work), Names{"OA0003.BIN"});
+    EXPECT_EQ(read_file(titled.work / "OA0003.BIN"), "mine");
+
+    // Listing path: the user's file of that name is converted and left in place.
+    SelectionRun listing = prepare_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH");
+    write_file(listing.work / "OA0001.BIN", users_document);
+    run_tesk(listing, {"OA0001.BIN\n"});
+    EXPECT_EQ(listing.result.status, 0) << listing.result.standard_error;
+    EXPECT_EQ(listing.lha_calls.find(extraction_call(listing, "OA0001.BIN")), std::string::npos);
+    EXPECT_EQ(directory_names(listing.work), (Names{"OA0001.BIN", "OA0001.LOD"}));
+    EXPECT_EQ(read_file(listing.work / "OA0001.BIN"), users_document);
+    std::string expected = read_file(archives / "titled/expected/OA0003.LOD");
+    expected.replace(expected.rfind("OA0003.BIN"), 10, "OA0001.BIN");
+    EXPECT_EQ(read_file(listing.work / "OA0001.LOD"), expected);
+}
+
+TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
+{
+    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", "."}) {
+        SCOPED_TRACE(name);
+        SelectionRun run = prepare_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH");
+        fs::create_directories(run.work / "sub");
+        run_tesk(run, {name + " x\n"});
+        EXPECT_EQ(run.result.status, 2);
+        EXPECT_TRUE(run.result.standard_output.ends_with(not_extracted)) << run.result.standard_output;
+        EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT"));
+        EXPECT_EQ(directory_names(run.work), Names{"sub"});
+        EXPECT_EQ(directory_names(run.work / "sub"), Names{});
+        EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+        fs::remove_all(run.root);
+    }
+    // 表 ends in the byte 0x5C, and is a name like any other: lha is asked for it.
+    const std::string omote = "\x95\x5c.BIN";
+    SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {omote + "\n"});
+    EXPECT_EQ(run.result.status, 2);
+    EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, omote))) << run.lha_calls;
+}
+
+TEST(ArchiveSelectionTest, AnArchiveNameStaysOneWordAndAddsNoRedirection)
+{
+    const std::string name = "my \"old\" 'docs' ^n >x.lzh";
+    SelectionRun run = prepare_selection(archives / "listing/PLAIN.LZH", name);
+    // Were the name split at its first blank, lha would list this other archive.
+    fs::copy_file(archives / "titled/DOCS.LZH", run.archive.parent_path() / "my");
+    run_tesk(run, {"memo.bin\n"});
+    expect_converted(run, archives / "listing/expected/memo.LOD");
+    EXPECT_NE(run.lha_calls.find(listing_call(run)), std::string::npos) << run.lha_calls;
+    EXPECT_EQ(run.menu_list, read_file(archives / "listing/expected/listing.txt"));
+    EXPECT_EQ(directory_names(run.archive.parent_path()), (Names{"my", name}));
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Our lha as a process, on archives made by a real archiver.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "tests/archive/process_runner.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path lha_program = LHA_PROGRAM;
+const fs::path archives = ARCHIVE_DATA_DIR;
+
+ProcessResult run_lha(const fs::path& directory, const std::vector<std::string>& arguments)
+{
+    return run_process(lha_program, arguments, directory, {"PATH=/usr/bin:/bin"});
+}
+
+ProcessResult extract(const fs::path& directory, const fs::path& archive, const std::string& name)
+{
+    return run_lha(directory, {"x", "-n2", archive.string(), name});
+}
+
+// One line on standard error, status 1, nothing written.
+void expect_refusal(const ProcessResult& result, const fs::path& directory, const std::string& wording)
+{
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.standard_error.find(wording), std::string::npos) << result.standard_error;
+    EXPECT_EQ(result.standard_error.find('\n'), result.standard_error.size() - 1) << result.standard_error;
+    EXPECT_TRUE(result.standard_output.empty());
+    EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+}
+
+TEST(LhaTest, ListsMemberNamesAsTheArchiveStoresThem)
+{
+    struct ListingCase {
+        fs::path archive;
+        fs::path expected;
+    };
+    const ListingCase cases[] = {
+        {archives / "listing/PLAIN.LZH", archives / "listing/expected/listing.txt"},  // level 0, -lh7-
+        {archives / "paths/PATHS.LZH", archives / "paths/expected/listing.txt"},      // level 2, directories
+    };
+    const fs::path directory = fresh_test_directory("tesk-lha");
+    for (const ListingCase& c : cases) {
+        ProcessResult result = run_lha(directory, {"-n2", c.archive.string()});
+        EXPECT_EQ(result.status, 0) << c.archive;
+        EXPECT_EQ(result.standard_output, read_file(c.expected)) << c.archive;
+        EXPECT_EQ(result.standard_error, "") << c.archive;
+    }
+    ProcessResult titled = run_lha(directory, {"-n2", (archives / "titled/DOCS.LZH").string()});
+    EXPECT_EQ(titled.standard_output,
+              "OASDIR.TXT\nMOBPILOT.DAT\nOA0000.BIN\nOA0003.BIN\nOA0007.BIN\nOA0012.BIN\nOA01234.BIN\n");
+    ProcessResult pilot = run_lha(directory, {"-n2", (archives / "pilot/PILOT.LZH").string()});
+    EXPECT_EQ(pilot.standard_output, "MOBPILOT.DAT\nDOC1.BIN\ndoc2.bin\n");
+    EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+}
+
+TEST(LhaTest, ExtractsAMemberUnderTheNameAskedForIgnoringCase)
+{
+    struct ExtractCase {
+        fs::path archive;
+        std::string name;
+        fs::path expected;
+    };
+    const ExtractCase cases[] = {
+        {archives / "titled/DOCS.LZH", "OA0003.BIN", archives / "titled/members/OA0003.BIN"},  // level 2, -lh5-
+        {archives / "titled/DOCS.LZH", "OASDIR.TXT", archives / "titled/OASDIR.TXT"},
+        {archives / "pilot/PILOT.LZH", "DOC2.BIN", archives / "pilot/members/doc2.bin"},      // level 1, -lh6-
+        {archives / "pilot/PILOT.LZH", "doc1.bin", archives / "pilot/members/DOC1.BIN"},
+        {archives / "listing/PLAIN.LZH", "memo.bin", archives / "listing/members/memo.bin"},  // level 0, -lh7-
+        {archives / "listing/PLAIN.LZH", "OA0001.BIN", archives / "listing/members/OA0001.BIN"},
+    };
+    for (const ExtractCase& c : cases) {
+        const fs::path directory = fresh_test_directory("tesk-lha");
+        ProcessResult result = extract(directory, c.archive, c.name);
+        EXPECT_EQ(result.status, 0) << c.name << result.standard_error;
+        EXPECT_EQ(directory_names(directory), std::vector<std::string>{c.name});
+        EXPECT_EQ(read_file(directory / c.name), read_file(c.expected)) << c.name;
+        fs::remove_all(directory);
+    }
+}
+
+TEST(LhaTest, ReplacesAnExistingFileOnlyWithAWholeOne)
+{
+    const fs::path directory = fresh_test_directory("tesk-lha");
+    write_file(directory / "OA0001.BIN", "left over");
+    ProcessResult broken = extract(directory, archives / "broken/BROKEN.LZH", "OA0001.BIN");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(read_file(directory / "OA0001.BIN"), "left over");
+    ProcessResult whole = extract(directory, archives / "listing/PLAIN.LZH", "OA0001.BIN");
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(read_file(directory / "OA0001.BIN"), read_file(archives / "listing/members/OA0001.BIN"));
+    EXPECT_EQ(directory_names(directory), std::vector<std::string>{"OA0001.BIN"});
+}
+
+TEST(LhaTest, RefusesWithOneLineAndLeavesNothing)
+{
+    struct RefusalCase {
+        std::vector<std::string> arguments;
+        std::string wording;
+    };
+    const std::string broken = (archives / "broken/BROKEN.LZH").string();
+    const std::string not_lzh = (archives / "broken/NOTLZH.LZH").string();
+    const std::string paths = (archives / "paths/PATHS.LZH").string();
+    const RefusalCase cases[] = {
+        {{"x", "-n2", broken, "OA0001.BIN"}, "CRC error"},
+        {{"x", "-n2", not_lzh, "OA0001.BIN"}, "not an LZH archive"},
+        {{"-n2", not_lzh}, "not an LZH archive"},
+        {{"x", "-n2", paths, "NOTHERE.BIN"}, "no such member"},
+        {{"x", "-n2", (archives / "missing.lzh").string(), "A.BIN"}, "cannot open"},
+        {{"x", "-n2", paths, "../ESCAPE.BIN"}, "not a file name in the current directory"},
+        {{"x", "-n2", paths, "sub/INNER.BIN"}, "not a file name in the current directory"},
+        {{"x", "-n2", paths, ".."}, "not a file name in the current directory"},
+        {{"x", paths, "INNER.BIN"}, "usage"},
+        {{"l", paths}, "usage"},
+    };
+    for (const RefusalCase& c : cases) {
+        const fs::path directory = fresh_test_directory("tesk-lha");
+        SCOPED_TRACE(c.arguments.back());
+        expect_refusal(run_lha(directory, c.arguments), directory, c.wording);
+        fs::remove_all(directory);
+    }
+}
+
+TEST(LhaTest, WritesAStoredPathOnlyIntoTheCurrentDirectory)
+{
+    // PATHS.LZH stores ..\ESCAPE.BIN and sub/INNER.BIN.
+    const fs::path parent = fresh_test_directory("tesk-lha");
+    const fs::path directory = parent / "work";
+    fs::create_directories(directory);
+    EXPECT_EQ(extract(directory, archives / "paths/PATHS.LZH", "ESCAPE.BIN").status, 0);
+    EXPECT_EQ(extract(directory, archives / "paths/PATHS.LZH", "INNER.BIN").status, 0);
+    EXPECT_EQ(directory_names(directory), (std::vector<std::string>{"ESCAPE.BIN", "INNER.BIN"}));
+    EXPECT_EQ(read_file(directory / "ESCAPE.BIN"), "escape\n");
+    EXPECT_EQ(directory_names(parent), std::vector<std::string>{"work"});
+}
+
+TEST(LhaTest, ReplacesALinkOfTheNameAndNeverWritesThroughIt)
+{
+    const fs::path parent = fresh_test_directory("tesk-lha");
+    const fs::path directory = parent / "work";
+    fs::create_directories(directory);
+    write_file(parent / "outside.txt", "untouched");
+    fs::create_symlink("../outside.txt", directory / "OA0001.BIN");
+    EXPECT_EQ(extract(directory, archives / "listing/PLAIN.LZH", "OA0001.BIN").status, 0);
+    EXPECT_FALSE(fs::is_symlink(directory / "OA0001.BIN"));
+    EXPECT_EQ(read_file(directory / "OA0001.BIN"), read_file(archives / "listing/members/OA0001.BIN"));
+    EXPECT_EQ(read_file(parent / "outside.txt"), "untouched");
+}
+
+TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
+{
+    const std::string whole = read_file(archives / "listing/PLAIN.LZH");
+    std::vector<std::string> damaged;
+    for (std::size_t length = 0; length < whole.size(); length += 5)
+        damaged.push_back(whole.substr(0, length));
+    for (std::size_t at = 0; at < whole.size(); at += at < 64 ? 1 : 9) {
+        damaged.push_back(whole);
+        damaged.back()[at] = static_cast<char>(~damaged.back()[at]);
+    }
+    const fs::path directory = fresh_test_directory("tesk-lha");
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        write_file(directory / "damaged.lzh", damaged[i]);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"x", "-n2", "damaged.lzh", "OA0001.BIN"}, {"-n2", "damaged.lzh"}}) {
+            ProcessResult result = run_lha(directory, arguments);
+            ASSERT_TRUE(result.status == 0 || result.status == 1) << "case " << i << " status " << result.status;
+            if (result.status == 1) {
+                EXPECT_EQ(result.standard_error.find('\n'), result.standard_error.size() - 1) << "case " << i;
+            }
+        }
+        fs::remove(directory / "OA0001.BIN");
+        EXPECT_EQ(directory_names(directory), std::vector<std::string>{"damaged.lzh"}) << "case " << i;
+    }
+}
+
+}  // namespace

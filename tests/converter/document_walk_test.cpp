@@ -1,0 +1,414 @@
+#include "converter/document_walk.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "converter/external_chars.hpp"
+#include "converter/run_settings.hpp"
+#include "tests/converter/scratch_directory.hpp"
+#include "tests/fixture/document_builder.hpp"
+#include "tests/fixture/text_cells.hpp"
+
+namespace {
+
+// Shift-JIS pieces of what the walk prints and writes.
+const std::string type1_line = " type 1 OASYS binary document\n";
+const std::string type2_lines =
+    " type 2 OASYS binary document\n"
+    " \x8C\xEB\x95\xCF\x8A\xB7\x82\xF0\x82\xB7\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB7\x82\xAA\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81\x42\n\n";
+const std::string not_oasys_console =
+    "\x1b[7;31m\n\x82\x6E\x82\x60\x82\x72\x82\x78\x82\x72\x95\xB6\x8F\x91\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1\x81\x42\n\x1b[0m\x1b[?7h";
+const std::string full_width_space = "\x81\x40";
+const std::string geta_mark = "\x81\xAC";
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// "『title』  第edition版  width半角文字／行\n"
+std::string header_line(const std::string& title, int edition, int width)
+{
+    return "\x81\x77" + title + "\x81\x78  \x91\xE6" + std::to_string(edition) + "\x94\xC5  " + std::to_string(width) +
+           "\x94\xBC\x8A\x70\x95\xB6\x8E\x9A\x81\x5E\x8D\x73\n";
+}
+
+const std::string blank_title = repeated(full_width_space, 25);
+
+std::string label(int number)
+{
+    // An even length: a half-width pair of a letter and a space would count as significant.
+    const std::string digits = std::to_string(number);
+    return "L" + std::string(3 - digits.size(), '0') + digits;
+}
+
+Bytes label_cells(int number)
+{
+    return cells_of_text(label(number)).value();
+}
+
+void add_labelled_lines(FixtureDocument& document, int first, int last)
+{
+    for (int number = first; number <= last; ++number)
+        add_line(document, label_cells(number));
+}
+
+// The lines as a text file holds them.
+std::string crlf(const std::string& lines)
+{
+    std::string out;
+    for (const char byte : lines) {
+        if (byte == '\n')
+            out += '\r';
+        out += byte;
+    }
+    return out;
+}
+
+std::string labelled_lines(int first, int last)
+{
+    std::string out;
+    for (int number = first; number <= last; ++number)
+        out += label(number) + "\n";
+    return out;
+}
+
+struct WalkOutput {
+    std::string console;
+    std::string temporary_text;
+    std::string output_text;
+};
+
+class DocumentWalk : public testing::Test {
+protected:
+    ScratchDirectory scratch = make_scratch_directory();
+
+    void SetUp() override
+    {
+        run_settings = RunSettings{};
+        run_settings.view_output = true;
+        document_layout = DocumentLayout{};
+        external_chars = {};
+    }
+    void TearDown() override
+    {
+        close_binary_input(run_settings.document_stream);
+        close_text_output(run_settings.temporary_stream);
+        close_text_output(run_settings.output_stream);
+        remove_scratch_directory(scratch);
+    }
+
+    std::string path(const std::string& name) const { return file_in(scratch, name); }
+
+    void open_streams(const Bytes& document)
+    {
+        ASSERT_TRUE(write_file(path("DOC.BIN"), document));
+        ASSERT_TRUE(open_binary_input(run_settings.document_stream, path("DOC.BIN").c_str()));
+        if (run_settings.view_output) {
+            ASSERT_TRUE(create_text_output(run_settings.temporary_stream, path("tesktmp.$$$").c_str()));
+        }
+        if (run_settings.lod_output) {
+            ASSERT_TRUE(create_text_output(run_settings.output_stream, path("DOC.LOD").c_str()));
+        }
+    }
+
+    static void walk_document()
+    {
+        identify_document();
+        read_document_header();
+        walk_document_blocks();
+    }
+
+    WalkOutput walk(const Bytes& document)
+    {
+        open_streams(document);
+        testing::internal::CaptureStdout();
+        walk_document();
+        std::fflush(stdout);
+        WalkOutput output{testing::internal::GetCapturedStdout(), "", ""};
+        close_text_output(run_settings.temporary_stream);
+        close_text_output(run_settings.output_stream);
+        output.temporary_text = read_whole_file(path("tesktmp.$$$"));
+        output.output_text = read_whole_file(path("DOC.LOD"));
+        return output;
+    }
+
+    // The walk in a child that must end with status 1 and nothing on standard
+    // error; its console output is left in the file CONSOLE.
+    void expect_walk_ends_run(const Bytes& document)
+    {
+        open_streams(document);
+        const std::string console = path("CONSOLE");
+        EXPECT_EXIT(
+            {
+                if (std::freopen(console.c_str(), "w", stdout) == nullptr)
+                    std::abort();
+                walk_document();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "^$");
+    }
+};
+
+FixtureDocument document_of_blocks(int type, int full_blocks)
+{
+    FixtureDocument document;
+    document.header.type = type;
+    add_labelled_lines(document, 1, 12 * full_blocks);
+    number_blocks(document);
+    return document;
+}
+
+TEST_F(DocumentWalk, TakesEveryLineOfTheFirstBlockAndLastBlockRecordsOfTheLast)
+{
+    FixtureDocument document = document_of_blocks(2, 2);
+    document.header.edition = 3;
+    document.header.last_block_records = 3;
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.console, type2_lines + header_line(blank_title, 3, 80));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 3, 80) + labelled_lines(1, 15)));
+    EXPECT_EQ(output.output_text, "");
+}
+
+TEST_F(DocumentWalk, ReadsType1FromItsOwnHeaderLayout)
+{
+    FixtureDocument document = document_of_blocks(1, 2);
+    document.header.line_cells = 30;
+    document.header.last_block_records = 3;
+    document.fill = 0x7F;  // K and M of the other type's places hold nothing useful
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.console, type1_line + header_line(blank_title, 1, 60));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 60) + labelled_lines(1, 15)));
+}
+
+TEST_F(DocumentWalk, WritesTheSameTextToBothFiles)
+{
+    run_settings.lod_output = true;
+    FixtureDocument document = document_of_blocks(2, 1);
+    document.header.last_block_records = 12;
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 12)));
+    EXPECT_EQ(output.output_text, output.temporary_text);
+}
+
+TEST_F(DocumentWalk, ShowsTheWholeTitleAndTrimsTheLines)
+{
+    FixtureDocument document = document_of_blocks(2, 1);
+    document.header.title = cells_of_text("報告書 AB").value();
+    const WalkOutput output = walk(document_bytes(document));
+    const std::string title = "\x95\xF1\x8D\x90\x8F\x91 AB " + repeated(full_width_space, 20);
+    EXPECT_EQ(output.temporary_text, crlf(header_line(title, 1, 80) + labelled_lines(1, 1)));
+    EXPECT_TRUE(run_settings.trim_trailing_blanks);
+}
+
+TEST_F(DocumentWalk, CountsBlocksFromTheBlockNumbers)
+{
+    struct CountCase {
+        std::uint16_t first, last, end;
+        int lines;
+    };
+    const std::vector<CountCase> cases{
+        {1, 9, 3, 24},  // end given: end - first
+        {5, 6, 0, 24},  // end not given: last - first + 1
+        {1, 1, 2, 12},
+        {4, 4, 4, 12},  // a count of 0: the first block is the last
+        {7, 6, 0, 12},
+    };
+    for (const CountCase& c : cases) {
+        SetUp();
+        FixtureDocument document = document_of_blocks(2, 3);
+        document.header.first_block_number = c.first;
+        document.header.last_block_number = c.last;
+        document.header.end_block_number = c.end;
+        document.header.last_block_records = 12;
+        const WalkOutput output = walk(document_bytes(document));
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, c.lines)))
+            << c.first << " " << c.last << " " << c.end;
+    }
+}
+
+TEST_F(DocumentWalk, CountsSkippedBlocksAndReadsOnBehindTheLastCountedOne)
+{
+    FixtureDocument document;
+    add_labelled_lines(document, 1, 12);
+    add_skipped_block(document, 0xFF);
+    add_skipped_block(document, 0xFE);
+    add_labelled_lines(document, 13, 24);
+    document.header.first_block_number = 1;
+    document.header.last_block_number = 3;
+    document.header.last_block_records = 2;
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 14)));
+}
+
+TEST_F(DocumentWalk, EndsAtTheEndOfTheFileBehindALastSkippedBlock)
+{
+    FixtureDocument document;
+    add_labelled_lines(document, 1, 12);
+    add_skipped_block(document, 0xFE);
+    number_blocks(document);
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 12)));
+}
+
+TEST_F(DocumentWalk, WalksABlockMarkedFFFDAsRecords)
+{
+    FixtureDocument document;
+    add_line(document, Bytes{0xFF, 0xFD});
+    number_blocks(document);
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + geta_mark + "\n"));
+}
+
+TEST_F(DocumentWalk, TakesAnAttributeRecordFromTheNextBlock)
+{
+    FixtureDocument document;
+    add_labelled_lines(document, 1, 11);
+    add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});  // shifted: "A0"
+    add_labelled_lines(document, 13, 20);
+    number_blocks(document);
+    document.header.last_block_records = 3;  // the attribute record's slot counts
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.temporary_text,
+              crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11) + "A0\n" + labelled_lines(13, 14)));
+}
+
+TEST_F(DocumentWalk, EndsTheRunWhenTheFileEndsBeforeTheAttributeRecord)
+{
+    FixtureDocument document;
+    add_labelled_lines(document, 1, 11);
+    add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});
+    document.blocks.pop_back();  // the attribute record's block
+    document.header.last_block_number = 5;
+    expect_walk_ends_run(document_bytes(document));
+    EXPECT_EQ(read_whole_file(path("CONSOLE")), type2_lines + header_line(blank_title, 1, 80));
+    EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11)));
+}
+
+TEST_F(DocumentWalk, CountsAttributeSlotsTowardsLastBlockRecords)
+{
+    struct SlotCase {
+        std::uint8_t last_block_records;
+        int lines;
+    };
+    // Lines 1 and 2 have attribute records; line 3 has none.
+    for (const SlotCase c : {SlotCase{0, 1}, SlotCase{1, 1}, SlotCase{2, 1}, SlotCase{3, 2}, SlotCase{4, 2}, SlotCase{5, 3}}) {
+        SetUp();
+        FixtureDocument document;
+        add_line_with_attributes(document, label_cells(1), Bytes{});
+        add_line_with_attributes(document, label_cells(2), Bytes{});
+        add_labelled_lines(document, 3, 8);
+        number_blocks(document);
+        ASSERT_EQ(document.blocks.size(), 1u);
+        document.header.last_block_records = c.last_block_records;
+        const WalkOutput output = walk(document_bytes(document));
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, c.lines)))
+            << int{c.last_block_records};
+    }
+}
+
+TEST_F(DocumentWalk, EndsTheWalkAtTheEndOfAShorterDocument)
+{
+    struct CountCase {
+        std::uint16_t first, last, end;
+    };
+    // Claiming 10 blocks; wrapped counts from a number below the first.
+    for (const CountCase c : {CountCase{1, 10, 0}, CountCase{5, 3, 0}, CountCase{2, 9, 1}}) {
+        SetUp();
+        FixtureDocument document = document_of_blocks(2, 3);
+        document.header.first_block_number = c.first;
+        document.header.last_block_number = c.last;
+        document.header.end_block_number = c.end;
+        Bytes bytes = document_bytes(document);
+        bytes.resize(bytes.size() - 1024 + 300);  // the third block is partial: not converted
+        const WalkOutput output = walk(bytes);
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 24)))
+            << c.first << " " << c.last << " " << c.end;
+    }
+}
+
+TEST_F(DocumentWalk, WritesNoLinesForLineWidthZero)
+{
+    FixtureDocument document = document_of_blocks(2, 2);
+    document.header.line_cells = 0;
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.console, type2_lines + header_line(blank_title, 1, 0));
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 0)));
+    EXPECT_EQ(document_layout.line_width, 0);
+}
+
+TEST_F(DocumentWalk, ReadsZerosPastTheRecordForAWiderLine)
+{
+    FixtureDocument document;
+    document.header.record_cells = 1;  // 7-byte records
+    document.header.line_cells = 6;    // 12 bytes a line
+    document.fill = 0xA0;
+    add_line(document, Bytes{0x41, 0xC2});
+    number_blocks(document);
+    const WalkOutput output = walk(document_bytes(document));
+    // AB, then the trailer (A0 00, A0 A0, A0 then a zero), then zero cells: geta marks.
+    const std::string line = "AB" + geta_mark + "  " + repeated(geta_mark, 3);
+    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 12) + line + "\n"));
+}
+
+TEST_F(DocumentWalk, WalksTheLongestAndTheShortestRecords)
+{
+    struct GeometryCase {
+        std::uint8_t record_cells;
+        int lines_a_block;
+    };
+    for (const GeometryCase c : {GeometryCase{255, 1}, GeometryCase{2, 113}, GeometryCase{0, 204}}) {
+        SetUp();
+        FixtureDocument document;
+        document.header.record_cells = c.record_cells;
+        document.header.line_cells = c.record_cells == 0 ? 0 : 2;
+        document.header.last_block_records = 1;
+        add_labelled_lines(document, 1, c.lines_a_block + 1);
+        number_blocks(document);
+        ASSERT_EQ(document.blocks.size(), 2u);
+        const WalkOutput output = walk(document_bytes(document));
+        const std::string lines = c.record_cells == 0 ? "" : labelled_lines(1, c.lines_a_block + 1);
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, document.header.line_cells * 2) + lines))
+            << int{c.record_cells};
+    }
+}
+
+TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
+{
+    struct ShortCase {
+        Bytes file;
+        std::string console_start;
+    };
+    const std::vector<ShortCase> cases{
+        {{'O', 'A', 'S', 'Y', 'S'}, type2_lines},
+        {{0xF0, 0xF2, 0xF2, 0xD6, 0xC1, 0x00, 0x01}, type1_line},
+    };
+    for (const ShortCase& c : cases) {
+        SetUp();
+        const WalkOutput output = walk(c.file);
+        const std::string header = header_line(repeated(geta_mark, 25), 0, 0);
+        EXPECT_EQ(output.console, c.console_start + header);
+        EXPECT_EQ(output.temporary_text, crlf(header));
+    }
+}
+
+TEST_F(DocumentWalk, RefusesAFileThatIsNoOasysDocument)
+{
+    for (const Bytes& file : {Bytes{}, Bytes{'O', 'A', 'S', 'Y', 'X', 0, 0}, Bytes{0xF0, 0xF2, 0xF2, 0xD6}, Bytes{'o', 'a', 's', 'y', 's'}}) {
+        SetUp();
+        expect_walk_ends_run(file);
+        EXPECT_EQ(read_whole_file(path("CONSOLE")), not_oasys_console);
+        EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "converter/line_conversion.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "converter/external_chars.hpp"
+#include "converter/run_settings.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum Marks : bool { no_marks = false, marks = true };
+enum Trim : bool { keep_blanks = false, trim = true };
+
+struct LineCase {
+    const char* what;
+    Bytes cells;
+    Bytes attributes;  // one a cell, at byte 2k; none: all zero
+    Marks voiced_marks;
+    Trim trimming;
+    Bytes expected;
+};
+
+std::string converted(const Bytes& cells, const Bytes& cell_attributes, bool voiced_marks, bool trimming)
+{
+    run_settings.write_voiced_marks = voiced_marks;
+    run_settings.trim_trailing_blanks = trimming;
+    Bytes attributes(cells.size(), 0);
+    for (std::size_t cell = 0; cell < cell_attributes.size(); ++cell)
+        attributes[2 * cell] = cell_attributes[cell];
+    return std::string(convert_line_record(cells.data(), attributes.data(), cells.size()));
+}
+
+std::string text(const Bytes& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+class LineConversion : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        external_chars = {};
+        run_settings.write_voiced_marks = true;
+        run_settings.trim_trailing_blanks = true;
+    }
+};
+
+TEST_F(LineConversion, TurnsCellsIntoShiftJisBytes)
+{
+    const std::vector<LineCase> cases{
+        {"digits from the kana form", {0xB1, 0xB2}, {}, marks, trim, {0x31, 0x32}},
+        {"JIS code", {0x30, 0x21}, {}, marks, trim, {0x88, 0x9F}},
+        {"top bit of the row ignored", {0xB0, 0x21}, {}, marks, trim, {0x88, 0x9F}},
+        {"row 0x74 is JIS", {0x74, 0x21}, {}, marks, trim, {0xEA, 0x9F}},
+        {"full-width spaces trimmed", {0x21, 0x21, 0x21, 0x21}, {}, marks, trim, {}},
+        {"full-width spaces kept", {0x21, 0x21, 0x21, 0x21}, {}, marks, keep_blanks, {0x81, 0x40, 0x81, 0x40}},
+        {"blanks inside a line stay", {0x21, 0x21, 0x30, 0x21}, {}, marks, trim, {0x81, 0x40, 0x88, 0x9F}},
+        {"all-zero cell is a significant geta", {0x00, 0x00}, {}, marks, trim, {0x81, 0xAC}},
+        {"cell byte 0x20", {0x21, 0x20}, {}, marks, trim, {0x81, 0xAC}},
+        {"cell byte 0x7F", {0x21, 0x7F}, {}, marks, trim, {0x81, 0xAC}},
+        {"row 0x75", {0x75, 0x21}, {}, marks, trim, {0x81, 0xAC}},
+        {"row 0x7E", {0x7E, 0x21}, {}, marks, trim, {0x81, 0xAC}},
+        {"row 0x20", {0x20, 0x21}, {}, marks, trim, {0x81, 0xAC}},
+        {"row 0xF5 reads as 0x75", {0xF5, 0x21}, {}, marks, trim, {0x81, 0xAC}},
+        {"ruled lines",
+         {0x7F, 0x7A, 0x7F, 0x7B, 0x7F, 0x7C, 0x7F, 0x7D, 0x7F, 0x7E, 0x7F, 0x30, 0x7F, 0x21, 0x7F, 0x79},
+         {},
+         marks,
+         trim,
+         {0x84, 0x9F, 0x84, 0xA1, 0x84, 0xA2, 0x84, 0xA4, 0x84, 0xA3, 0x84, 0xA0, 0x84, 0xA0, 0x84, 0xA0}},
+        {"voiced kana with marks", {0xE6, 0xFA}, {}, marks, trim, {0xB6, 0xDE, 0xCA, 0xDE}},
+        {"voiced kana without marks", {0xE6, 0xFA}, {}, no_marks, trim, {0xB6, 0xCA}},
+        {"semi-voiced kana and a space at the end", {0xF5, 0xA0}, {}, marks, trim, {0xCA, 0xDF, 0x20}},
+        {"both kana marked", {0xF9, 0xFE}, {}, marks, trim, {0xCE, 0xDF, 0xCE, 0xDE}},
+        {"kana form 0x80-0x9F", {0x80, 0x9F}, {}, marks, trim, {0xA0, 0xBF}},
+        {"kana form kept", {0xC0, 0xDE, 0xE0, 0xE5}, {}, marks, trim, {0xC0, 0xDE, 0xE0, 0xE5}},
+        {"kana form 0xDF is a space", {0xDF, 0xDF}, {}, marks, keep_blanks, {0x20, 0x20}},
+        {"plain form letters", {0x41, 0xC2}, {}, marks, trim, {0x41, 0x42}},
+        {"plain form 0x5F is a space", {0x41, 0xDF}, {}, marks, trim, {0x41, 0x20}},
+        {"plain form digits", {0x11, 0x9F, 0x01, 0x8F}, {}, marks, trim, {0x30, 0x3E, 0x30, 0x3E}},
+        {"plain form spaces trimmed", {0x5F, 0xFE, 0x10, 0x90, 0x7E, 0xFF}, {}, marks, trim, {}},
+        {"plain form spaces kept", {0x5F, 0xFE, 0x7F, 0xDF}, {}, marks, keep_blanks, {0x20, 0x20, 0x20, 0x20}},
+        {"plain form kept", {0x60, 0xFD, 0x20, 0xDE}, {}, marks, trim, {0x60, 0x7D, 0x20, 0x5E}},
+        {"shifted kana pair", {0xC1, 0x81}, {0x80}, marks, trim, {0x41, 0x30}},
+        {"shifted pair with an invalid first byte", {0x41, 0x81}, {0x80}, marks, trim, {0x20, 0x30}},
+        {"shifted full-width cell with an invalid first byte", {0x30, 0x21}, {0x80}, marks, trim, {0x81, 0xAC}},
+        {"every shift attribute",
+         {0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1},
+         {0x08, 0x0C, 0x20, 0x80, 0xA0},
+         marks,
+         trim,
+         {0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41}},
+        {"other attributes shift nothing", {0xC1, 0xC1, 0xC1, 0xC1}, {0x40, 0x81}, marks, trim, {0xC1, 0xC1, 0xC1, 0xC1}},
+        {"geta from the kana form 0xFF", {0xFF, 0xB1}, {}, marks, trim, {0x81, 0xAC}},
+        {"geta without mark bytes", {0xFF, 0xE6}, {}, marks, trim, {0x81, 0xAC}},
+        {"a zero pair ends the line", {0x41, 0xC2, 0x00, 0x80, 0x41, 0xC2}, {}, marks, trim, {0x41, 0x42}},
+        {"a zero byte ends the line", {0x41, 0xC2, 0x00, 0xC1, 0x41, 0xC2}, {}, marks, trim, {0x41, 0x42}},
+        {"blanks of each kind trimmed", {0xB1, 0xA0, 0xA0, 0xA0, 0x21, 0x21}, {}, marks, trim, {0x31, 0x20}},
+        {"blanks of each kind kept",
+         {0xB1, 0xA0, 0xA0, 0xA0, 0x21, 0x21},
+         {},
+         marks,
+         keep_blanks,
+         {0x31, 0x20, 0x20, 0x20, 0x81, 0x40}},
+        {"no cells", {}, {}, marks, trim, {}},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_EQ(converted(c.cells, c.attributes, c.voiced_marks, c.trimming), text(c.expected)) << c.what;
+}
+
+TEST_F(LineConversion, LeavesTheSecondAttributeByteOfACellUnused)
+{
+    const Bytes cells{0xC1, 0x81};
+    const Bytes attributes{0x00, 0x80};
+    run_settings.trim_trailing_blanks = true;
+    EXPECT_EQ(std::string(convert_line_record(cells.data(), attributes.data(), 2)), text({0xC1, 0xA1}));
+}
+
+TEST_F(LineConversion, LooksUpExternalCharacters)
+{
+    auto set = [](int group, int entry, std::uint16_t kind, std::uint16_t first, std::uint16_t second) {
+        external_chars.ext_char_kind[group][entry] = kind;
+        external_chars.ext_char_first[group][entry] = first;
+        external_chars.ext_char_second[group][entry] = second;
+    };
+    set(0, 1, ext_kind_jis, 0x30, 0x21);
+    set(7, 94, ext_kind_raw, 0x41, 0x42);
+    set(3, 5, ext_kind_raw, 0x20, 0x20);
+    set(3, 6, ext_kind_raw, 0x00, 0x00);
+    set(3, 7, ext_kind_jis, 0x2F, 0x25);
+    set(3, 8, 0x0001, 0x43, 0x44);  // any kind but 0 gives the bytes themselves
+
+    EXPECT_EQ(converted({0x28, 0x21}, {}, true, true), text({0x88, 0x9F}));
+    EXPECT_EQ(converted({0xAF, 0x7E}, {}, true, true), text({0x41, 0x42}));
+    EXPECT_EQ(converted({0x41, 0xC2, 0x2B, 0x25, 0x2B, 0x26, 0x2B, 0x27}, {}, true, true), text({0x41, 0x42}));
+    EXPECT_EQ(converted({0x2B, 0x25, 0x2B, 0x27}, {}, true, false), text({0x20, 0x20, 0x88, 0x44}));
+    EXPECT_EQ(converted({0x2B, 0x28}, {}, true, true), text({0x43, 0x44}));
+    // A raw pair of zero bytes is written too, and ends the line there.
+    EXPECT_EQ(converted({0x41, 0xC2, 0x2B, 0x26, 0x41, 0xC2}, {}, true, false), text({0x41, 0x42}));
+    // Before the definition file is read every entry is JIS code 0x0000.
+    external_chars = {};
+    EXPECT_EQ(converted({0x2F, 0x7E}, {}, true, true), text({0xB0, 0x7D}));
+}
+
+TEST_F(LineConversion, HoldsTheLongestLine)
+{
+    const Bytes cells(2 * 255, 0xE6);  // 255 cells of two marked kana, 4 bytes each
+    std::string expected;
+    for (int half = 0; half < 2 * 255; ++half)
+        expected += "\xB6\xDE";
+    EXPECT_EQ(converted(cells, {}, true, true), expected);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Each way a run can fail: its message, its status and what it leaves on disk.
+#include <climits>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "tests/converter/tesk_process.hpp"
+
+namespace {
+
+// "がオープンできませんでした。\n", "出力ファイルがオープンできません。", ... as Shift-JIS.
+const std::string could_not_open =
+    "\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
+const std::string output_not_open =
+    "\n\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
+const std::string temporary_not_open =
+    "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
+const std::string definition_unreadable =
+    "\x92\xe8\x8b`\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x8fo\x82\xb5\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x94\xad\x90\xb6\n";
+const std::string not_oasys = "\x1b[7;31m"
+                              "\n\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n"
+                              "\x1b[0m\x1b[?7h";
+constexpr const char* temporary_leaf = "tesktmp.$$$";
+
+using Names = std::vector<std::string>;
+
+// A place with DOC.OAS and a directory for TMP.
+RunPlace place_with_document(const std::string& purpose, const std::string& description = two_line_document)
+{
+    const RunPlace place = fresh_run_place(purpose);
+    make_document(place.work / "DOC.OAS", description);
+    fs::create_directories(place.root / "tmp");
+    return place;
+}
+
+std::string tmp_of(const RunPlace& place)
+{
+    return "TMP=" + (place.root / "tmp").string();
+}
+
+}  // namespace
+
+TEST(RunFailuresTest, NoArgumentShowsTheUsage)
+{
+    const RunPlace place = fresh_run_place("usage");
+    const TeskRun run = run_tesk(place, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "\n how to use TESKv0.26  : tesk [-[imc][rd]] filename\n\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(directory_names(place.work), Names{});
+}
+
+TEST(RunFailuresTest, OnlyAnOptionOrOnlyAnAtNamesAnEmptyDocument)
+{
+    const RunPlace place = fresh_run_place("empty-name");
+    for (const char* argument : {"-c", "@tesk.DEF"}) {
+        const TeskRun run = run_tesk(place, {argument});
+        EXPECT_EQ(run.status, 1) << argument;
+        EXPECT_EQ(run.err, "\n" + could_not_open) << argument;
+        EXPECT_TRUE(run.out.starts_with("\n Please wait !!  Now converting ")) << argument;
+        EXPECT_EQ(directory_names(place.work), Names{}) << argument;
+    }
+}
+
+TEST(RunFailuresTest, DocumentThatCannotBeOpened)
+{
+    const RunPlace place = place_with_document("no-document");
+    fs::create_directory(place.work / "FOLDER");
+    for (const char* document : {"MISSING.OAS", "FOLDER"}) {
+        const TeskRun run = run_tesk(place, {"-ci", document}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1) << document;
+        EXPECT_EQ(run.err, "\n" + std::string(document) + could_not_open);
+        EXPECT_EQ(directory_names(place.work), (Names{"DOC.OAS", "FOLDER"})) << document;
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << document;
+    }
+}
+
+TEST(RunFailuresTest, OutputFileThatCannotBeOpened)
+{
+    const RunPlace place = place_with_document("no-output");
+    fs::create_directory(place.work / "DOC.LOD");
+    const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, output_not_open);
+    EXPECT_TRUE(fs::is_empty(place.work / "DOC.LOD"));
+    EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
+    EXPECT_EQ(viewer_arguments(place), "");
+}
+
+TEST(RunFailuresTest, TemporaryFileThatCannotBeOpenedLeavesTheEmptyLod)
+{
+    const RunPlace place = place_with_document("no-temporary");
+    const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {"TMP=" + (place.root / "missing").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, temporary_not_open);
+    EXPECT_EQ(directory_names(place.work), (Names{"DOC.LOD", "DOC.OAS"}));
+    EXPECT_EQ(read_file(place.work / "DOC.LOD"), "");
+    EXPECT_EQ(viewer_arguments(place), "");
+}
+
+TEST(RunFailuresTest, PlantedLinkNamedLikeTheTemporaryFileIsNotFollowed)
+{
+    const RunPlace place = place_with_document("planted-link");
+    const fs::path tmp = place.root / "tmp";
+    write_file(place.root / "victim", "precious");
+    fs::create_symlink(place.root / "victim", tmp / temporary_leaf);
+    fs::create_symlink(place.root / "nowhere", tmp / "dangling");
+    for (const char* planted : {"victim", "nowhere"}) {
+        if (std::string(planted) == "nowhere")
+            fs::rename(tmp / "dangling", tmp / temporary_leaf);
+        const TeskRun run = run_tesk(place, {"DOC.OAS"}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1) << planted;
+        EXPECT_EQ(run.err, temporary_not_open) << planted;
+        EXPECT_TRUE(fs::is_symlink(tmp / temporary_leaf)) << planted;
+        EXPECT_EQ(viewer_arguments(place), "") << planted;
+    }
+    EXPECT_EQ(read_file(place.root / "victim"), "precious");
+    EXPECT_FALSE(fs::exists(place.root / "nowhere"));
+}
+
+TEST(RunFailuresTest, LeftOverTemporaryFileOfOurOwnIsEmptiedAndReused)
+{
+    const RunPlace place = place_with_document("left-over");
+    write_file(place.root / "tmp" / temporary_leaf, std::string(5000, 'x'));
+    const TeskRun run = run_tesk(place, {"DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), "DOC.OAS");
+    EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
+}
+
+TEST(RunFailuresTest, DefinitionFileThatCannotBeReadLeavesTheEmptyTextFiles)
+{
+    const RunPlace place = place_with_document("definition");
+    std::string short_definition = read_file(shipped_definition_file());
+    short_definition.resize(47 * 58);  // 47 lines of 56 bytes and CR LF
+    write_file(place.work / "SHORT.DEF", short_definition);
+    fs::create_directory(place.work / "FOLDER.DEF");
+    struct DefinitionCase {
+        std::string name;
+        std::string message;
+    };
+    const std::vector<DefinitionCase> cases{
+        {"MISSING.DEF", "\nMISSING.DEF" + could_not_open},
+        {"FOLDER.DEF", "\nFOLDER.DEF" + could_not_open},
+        {"", "\n" + could_not_open},
+        {"SHORT.DEF", definition_unreadable},
+    };
+    for (const DefinitionCase& c : cases) {
+        const TeskRun run = run_tesk(place, {"-ci", "@" + c.name, "DOC.OAS"}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, c.message) << c.name;
+        EXPECT_EQ(read_file(place.work / "DOC.LOD"), "") << c.name;
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{temporary_leaf}) << c.name;
+        EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), "") << c.name;
+        EXPECT_EQ(viewer_arguments(place), "") << c.name;
+    }
+}
+
+TEST(RunFailuresTest, NotAnOasysDocumentLeavesTheEmptyTextFiles)
+{
+    const RunPlace place = place_with_document("not-oasys");
+    write_file(place.work / "DOC.OAS", "OASIS and not OASYS");
+    const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.ends_with("to DOC.LOD \n" + not_oasys)) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(place.work / "DOC.LOD"), "");
+    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), "");
+    EXPECT_EQ(viewer_arguments(place), "");
+}
+
+TEST(RunFailuresTest, MissingAttributeRecordEndsTheRunSilentlyWithTheLinesSoFar)
+{
+    // K = M = 2: 9-byte records, 113 slots; the last holds a line whose
+    // attribute record would be slot 0 of a block the file does not hold.
+    std::string description = "record_cells 2\nline_cells 2\nlast_block_records 113\n";
+    for (int slot = 0; slot < 112; ++slot)
+        description += "line \"" + std::string(slot == 0 ? "AB" : "  ") + "\"\n";
+    description += "line \"CD\" attributes 00 00\nlast_block 2\ntruncate 2048\n";
+    const RunPlace place = place_with_document("attribute-missing", description);
+    const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = text_file_lines(read_file(place.work / "DOC.LOD"));
+    ASSERT_EQ(lines.size(), 113u);
+    EXPECT_EQ(lines[1], "AB");
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), read_file(place.work / "DOC.LOD"));
+    EXPECT_EQ(viewer_arguments(place), "");
+}
+
+TEST(RunFailuresTest, NamesTooLongAreRejectedWhereTheyAreTaken)
+{
+    const RunPlace place = place_with_document("too-long");
+    const std::string long_name(PATH_MAX, 'n');
+    struct LongCase {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string what;
+    };
+    const std::vector<LongCase> cases{
+        {{"-c", long_name}, {}, "document name"},
+        {{"-c", "@" + long_name, "DOC.OAS"}, {}, "definition file name"},
+        {{"-ccccccccccccccccccc" "c", "DOC.OAS"}, {}, "option argument"},
+        {{"-ci", "DOC.OAS"}, {"TMP=" + long_name}, "TMP"},
+        {{"-cj", std::string(PATH_MAX - 3, 'n')}, {}, "output file name"},
+    };
+    for (const LongCase& c : cases) {
+        const TeskRun run = run_tesk(place, c.arguments, c.environment);
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_NE(run.err.find(c.what + " is too long"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(directory_names(place.work), Names{"DOC.OAS"}) << c.what;
+    }
+}
+
+TEST(RunFailuresTest, LongestOptionArgumentFits)
+{
+    const RunPlace place = place_with_document("long-option");
+    const TeskRun run = run_tesk(place, {"-cccccccccccccccccc", "DOC.OAS"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(place.work / "DOC.LOD"));
+}
+
+TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)
+{
+    const RunPlace place = place_with_document("disk-full");
+    fs::create_symlink("/dev/full", place.work / "DOC.LOD");
+    const TeskRun run = run_tesk(place, {"-c", "DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n");
+}

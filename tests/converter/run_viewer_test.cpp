@@ -1,0 +1,117 @@
+// The viewer: which program is started, with what, and the temporary file's end.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "tests/converter/tesk_process.hpp"
+
+namespace {
+
+constexpr const char* temporary_leaf = "tesktmp.$$$";
+constexpr std::size_t definition_line_bytes = 58;  // 56 columns and CR LF
+
+// The shipped definition file with its line 49 replaced (none when empty).
+void write_definition(const fs::path& path, const std::string& line_49)
+{
+    std::string definition = read_file(shipped_definition_file()).substr(0, 48 * definition_line_bytes);
+    write_file(path, definition + line_49);
+}
+
+// A stand-in viewer of another name, which notes its name in the records.
+void plant_viewer(const RunPlace& place, const fs::path& directory, const std::string& name)
+{
+    const fs::path file = directory / name;
+    write_file(file, "#!/bin/sh\necho " + name + " > '" + (place.records / "started").string() + "'\n");
+    fs::permissions(file, fs::perms::owner_all);
+}
+
+RunPlace place_with_document(const std::string& purpose)
+{
+    const RunPlace place = fresh_run_place(purpose);
+    make_document(place.work / "DOC.OAS", two_line_document);
+    return place;
+}
+
+}  // namespace
+
+TEST(RunViewerTest, ViewerGetsTheTemporaryFileWhichGoesAfterwards)
+{
+    const RunPlace place = place_with_document("viewer");
+    fs::create_directories(place.root / "tmp dir");
+    const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {"TMP=" + (place.root / "tmp dir").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // One argument, blanks and all; the file existed while the viewer ran.
+    EXPECT_EQ(viewer_arguments(place), (place.root / "tmp dir" / temporary_leaf).string() + "\n");
+    EXPECT_EQ(viewer_shown(place), read_file(place.work / "DOC.LOD"));
+    EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), "DOC.OAS");
+    EXPECT_TRUE(fs::is_empty(place.root / "tmp dir"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(RunViewerTest, LineFortyNineThenPagerThenTeskv)
+{
+    struct ViewerCase {
+        std::string line_49;      // "-": the file has 48 lines
+        std::string pager;        // "-": PAGER unset
+        std::string started;      // the stand-in that ran
+    };
+    const std::vector<ViewerCase> cases{
+        {"line-viewer\r\n", "pager-viewer", "line-viewer"},
+        {"line-viewer", "-", "line-viewer"},
+        {"-", "pager-viewer", "pager-viewer"},
+        {"\x1a" "line-viewer\r\n", "pager-viewer", "pager-viewer"},
+        {"-", "-", "teskv"},
+    };
+    for (const ViewerCase& c : cases) {
+        const RunPlace place = place_with_document("choice");
+        write_definition(place.work / "MY.DEF", c.line_49 == "-" ? "" : c.line_49);
+        plant_viewer(place, place.helpers, "line-viewer");
+        plant_viewer(place, place.helpers, "pager-viewer");
+        plant_viewer(place, place.helpers, "teskv");
+        const std::string pager = c.pager == "-" ? "PAGER" : "PAGER=" + c.pager;
+        const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"}, {pager});
+        EXPECT_EQ(run.status, 0) << c.line_49 << run.err;
+        EXPECT_EQ(read_file(place.records / "started"), c.started + "\n") << c.line_49 << " / " << c.pager;
+        EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
+    }
+}
+
+TEST(RunViewerTest, ViewerThatCannotBeStartedIsNotReported)
+{
+    // An empty line 49, a missing program, and one in the current directory only.
+    for (const char* line_49 : {"\r\n", "no-such-viewer\r\n", "cwd-viewer\r\n"}) {
+        const RunPlace place = place_with_document("no-viewer");
+        write_definition(place.work / "MY.DEF", line_49);
+        plant_viewer(place, place.work, "cwd-viewer");
+        const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"}, {"PAGER=pager-viewer"});
+        EXPECT_EQ(run.status, 0) << line_49;
+        EXPECT_EQ(run.err, "") << line_49;
+        EXPECT_FALSE(fs::exists(place.records / "started")) << line_49;
+        EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF", "cwd-viewer"})) << line_49;
+    }
+}
+
+TEST(RunViewerTest, InterruptsWhileTheViewerRunsDoNotStopTheDeletion)
+{
+    const RunPlace place = place_with_document("interrupt");
+    write_definition(place.work / "MY.DEF", "interrupting-viewer\r\n");
+    const fs::path viewer = place.helpers / "interrupting-viewer";
+    write_file(viewer, "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\ncp \"$1\" '" + (place.records / "shown").string() + "'\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_file_lines(read_file(place.records / "shown")).back(), "DOC.OAS");
+    EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
+}
+
+TEST(RunViewerTest, ViewerEndCodeIsNotLookedAt)
+{
+    const RunPlace place = place_with_document("viewer-fails");
+    write_definition(place.work / "MY.DEF", "failing-viewer\r\n");
+    const fs::path viewer = place.helpers / "failing-viewer";
+    write_file(viewer, "#!/bin/sh\nexit 9\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
+}

@@ -1,0 +1,120 @@
+// Command lines carried out without a shell: split, redirected, looked up, started.
+#include "platform/command_line.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Each test runs in a directory of its own, with a program "words" that writes
+// each argument between brackets, one a line, as the only helper.
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = fs::temp_directory_path() /
+                    ("tesk-command-line-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory / "helpers");
+        std::ofstream(directory / "helpers/words") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n";
+        fs::permissions(directory / "helpers/words", fs::perms::owner_all);
+        setenv("TESK_EXEC_PATH", (directory / "helpers").c_str(), 1);
+        setenv("PATH", "/nonexistent", 1);
+        previous = fs::current_path();
+        fs::current_path(directory);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(directory);
+    }
+
+    // Runs line with standard error going to a file; returns what it wrote there.
+    std::string run_capturing_errors(std::string_view line, int& result)
+    {
+        std::fflush(stderr);
+        const int saved = dup(2);
+        const int errors = open((directory / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(errors, 2);
+        close(errors);
+        result = run_command_line(line);
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        return read_file(directory / "stderr");
+    }
+
+    fs::path directory;
+    fs::path previous;
+};
+
+TEST_F(CommandLineTest, PassesTheWordsAsTheyStandAndRedirectsOutput)
+{
+    EXPECT_EQ(run_command_line("words -T\"a b\" -O\"$0\" $HOME;x `*` 'q^n' ^n >out.txt"), 0);
+    EXPECT_EQ(read_file("out.txt"), "[-Ta b]\n[-O$0]\n[$HOME;x]\n[*]\n[q^n]\n[\n]\n");
+}
+
+TEST_F(CommandLineTest, EmptiesTheOutputFileFirst)
+{
+    std::ofstream("out.txt") << "old contents";
+    EXPECT_EQ(run_command_line("words > out.txt"), 0);
+    EXPECT_EQ(read_file("out.txt"), "");
+}
+
+TEST_F(CommandLineTest, AProgramNotFoundLeavesAnEmptyOutputFileAndOneLine)
+{
+    std::ofstream("out.txt") << "old contents";
+    int result = 0;
+    std::string errors = run_capturing_errors("mbatwin -o$0 LIST > out.txt", result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(errors, "mbatwin: program not found\n");
+    EXPECT_TRUE(fs::exists("out.txt"));
+    EXPECT_EQ(read_file("out.txt"), "");
+}
+
+TEST_F(CommandLineTest, ARefusedLineStartsNothingAndCreatesNoFile)
+{
+    struct RefusedCase {
+        std::string_view line;
+        std::string_view message;
+    };
+    const RefusedCase cases[] = {
+        {"words \"open > out.txt", "Unmached quote\n"},
+        {"words end^", "Illegal escape\n"},
+        {"words >", "no file name after '>'\n"},
+    };
+    for (const RefusedCase& c : cases) {
+        int result = 0;
+        EXPECT_EQ(run_capturing_errors(c.line, result), c.message) << c.line;
+        EXPECT_EQ(result, -1) << c.line;
+        EXPECT_FALSE(fs::exists("out.txt")) << c.line;
+    }
+}
+
+TEST_F(CommandLineTest, NeverLooksInTheCurrentDirectory)
+{
+    std::ofstream("local") << "#!/bin/sh\necho ran > ran.txt\n";
+    fs::permissions("local", fs::perms::owner_all);
+    int result = 0;
+    EXPECT_EQ(run_capturing_errors("local", result), "local: program not found\n");
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(fs::exists("ran.txt"));
+}
+
+}  // namespace
