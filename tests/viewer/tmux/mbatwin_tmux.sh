@@ -11,10 +11,11 @@ title=$(printf 'ＯＡＳＹＳ文書の選択' | iconv -f UTF-8 -t CP932)
 # start_menu SWITCHES: runs mbatwin on the list in a new session, its output
 # to selection and its status to status.
 start_menu() {
-    rm -f "$work_dir/status" "$work_dir/selection"
+    rm -f "$work_dir/status" "$work_dir/selection" "$work_dir/done"
     cat > "$work_dir/run.sh" <<SCRIPT
 "$mbatwin" $1 list.txt > selection
 echo \$? > status
+touch done
 exec sleep 600
 SCRIPT
     start_session 80 25 "sh run.sh"
@@ -28,7 +29,7 @@ pick() {
     for key in "$@"; do
         press "$key"
     done
-    wait_for_file "$work_dir/status"
+    wait_for_file "$work_dir/done"
     end_session
 }
 
@@ -41,7 +42,7 @@ press PageDown
 wait_for "0024 文書その24"
 press Down
 send Enter
-wait_for_file "$work_dir/status"
+wait_for_file "$work_dir/done"
 expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0025 文書その25" "the pick after PageDown and Down"
 expect_equal "$(cat "$work_dir/status")" 0
 # The menu is gone from the terminal.

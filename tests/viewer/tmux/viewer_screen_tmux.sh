@@ -5,7 +5,7 @@
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
 
-start_session 80 25 "$teskv text.txt; echo \$? > status; exec sleep 600"
+start_session 80 25 "$teskv text.txt; echo \$? > status; touch done; exec sleep 600"
 wait_for "TESK v0.24"
 expect_screen "$data/screen-80x25-start.txt"
 press PageDown
@@ -17,7 +17,7 @@ expect_screen "$data/screen-80x25-down-right.txt"
 press End
 expect_screen "$data/screen-80x25-end.txt"
 send Escape
-wait_for_file "$work_dir/status"
+wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 0 "status after ESC"
 # The last view stays; the row R - 1 is where what comes next starts.
 expect_screen "$data/screen-80x25-end.txt"

@@ -11,6 +11,7 @@ stty -g > before
 sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$teskv" text.txt
 echo \$? > status
 stty -g > after
+touch done
 exec sleep 600
 SCRIPT
 
@@ -23,14 +24,14 @@ pane_flags() {
 way_out() {
     local name=$1
     shift
-    rm -f "$work_dir/status" "$work_dir/pid"
+    rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done"
     start_session 80 25 "sh run.sh"
     wait_for "TESK v0.24"
     wait_for_file "$work_dir/pid"
     # Move once, so that the scroll region has been used.
     press Down
     "$@"
-    wait_for_file "$work_dir/after"
+    wait_for_file "$work_dir/done"
     expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after $name"
     expect_equal "$(pane_flags)" "cursor 1 wrap 1 region 0-24 alternate 0" "terminal modes after $name"
     echo "$name: status $(cat "$work_dir/status")"
@@ -51,8 +52,9 @@ way_out SIGSEGV signal SEGV
 expect_equal "$(cat "$work_dir/status")" 139 "status after SIGSEGV"
 
 # The size check: 79 columns are refused.
+rm -f "$work_dir/status" "$work_dir/done"
 start_session 79 24 "sh run.sh"
-wait_for_file "$work_dir/after"
+wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 1 "status on a 79 x 24 screen"
 expect_equal "$(screen_row 1)" "取得した画面サイズが非対応です"
 expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after the size refusal"
