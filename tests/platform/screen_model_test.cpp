@@ -145,3 +145,17 @@ TEST(ScreenModel, AScrollThatCutsAPairLeavesABlank)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenModel, ALargerTerminalIsClipped)
+{
+    reset_screen_model(model, 300, 400);
+    EXPECT_EQ(model.rows, screen_rows_capacity);
+    EXPECT_EQ(model.columns, 253);
+    locate_model_cursor(model, 300, 400);
+    feed("xy");
+    EXPECT_EQ(row(255), std::string(252, ' ') + "y");
+}
+
+}  // namespace
