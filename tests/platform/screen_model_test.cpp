@@ -153,6 +153,7 @@ TEST(ScreenModel, ALargerTerminalIsClipped)
     reset_screen_model(model, 300, 400);
     EXPECT_EQ(model.rows, screen_rows_capacity);
     EXPECT_EQ(model.columns, 253);
+    feed("\x1b[?7l");
     locate_model_cursor(model, 300, 400);
     feed("xy");
     EXPECT_EQ(row(255), std::string(252, ' ') + "y");
