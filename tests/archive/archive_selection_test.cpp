@@ -84,14 +84,16 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
 // Runs tesk with options and the archive's name in the work directory.
 void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
 {
-    fs::path exec_path = scripted_directory;
+    // The scripted helpers come first; without a menu, only lha can be found (the
+    // helper directory holds a real mbatwin, which would wait for a terminal).
+    std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
     if (!menu.present) {
-        exec_path = run.root / "lha-only";
+        exec_path = (run.root / "lha-only").string();
         fs::create_directories(exec_path);
-        fs::create_symlink(scripted_directory / "lha", exec_path / "lha");
+        fs::create_symlink(scripted_directory / "lha", run.root / "lha-only/lha");
     }
     const std::vector<std::string> environment = {
-        "TESK_EXEC_PATH=" + exec_path.string() + ":" + helper_directory.string(),
+        "TESK_EXEC_PATH=" + exec_path,
         "PATH=/usr/bin:/bin",
         "LC_ALL=C",
         "TMP=" + run.root.string(),
@@ -241,6 +243,9 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
         SCOPED_TRACE(c.archive.filename().string() + " " + c.menu.answer);
         SelectionRun run = run_selection(c.archive, c.archive.filename().string(), c.menu);
         expect_given_up(run, c.message);
+        if (!c.menu.present) {
+            EXPECT_NE(run.result.standard_error.find("mbatwin: program not found\n"), std::string::npos);
+        }
         fs::remove_all(run.root);
     }
 }
