@@ -100,7 +100,8 @@ bool load_menu_lines(const char* file_name, std::vector<std::string>& lines)
     std::string line;
     while (read_text_line(input, piece)) {
         line.append(piece.data());
-        if (line.back() == '\n') {
+        // A zero byte ends a piece's text, so a piece may add nothing at all.
+        if (!line.empty() && line.back() == '\n') {
             line.pop_back();
             lines.push_back(line);
             line.clear();

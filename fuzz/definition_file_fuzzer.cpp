@@ -1,0 +1,64 @@
+// The definition file from arbitrary bytes. The last byte chooses PAGER (unset,
+// a plain name, or one longer than a name may be), the bytes before it are the
+// file. After a read that succeeds, the viewer's name must end inside its buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "converter/definition_file.hpp"
+#include "converter/run_settings.hpp"
+#include "fuzz/run_end_for_fuzzing.hpp"
+
+namespace {
+
+std::string definition_path;
+std::string long_pager;
+
+void choose_pager(std::uint8_t choice)
+{
+    if (choice % 3 == 0)
+        unsetenv("PAGER");
+    else
+        setenv("PAGER", choice % 3 == 1 ? "less" : long_pager.c_str(), 1);
+}
+
+bool write_definition_file(const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(definition_path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    definition_path = "/tmp/tesk-definition-fuzzer-" + std::to_string(getpid()) + ".DEF";
+    std::atexit([] { std::remove(definition_path.c_str()); });
+    long_pager.assign(name_capacity_bytes + 10, 'p');
+    std::snprintf(run_settings.definition_file_name.data(), run_settings.definition_file_name.size(), "%s",
+                  definition_path.c_str());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || !write_definition_file(data, size - 1))
+        return 0;
+    choose_pager(data[size - 1]);
+    std::snprintf(run_settings.viewer_command.data(), run_settings.viewer_command.size(), "teskv");
+    try {
+        read_definition_file();
+        if (std::memchr(run_settings.viewer_command.data(), 0, run_settings.viewer_command.size()) == nullptr)
+            __builtin_trap();
+    } catch (const RunEnded&) {
+    }
+    close_run_streams();
+    return 0;
+}

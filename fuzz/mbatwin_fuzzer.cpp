@@ -1,0 +1,58 @@
+// mbatwin's list reading and menu on the console model from arbitrary bytes.
+// Byte 0 gives the rows, byte 1 the columns, byte 2 the number of keys, then two
+// bytes a key (high byte first); the rest is the list file. A pick must name a
+// line of the list, and its answer must hold the line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "outside/mbatwin/menu_options.hpp"
+#include "outside/mbatwin/menu_view.hpp"
+#include "tests/viewer/console_double.hpp"
+
+namespace {
+
+constexpr std::size_t size_bytes = 3;
+std::string list_path;
+
+bool write_list(const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(list_path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    list_path = "/tmp/tesk-mbatwin-fuzzer-" + std::to_string(getpid()) + ".TXT";
+    std::atexit([] { std::remove(list_path.c_str()); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < size_bytes)
+        return 0;
+    std::size_t at = size_bytes;
+    std::vector<KeyCode> keys;
+    for (std::size_t n = 0; n < data[2] && at + 1 < size; ++n, at += 2)
+        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
+    std::vector<std::string> lines;
+    if (!write_list(data + at, size - at) || !load_menu_lines(list_path.c_str(), lines))
+        return 0;
+    start_console_double(data[0], data[1], keys);
+    const int chosen = run_menu("\x82n\x82`\x82r\x82x\x82r", lines);
+    if (chosen >= static_cast<int>(lines.size()))
+        __builtin_trap();
+    if (chosen >= 0 && compose_answer("-$0-", lines[chosen]) != "-" + lines[chosen] + "-\n")
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The viewer on the console model from arbitrary bytes: the screen size, the
+// keys and the text. Byte 0 gives the rows, byte 1 the columns, byte 2 the
+// number of keys, then two bytes a key (high byte first); the rest is the text
+// file. Screens and key counts are kept small enough (the console model keeps
+// the whole screen at every key) for many runs a second, yet reach both sides
+// of the size check and the clipping of wide screens. The whole run: start-up, loading, drawing, the key loop (the shell and
+// the floppy transfer find children that only record their arguments), the end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/viewer/console_double.hpp"
+#include "viewer/text_lines.hpp"
+#include "viewer/view_state.hpp"
+#include "viewer/view_text.hpp"
+
+namespace {
+
+constexpr std::size_t size_bytes = 3;
+constexpr int max_rows = 64;
+constexpr int min_columns = 64;  // to 319, wider than the model
+constexpr int max_keys = 64;
+std::string text_path;
+
+bool write_text(const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(text_path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    text_path = "/tmp/tesk-viewer-fuzzer-" + std::to_string(getpid()) + ".txt";
+    std::atexit([] { std::remove(text_path.c_str()); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < size_bytes)
+        return 0;
+    const int rows = data[0] % max_rows;
+    const int columns = min_columns + data[1];
+    std::size_t at = size_bytes;
+    std::vector<KeyCode> keys;
+    for (std::size_t n = 0; n < data[2] % max_keys && at + 1 < size; ++n, at += 2)
+        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
+    if (!write_text(data + at, size - at))
+        return 0;
+    view_state = ViewState{};
+    text_lines = TextLines{};
+    start_console_double(rows, columns, keys);
+    std::string program = "teskv";
+    std::vector<char*> arguments{program.data(), text_path.data(), nullptr};
+    view_text(2, arguments.data());
+    return 0;
+}
