@@ -95,12 +95,12 @@ void console_put_byte(std::uint8_t byte)
 
 void console_put_cut_byte(std::uint8_t byte)
 {
-    if (screen_taken && have_terminal()) {
-        put_model_cut_byte(model, byte);
-        cursor_placed = true;
-    }
-    else
+    if (!screen_taken || !have_terminal()) {
         console_put_byte(' ');
+        return;
+    }
+    put_model_cut_byte(model, byte);
+    cursor_placed = true;
 }
 
 void console_locate(int row, int column)
