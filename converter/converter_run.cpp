@@ -119,12 +119,12 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     if (run_settings.lod_output)
         written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);
     if (run_settings.view_output) {
-        if (finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name)) {
+        written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
+        // After a failure the viewer is not started: it would cover the message.
+        if (written)
             show_in_viewer();
-        } else {
+        else
             delete_file(run_settings.temporary_file_name.data());
-            written = false;
-        }
     }
     // The extracted document stays when its text could not be written: it is
     // then the only whole copy the user has.
