@@ -19,6 +19,7 @@ namespace {
 constexpr std::array<std::string_view, 6> usage_pieces{
     "\n", " how to use ", "TESKv0.26 ", " : ", "tesk [-[imc][rd]] filename\n", "\n",
 };
+// The .LOD progress line names two files, one piece each.
 constexpr std::string_view lod_progress_format = "\n Please wait !!  Now converting %s";
 constexpr std::string_view lod_progress_target_format = " to %s \n";
 constexpr std::string_view temporary_progress_format = "\n Please wait !!  Now converting %s to tempolary file\n";
