@@ -224,9 +224,15 @@ TEST(RunFailuresTest, LongestOptionArgumentFits)
 
 TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)
 {
-    const RunPlace place = place_with_document("disk-full");
-    fs::create_symlink("/dev/full", place.work / "DOC.LOD");
-    const TeskRun run = run_tesk(place, {"-c", "DOC.OAS"}, {tmp_of(place)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n");
+    // The viewer would cover the message: after a failure it is not started,
+    // and the temporary file goes.
+    for (const char* options : {"-c", "-ci"}) {
+        const RunPlace place = place_with_document("disk-full");
+        fs::create_symlink("/dev/full", place.work / "DOC.LOD");
+        const TeskRun run = run_tesk(place, {options, "DOC.OAS"}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1) << options;
+        EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n") << options;
+        EXPECT_EQ(viewer_arguments(place), "") << options;
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << options;
+    }
 }
