@@ -65,13 +65,16 @@ void open_streams()
 {
     if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data()))
         end_run_on_unopened_file(text_of(run_settings.document_name));
-    if (run_settings.lod_output && !create_text_output(run_settings.output_stream, run_settings.output_file_name.data())) {
+    // An output that is the document itself (tesk -c A.LOD) would empty it unread.
+    if (run_settings.lod_output && (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()) ||
+                                    !create_text_output(run_settings.output_stream, run_settings.output_file_name.data()))) {
         put_console_text(ConsoleStream::error, output_open_failure);
         end_run(1);
     }
     // The temporary file may lie in a directory that others write to.
     if (run_settings.view_output &&
-        !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data())) {
+        (names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data()) ||
+         !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data()))) {
         put_console_text(ConsoleStream::error, temporary_open_failure);
         end_run(1);
     }

@@ -87,6 +87,23 @@ TEST(RunFailuresTest, OutputFileThatCannotBeOpened)
     EXPECT_EQ(viewer_arguments(place), "");
 }
 
+TEST(RunFailuresTest, AnOutputThatIsTheDocumentItselfIsNeverEmptied)
+{
+    const RunPlace place = place_with_document("output-is-document");
+    fs::rename(place.work / "DOC.OAS", place.work / "DOC.LOD");
+    const std::string document = read_file(place.work / "DOC.LOD");
+    const TeskRun run = run_tesk(place, {"-c", "DOC.LOD"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, output_not_open);
+    EXPECT_EQ(read_file(place.work / "DOC.LOD"), document);
+
+    fs::rename(place.work / "DOC.LOD", place.root / "tmp" / temporary_leaf);
+    const TeskRun viewed = run_tesk(place, {"-i", (place.root / "tmp" / temporary_leaf).string()}, {tmp_of(place)});
+    EXPECT_EQ(viewed.status, 1);
+    EXPECT_EQ(viewed.err, temporary_not_open);
+    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), document);
+}
+
 TEST(RunFailuresTest, TemporaryFileThatCannotBeOpenedLeavesTheEmptyLod)
 {
     const RunPlace place = place_with_document("no-temporary");
