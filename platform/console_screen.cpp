@@ -75,6 +75,14 @@ void console_put_byte(std::uint8_t byte)
     send_output();
 }
 
+void console_put_cut_byte(std::uint8_t byte)
+{
+    if (screen_taken && have_terminal())
+        put_model_cut_byte(model, byte);
+    else
+        console_put_byte(' ');
+}
+
 void console_locate(int row, int column)
 {
     if (screen_taken) {

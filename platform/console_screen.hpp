@@ -19,6 +19,8 @@ void open_console();
 // The screen's rows and columns, clipped to the screen model's capacities.
 ConsoleSize console_size();
 void console_put_byte(std::uint8_t byte);
+// Writes a byte of a double-byte character cut at a window's edge: one blank column.
+void console_put_cut_byte(std::uint8_t byte);
 void console_locate(int row, int column);
 void console_scroll(ScrollDirection direction, int amount, const ScreenRectangle& area);
 // Takes the screen: raw input; what the terminal shows is not known any more, so

@@ -94,6 +94,17 @@ ConsoleEvent sequence_event(SequenceParser& parser, std::uint8_t byte)
     return {};
 }
 
+SequenceParser::State state_after_escape(std::uint8_t byte)
+{
+    if (byte == '[')
+        return SequenceParser::State::in_sequence;
+    if (string_introducers.find(static_cast<char>(byte)) != std::string_view::npos)
+        return SequenceParser::State::in_string;
+    if (byte >= 0x20 && byte <= 0x2F)
+        return SequenceParser::State::after_intermediate;
+    return SequenceParser::State::text;
+}
+
 }  // namespace
 
 bool is_sjis_trail(std::uint8_t byte)
@@ -112,12 +123,15 @@ ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte)
             return {ConsoleAction::complete_pair, parser.lead, byte, 0};
         return text_event(parser, byte);
     case SequenceParser::State::after_escape:
-        parser.state = byte == '[' ? SequenceParser::State::in_sequence
-                       : string_introducers.find(static_cast<char>(byte)) != std::string_view::npos
-                           ? SequenceParser::State::in_string
-                           : SequenceParser::State::text;
+        parser.state = state_after_escape(byte);
         parser.length = 0;
         return {};
+    case SequenceParser::State::after_intermediate:
+        // ESC, intermediate bytes, a final byte: a character-set choice and the like.
+        if (byte >= 0x20 && byte <= 0x2F)
+            return {};
+        parser.state = SequenceParser::State::text;
+        return byte >= 0x30 && byte <= 0x7E ? ConsoleEvent{} : text_event(parser, byte);
     case SequenceParser::State::in_string:
         if (byte == bell_byte)
             parser.state = SequenceParser::State::text;

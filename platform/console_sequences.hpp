@@ -31,7 +31,9 @@ struct ConsoleEvent {
 inline constexpr int sequence_capacity_bytes = 8;
 
 struct SequenceParser {
-    enum class State : std::uint8_t { text, after_lead, after_escape, in_sequence, skipping, in_string } state = State::text;
+    enum class State : std::uint8_t {
+        text, after_lead, after_escape, in_sequence, skipping, in_string, after_intermediate
+    } state = State::text;
     std::uint8_t lead = 0;
     int length = 0;
     char parameters[sequence_capacity_bytes] = {};

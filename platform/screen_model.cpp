@@ -201,7 +201,17 @@ void locate_model_cursor(ScreenModel& model, int row, int column)
 {
     model.cursor_row = std::clamp(row, 1, std::max(model.rows, 1));
     model.cursor_column = std::clamp(column, 1, std::max(model.columns, 1));
+    // A lead byte left alone before the move pairs with nothing written after it.
     model.lead_row = 0;
+    if (model.parser.state == SequenceParser::State::after_lead)
+        model.parser.state = SequenceParser::State::text;
+}
+
+void put_model_cut_byte(ScreenModel& model, std::uint8_t byte)
+{
+    model.lead_row = 0;
+    model.parser.state = SequenceParser::State::text;
+    show_cell(model, CellKind::lone, byte);
 }
 
 void scroll_model_region(ScreenModel& model, ScrollDirection direction, int amount, const ScreenRectangle& area)

@@ -66,6 +66,9 @@ struct ScreenRectangle {
 void reset_screen_model(ScreenModel& model, int rows, int columns);
 // Writes one byte of the console stream at the cursor.
 void put_model_byte(ScreenModel& model, std::uint8_t byte);
+// Writes one byte of a double-byte character whose other byte is not shown:
+// one blank column.
+void put_model_cut_byte(ScreenModel& model, std::uint8_t byte);
 // Carries out one event of the console stream.
 void apply_console_event(ScreenModel& model, const ConsoleEvent& event);
 // Places the cursor (1-based), kept within the screen.

@@ -11,6 +11,11 @@ void put_char(std::uint8_t c)
     console_put_byte(c);
 }
 
+void put_cut_byte(std::uint8_t c)
+{
+    console_put_cut_byte(c);
+}
+
 void put_text(const char* text)
 {
     for (; *text != '\0'; ++text)

@@ -8,6 +8,9 @@
 // Writes one byte at the cursor; the console interprets control sequences and
 // double-byte characters.
 void put_char(std::uint8_t c);
+// Writes a byte of a double-byte character cut at a window's edge: the console
+// shows it as one blank column.
+void put_cut_byte(std::uint8_t c);
 // Writes a zero-ended byte string through put_char.
 void put_text(const char* text);
 // Places the cursor (1-based).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/kanji_codes.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
@@ -20,6 +21,19 @@ constexpr const char* filler = "                                ";  // 32 column
 //   ←↑↓→で画面移動 / ESCで終了    (34 columns)
 constexpr const char* key_help =
     "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ";
+
+// True when byte position first of line is the second byte of a double-byte
+// character.
+bool starts_inside_character(const char* line, int first)
+{
+    const int length = static_cast<int>(std::strlen(line));
+    int position = 1;
+    while (position < first && position <= length) {
+        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(line[position - 1])) && position < length;
+        position += pair ? 2 : 1;
+    }
+    return position > first;
+}
 
 }  // namespace
 
@@ -56,8 +70,14 @@ void draw_header(const char* first_line)
 
 void draw_line_piece(int row, int column, int slot, int first, int width)
 {
+    const char* line = stored_line(slot);
+    const char* shown = clip_line(line, line_buffer, first, width);
     locate(row, column);
-    put_text(clip_line(stored_line(slot), line_buffer, first, width));
+    // The trail byte of a character cut at the window's left edge shows as a
+    // blank, as the lead byte of one cut at the right edge does.
+    if (*shown != '\0' && starts_inside_character(line, first))
+        put_cut_byte(static_cast<std::uint8_t>(*shown++));
+    put_text(shown);
 }
 
 void draw_text_area()

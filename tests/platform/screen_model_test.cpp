@@ -46,6 +46,7 @@ TEST(ScreenModel, InterpretsTheConsoleStream)
         {"controls take one column", "a\x07\tb", {"a??b"}, 1, 5},
         {"unknown sequences are dropped", "a\x1b[5;5Hb\x1b[?1049hc\x1b" "7d", {"abcd"}, 1, 5},
         {"strings are dropped", "a\x1b]0;title\x07" "b\x1b]52;c;QUFB\x1b\\c\x1bP1$r\x1b\\d", {"abcd"}, 1, 5},
+        {"a character set choice is dropped", "a\x1b(0b\x1b)Bc\x1b#8d", {"abcd"}, 1, 5},
         {"an overlong sequence is dropped whole", "a\x1b[1;2;3;4;5;6;7;8;9mb", {"ab"}, 1, 3},
         {"a control breaks a sequence off", "a\x1b[3\nb", {"a", " b"}, 2, 3},
         {"the system's own sequences show nothing", "\x1b[?7l\x1b[1v\x1b[36m\x1b[7mA\x1b[37m\x1b[0m\x1b[0v", {"A"}, 1, 2},
@@ -141,6 +142,21 @@ TEST(ScreenModel, AScrollThatCutsAPairLeavesABlank)
     // its first half to column 6, without the second.
     EXPECT_EQ(row(1), "   bc");
     EXPECT_EQ(cell(1, 6).kind, CellKind::lone);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenModel, ALargerTerminalIsClipped)
+{
+    reset_screen_model(model, 300, 400);
+    EXPECT_EQ(model.rows, screen_rows_capacity);
+    EXPECT_EQ(model.columns, 253);
+    feed("\x1b[?7l");
+    locate_model_cursor(model, 300, 400);
+    feed("xy");
+    EXPECT_EQ(row(255), std::string(252, ' ') + "y");
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ void console_put_byte(std::uint8_t byte)
     put_model_byte(screen, byte);
 }
 
+void console_put_cut_byte(std::uint8_t byte)
+{
+    ++bytes_written;
+    put_model_cut_byte(screen, byte);
+}
+
 void console_locate(int row, int column)
 {
     locate_model_cursor(screen, row, column);

@@ -143,3 +143,25 @@ TEST(Header, StatusRowIsEightyColumnsInCyanReverse)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowEdges, CharactersCutAtAnEdgeShowAsBlanks)
+{
+    // 漢 stands at bytes 2 and 3, 字 at 4 and 5; line 3 ends its window with a lead byte.
+    const std::string text = "title\na\x8a\xbf\x8e\x9a" + std::string(90, 'x') + "\n" + std::string(79, 'b') +
+                             "\x8a\xbf\nAbc\n";
+    ViewerRun run = run_viewer(text, 25, 80, {});
+    EXPECT_EQ(run.rows[3], "a\x8a\xbf\x8e\x9a" + std::string(75, 'x'));
+    EXPECT_EQ(run.rows[4], std::string(79, 'b'));
+    // The byte after a lone lead byte on the row above stays a byte of its own.
+    EXPECT_EQ(run.rows[5], "Abc");
+    // From byte 3, the trail byte of 漢 shows as one blank.
+    run = run_viewer(text, 25, 80, {0x5100});
+    EXPECT_EQ(run.left_column, 3);
+    EXPECT_EQ(run.rows[3], " \x8e\x9a" + std::string(77, 'x'));
+    run = run_viewer(text, 25, 80, {0x5100, 0x4F00, 0x5100, 0x5104, 0x4F04, 0x5100});
+    EXPECT_EQ(run.rows[3], " \x8e\x9a" + std::string(77, 'x'));
+}
+
+}  // namespace

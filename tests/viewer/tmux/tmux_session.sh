@@ -1,0 +1,103 @@
+# Helpers for driving the real programs in a tmux pane. Source it; it reads
+# BUILD_DIR (the build tree) and DATA_DIR (tests/data) from the environment.
+set -eu
+
+work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tesk-tmux.XXXXXX")
+socket=""
+session_count=0
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+teskv="$BUILD_DIR/bin/teskv"
+helpers="$BUILD_DIR/libexec/tesk"
+
+finish() {
+    for each in "$work_dir"/tmux.*; do
+        [ -S "$each" ] && tmux -S "$each" kill-server 2>/dev/null || true
+    done
+    rm -rf "$work_dir"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen:" >&2
+    screen >&2 || true
+    exit 1
+}
+
+# start_session COLUMNS ROWS COMMAND: runs COMMAND (through sh) in a new pane
+# of that size, in the work directory, on a tmux server of its own.
+start_session() {
+    session_count=$((session_count + 1))
+    socket="$work_dir/tmux.$session_count"
+    tmux -S "$socket" -f /dev/null new-session -d -x "$1" -y "$2" -c "$work_dir" \
+        "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen sh -c '$3'"
+    tmux -S "$socket" set-option -g remain-on-exit on >/dev/null
+}
+
+# end_session: ends the current session's tmux server.
+end_session() {
+    tmux -S "$socket" kill-server 2>/dev/null || true
+}
+
+screen() {
+    tmux -S "$socket" capture-pane -p
+}
+
+# The text of one screen row (1-based).
+screen_row() {
+    screen | sed -n "${1}p"
+}
+
+send() {
+    tmux -S "$socket" send-keys "$@"
+}
+
+# wait_for TEXT: until the screen shows TEXT (a fixed string), at most 5 s.
+wait_for() {
+    for _ in $(seq 1 100); do
+        if screen | grep -qF -- "$1"; then return 0; fi
+        sleep 0.05
+    done
+    fail "the screen never showed: $1"
+}
+
+# wait_for_file FILE: until FILE exists, at most 5 s.
+wait_for_file() {
+    for _ in $(seq 1 100); do
+        if [ -e "$1" ]; then return 0; fi
+        sleep 0.05
+    done
+    fail "never written: $1"
+}
+
+# The screen with its attributes, as escape sequences.
+screen_with_attributes() {
+    tmux -S "$socket" capture-pane -p -e
+}
+
+# press KEYS: sends the keys and waits until the screen (or its attributes) changes.
+press() {
+    local before
+    before=$(screen_with_attributes)
+    send "$@"
+    for _ in $(seq 1 100); do
+        if [ "$(screen_with_attributes)" != "$before" ]; then sleep 0.05; return 0; fi
+        sleep 0.02
+    done
+    fail "no change after the keys: $*"
+}
+
+# expect_screen FILE: the screen, trailing blanks dropped, equals FILE byte for
+# byte. With RECORD_SCREENS set, FILE is written instead (to be checked by eye).
+expect_screen() {
+    if [ -n "${RECORD_SCREENS:-}" ]; then screen > "$1"; return 0; fi
+    screen > "$work_dir/screen.txt"
+    if ! cmp -s "$work_dir/screen.txt" "$1"; then
+        diff "$1" "$work_dir/screen.txt" >&2 || true
+        fail "the screen differs from $1"
+    fi
+}
+
+expect_equal() {
+    if [ "$1" != "$2" ]; then fail "expected [$2], got [$1]${3:+ ($3)}"; fi
+}

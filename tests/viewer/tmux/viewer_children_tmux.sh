@@ -1,0 +1,79 @@
+#!/bin/bash
+# The shell key and the floppy key of teskv in a real terminal: the children
+# run on the user's terminal, and the view comes back as it was, while row R
+# and the columns behind the header texts keep what the child left there.
+. "$(dirname "$0")/tmux_session.sh"
+data="$DATA_DIR/viewer-sample"
+cp "$data/text.txt" "$work_dir/text.txt"
+text_rows() { screen | sed -n 3,24p; }
+
+# The shell key: our command.com runs $SHELL.
+start_session 80 25 "SHELL=/bin/sh PS1=shell-prompt: $teskv text.txt; exec sleep 600"
+wait_for "TESK v0.24"
+expected_rows=$(text_rows)
+title_row=$(screen_row 1)
+press h
+wait_for "shell-prompt:"
+send 'printf "\033[25;1HBOTTOM-MARK\033[1;76HTOP"; echo' Enter
+wait_for "BOTTOM-MARK"
+send exit Enter
+wait_for "TESK v0.24"
+expect_equal "$(text_rows)" "$expected_rows" "text rows after the shell"
+expect_equal "$(screen_row 1)" "$title_row  TOP" "title row after the shell"
+expect_equal "$(screen_row 25)" "BOTTOM-MARK" "row R after the shell"
+end_session
+
+# The floppy key with our mob.exe: it says that it cannot work here.
+start_session 80 25 "$teskv text.txt; exec sleep 600"
+wait_for "TESK v0.24"
+press m
+wait_for "[TESK]>mob -r SAMPLE.BIN"
+press a
+wait_for "hit any key"
+wait_for "OASYS floppy transfer is not available on this system"
+wait_for '[1] "-r" [2] "SAMPLE.BIN" [3] "a:"'
+press x
+wait_for "TESK v0.24"
+end_session
+
+# A mob that records its arguments, first in the helper path.
+mkdir "$work_dir/fake"
+cat > "$work_dir/fake/mob.exe" <<'SCRIPT'
+#!/bin/sh
+printf '[%s]' "$0" "$@" >> "$MOB_LOG"
+echo >> "$MOB_LOG"
+echo "recording mob ran"
+SCRIPT
+chmod +x "$work_dir/fake/mob.exe"
+start_session 80 25 "TESK_EXEC_PATH=$work_dir/fake MOB_LOG=$work_dir/mob.log $teskv text.txt; exec sleep 600"
+wait_for "TESK v0.24"
+send Down
+press Right
+expected_rows=$(text_rows)
+press m
+wait_for "[TESK]>mob -r SAMPLE.BIN"
+expect_equal "$(screen_row 1)" "[TESK]> OASYS文書ﾌﾛｯﾋﾟｰのﾄﾞﾗｲﾌﾞをキー指定してください(A,B)。"
+press b
+wait_for "recording mob ran"
+expect_equal "$(screen_row 3)" "[TESK]>mob -r SAMPLE.BIN b:"
+wait_for "[TESK]>   --- hit any key ---"
+press Escape
+wait_for "TESK v0.24"
+expect_equal "$(text_rows)" "$expected_rows" "text rows after the floppy transfer"
+# Alt with a capital G is drive h:.
+press m
+wait_for "[TESK]>mob -r"
+press M-G
+wait_for "hit any key"
+press Enter
+wait_for "TESK v0.24"
+# A key that is no drive: the error, and nothing started.
+press F2
+wait_for "[TESK]>mob -r"
+press Escape
+wait_for "hit any key"
+expect_equal "$(screen_row 5)" "[TESK]>OASYS文書FDのﾄﾞﾗｲﾌﾞ指定が問題なり！"
+press z
+wait_for "TESK v0.24"
+expect_equal "$(cat "$work_dir/mob.log")" "[$work_dir/fake/mob.exe][-r][SAMPLE.BIN][b:]
+[$work_dir/fake/mob.exe][-r][SAMPLE.BIN][h:]" "the arguments mob.exe was given"

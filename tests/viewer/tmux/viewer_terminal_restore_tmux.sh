@@ -1,0 +1,60 @@
+#!/bin/bash
+# Every way out of teskv puts the terminal back as it was: its settings
+# (stty -g), scroll region, line wrap and cursor; after ESC, the keys that end
+# it, the signals from outside and a fatal signal. A screen below 80 x 20 is
+# refused with its message and status 1.
+. "$(dirname "$0")/tmux_session.sh"
+data="$DATA_DIR/viewer-sample"
+cp "$data/text.txt" "$work_dir/text.txt"
+cat > "$work_dir/run.sh" <<SCRIPT
+stty -g > before
+sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$teskv" text.txt
+echo \$? > status
+stty -g > after
+touch done
+exec sleep 600
+SCRIPT
+
+pane_flags() {
+    tmux -S "$socket" display-message -p \
+        'cursor #{cursor_flag} wrap #{wrap_flag} region #{scroll_region_upper}-#{scroll_region_lower} alternate #{alternate_on}'
+}
+
+# way_out NAME ACTION...: starts teskv, ends it by ACTION, checks the terminal.
+way_out() {
+    local name=$1
+    shift
+    rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done"
+    start_session 80 25 "sh run.sh"
+    wait_for "TESK v0.24"
+    wait_for_file "$work_dir/pid"
+    # Move once, so that the scroll region has been used.
+    press Down
+    "$@"
+    wait_for_file "$work_dir/done"
+    expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after $name"
+    expect_equal "$(pane_flags)" "cursor 1 wrap 1 region 0-24 alternate 0" "terminal modes after $name"
+    echo "$name: status $(cat "$work_dir/status")"
+    rm -f "$work_dir/after"
+    end_session
+}
+
+signal() { kill "-$1" "$(cat "$work_dir/pid")"; }
+
+way_out ESC send Escape
+expect_equal "$(cat "$work_dir/status")" 0
+way_out Ctrl-C send C-c
+way_out F10 send F10
+way_out SIGTERM signal TERM
+way_out SIGHUP signal HUP
+way_out SIGINT signal INT
+way_out SIGSEGV signal SEGV
+expect_equal "$(cat "$work_dir/status")" 139 "status after SIGSEGV"
+
+# The size check: 79 columns are refused.
+rm -f "$work_dir/status" "$work_dir/done"
+start_session 79 24 "sh run.sh"
+wait_for_file "$work_dir/done"
+expect_equal "$(cat "$work_dir/status")" 1 "status on a 79 x 24 screen"
+expect_equal "$(screen_row 1)" "取得した画面サイズが非対応です"
+expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after the size refusal"

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Without a controlling terminal: teskv sees a screen of 0 x 0 and refuses it
+# with its message on standard error and status 1; mbatwin writes nothing and
+# ends with status 1.
+set -eu
+work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tesk-noterm.XXXXXX")
+trap 'rm -rf "$work_dir"' EXIT
+cd "$work_dir"
+printf 'title\nline\n' > text.txt
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+status=0
+setsid -w "$BUILD_DIR/bin/teskv" text.txt < /dev/null > out.txt 2> err.txt || status=$?
+[ "$status" -eq 1 ] || { echo "teskv: status $status"; exit 1; }
+[ "$(cat err.txt)" = "取得した画面サイズが非対応です" ] || { echo "teskv wrote: $(cat err.txt)"; exit 1; }
+[ ! -s out.txt ] || { echo "teskv wrote on standard output"; exit 1; }
+
+status=0
+setsid -w "$BUILD_DIR/libexec/tesk/mbatwin" '-o$0' -Ttitle text.txt < /dev/null > selection.txt 2> err.txt || status=$?
+[ "$status" -eq 1 ] || { echo "mbatwin: status $status"; exit 1; }
+[ ! -s selection.txt ] || { echo "mbatwin wrote a selection"; exit 1; }
+echo ok
