@@ -1,0 +1,314 @@
+// The bad inputs a user may hand tesk, by mistake or on purpose: broken and
+// hostile documents, definition files and archives. Each runs the real tesk and
+// checks its message, its exit status, what it leaves on disk, and that nothing
+// else in its directories was touched.
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/converter/tesk_process.hpp"
+
+namespace {
+
+const std::string could_not_open =
+    "\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
+const std::string definition_unreadable =
+    "\x92\xe8\x8b`\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x8fo\x82\xb5\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x94\xad\x90\xb6\n";
+const std::string not_an_oasys_document =
+    "\x1b[7;31m\n\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n"
+    "\x1b[0m\x1b[?7h";
+const std::string nothing_chosen_from_listing =
+    "\n\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xea\x82\xc8\x82\xab\x82\xe1\x95\xcf\x8a\xb7\x8fo\x97\x88\x82\xc8\x82\xa2"
+    "\x82\xe6\x81I\x81" "B\n";
+const std::string geta = "\x81\xac";
+const std::string full_width_space = "\x81@";
+const std::string title_cells = "\x91\xe8";  // 題
+const std::string honbun = "\x96{\x95\xb6";   // 本文
+constexpr const char* temporary_leaf = "tesktmp.$$$";
+
+std::string repeated(const std::string& piece, int count)
+{
+    std::string out;
+    for (int n = 0; n < count; ++n)
+        out += piece;
+    return out;
+}
+
+// The first line of every text file: the bracketed title (題 and 24 full-width
+// spaces), edition 1 and the width.
+std::string header_line(int width)
+{
+    return "\x81w" + title_cells + repeated(full_width_space, 24) + "\x81x  \x91\xe6" "1\x94\xc5  " + std::to_string(width) +
+           "\x94\xbc\x8ap\x95\xb6\x8e\x9a\x81^\x8ds";
+}
+
+// Every file under root with its bytes (directories as "<dir>").
+using Tree = std::map<std::string, std::string>;
+
+Tree tree_of(const fs::path& root)
+{
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        tree[name] = entry.is_directory() ? "<dir>" : fs::is_symlink(entry) ? "<link>" : read_file(entry.path());
+    }
+    return tree;
+}
+
+// The tree as it was, with the files the run is meant to leave written over it.
+Tree tree_with(Tree tree, const std::map<std::string, std::optional<std::string>>& changes)
+{
+    for (const auto& [name, contents] : changes) {
+        if (contents)
+            tree[name] = *contents;
+        else
+            tree.erase(name);
+    }
+    return tree;
+}
+
+// The record files of the stand-in viewer are the run's own, never a bystander.
+void drop_viewer_records(Tree& tree)
+{
+    std::erase_if(tree, [](const auto& entry) { return entry.first.starts_with("records/"); });
+}
+
+std::string lines_of_text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+struct Expected {
+    int status = 0;
+    std::string out_ending;            // what standard output ends with
+    std::string err;                   // standard error, whole
+    std::optional<std::string> lod;    // DOC.LOD, or none at all
+    bool temporary_left = false;       // the temporary file stays, holding what DOC.LOD holds
+    bool viewer_started = false;
+};
+
+// A place with TMP, a bystander file in every directory, and DOC.OAS.
+RunPlace place_for(const std::string& purpose)
+{
+    const RunPlace place = fresh_run_place(purpose);
+    fs::create_directories(place.root / "tmp");
+    for (const fs::path& dir : {place.root, place.work, place.root / "tmp"})
+        write_file(dir / "bystander.txt", "left alone\n");
+    return place;
+}
+
+// Runs tesk -ci with the arguments and checks every part of the outcome.
+void expect_run(const RunPlace& place, const std::vector<std::string>& arguments, const Expected& expected,
+                const std::vector<std::string>& changes = {})
+{
+    Tree before = tree_of(place.root);
+    std::vector<std::string> environment = {"TMP=" + (place.root / "tmp").string()};
+    environment.insert(environment.end(), changes.begin(), changes.end());
+    const TeskRun run = run_tesk(place, arguments, environment);
+    EXPECT_EQ(run.status, expected.status) << run.err;
+    EXPECT_TRUE(run.out.ends_with(expected.out_ending)) << run.out;
+    EXPECT_EQ(run.err, expected.err);
+    const std::optional<std::string> temporary = expected.temporary_left ? expected.lod : std::nullopt;
+    Tree after = tree_of(place.root);
+    drop_viewer_records(before);
+    drop_viewer_records(after);
+    EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", expected.lod}, {std::string("tmp/") + temporary_leaf, temporary}}));
+    EXPECT_EQ(!viewer_arguments(place).empty(), expected.viewer_started);
+}
+
+struct DocumentCase {
+    std::string name;
+    std::string description;  // for make_oasys_document; empty: bytes
+    std::string bytes;
+    Expected expected;
+};
+
+// A completed run: the text files hold these lines and then the document's name;
+// the viewer was shown the temporary file, which is gone.
+Expected converted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> all = lines;
+    all.push_back("DOC.OAS");
+    return {0, "", "", lines_of_text(all), false, true};
+}
+
+// Not an OASYS document: the red message on standard output, empty text files.
+Expected refused_document()
+{
+    return {1, not_an_oasys_document, "", "", true, false};
+}
+
+std::string numbered_lines(int first, int last)
+{
+    std::string description;
+    for (int n = first; n <= last; ++n)
+        description += "line \"L" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + "\"\n";
+    return description;
+}
+
+std::vector<std::string> numbered_text(int first, int last)
+{
+    std::vector<std::string> lines;
+    for (int n = first; n <= last; ++n)
+        lines.push_back("L" + std::string(n < 10 ? "00" : "0") + std::to_string(n));
+    return lines;
+}
+
+std::vector<std::string> plus(std::vector<std::string> lines, const std::vector<std::string>& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// A slot the document leaves unused holds zero bytes: 40 cells of 00 00, each the geta mark.
+const std::string zero_slot_line = repeated(geta, 40);
+
+}  // namespace
+
+TEST(BadInputsTest, Documents)
+{
+    const std::string wide = "record_cells 40\nline_cells 40\ntitle \"題\"\n";
+    const std::string narrow = "record_cells 4\ntitle \"題\"\nline \"本文\"\nlast_block_records 1\n";
+    const std::vector<DocumentCase> cases = {
+        {"empty", "", "", refused_document()},
+        {"one byte", "", "O", refused_document()},
+        // The header area alone: the walk meets the end of the file at its first block.
+        {"header only", "record_cells 4\nline_cells 4\ntitle \"題\"\n", "", converted({header_line(8)})},
+        // 12 slots a block; the second block is cut after 500 bytes and not converted.
+        {"cut mid-block", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2548\n", "",
+         converted(plus({header_line(80)}, numbered_text(1, 12)))},
+        // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
+        {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
+         converted(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(10, zero_slot_line)))},
+        // K = 0: records of 5 trailer bytes, 204 slots; the four cells read zeros.
+        {"K = 0", "record_cells 0\nline_cells 4\ntitle \"題\"\nnew_block\nlast_block_records 3\n", "",
+         converted({header_line(8), repeated(geta, 4), repeated(geta, 4), repeated(geta, 4)})},
+        // M > K: the cells past the record's 4 read zeros (the trailer is zero too).
+        {"M > K", narrow + "line_cells 8\n", "",
+         converted({header_line(16), honbun + repeated(full_width_space, 2) + repeated(geta, 4)})},
+        {"M = 255", narrow + "line_cells 255\n", "",
+         converted({header_line(510), honbun + repeated(full_width_space, 2) + repeated(geta, 251)})},
+        // More slots claimed than a block has: the walk ends when they run out.
+        {"last_block_records past the slots", wide + numbered_lines(1, 5) + "last_block_records 200\n", "",
+         converted(plus(plus({header_line(80)}, numbered_text(1, 5)), std::vector<std::string>(7, zero_slot_line)))},
+    };
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("bad-document");
+        if (c.description.empty())
+            write_file(place.work / "DOC.OAS", c.bytes);
+        else
+            make_document(place.work / "DOC.OAS", c.description);
+        expect_run(place, {"-ci", "DOC.OAS"}, c.expected);
+        fs::remove_all(place.root);
+    }
+}
+
+// A document the user may not read: as root, the run is made as the user nobody.
+TEST(BadInputsTest, UnreadableDocument)
+{
+    const RunPlace place = place_for("unreadable");
+    make_document(place.work / "DOC.OAS", two_line_document);
+    fs::permissions(place.work / "DOC.OAS", fs::perms::none);
+    const Tree before = tree_of(place.root);
+    std::vector<std::string> arguments = {"-ci", "DOC.OAS"};
+    fs::path program = TESK_PROGRAM;
+    if (geteuid() == 0) {
+        arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program.string()});
+        program = "/usr/bin/setpriv";
+    }
+    const ProcessResult run = run_process(program, arguments, place.work,
+                                          {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
+                                           "TMP=" + (place.root / "tmp").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standard_error, "\nDOC.OAS" + could_not_open);
+    EXPECT_EQ(tree_of(place.root), before);
+    fs::remove_all(place.root);
+}
+
+TEST(BadInputsTest, DefinitionFiles)
+{
+    const std::string shipped = read_file(shipped_definition_file());
+    std::string end_mark_in_line_30 = shipped;
+    end_mark_in_line_30[29 * 58 + 20] = '\x1a';
+    // 49 lines of 2000 bytes: read in pieces, so line 49 is a piece of line 25, a
+    // name no program has: the run completes without a viewer.
+    const std::string long_lines = repeated(std::string(2000, 'x') + "\r\n", 49);
+    // Bytes of every value but the end mark, in lines of 50; the same with the end mark in line 20.
+    std::string garbage;
+    unsigned state = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        state = state * 1103515245 + 12345;
+        const char byte = static_cast<char>(state >> 16);
+        garbage += n % 50 == 49 ? '\n' : (byte == '\x1a' || byte == '\n') ? '\xff' : byte;
+    }
+    std::string garbage_ended = garbage;
+    garbage_ended[1000] = '\x1a';
+
+    const std::string converted_text = lines_of_text(
+        {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
+    const Expected refused{1, "", definition_unreadable, "", true, false};
+    const Expected without_viewer{0, "", "", converted_text, false, false};
+    struct DefinitionCase {
+        std::string name;
+        std::string contents;
+        Expected expected;
+    };
+    const std::vector<DefinitionCase> cases = {
+        {"0x1A inside line 30", end_mark_in_line_30, refused},
+        {"2000-byte lines", long_lines, without_viewer},
+        {"binary garbage", garbage, without_viewer},
+        {"binary garbage with an end mark", garbage_ended, refused},
+    };
+    for (const DefinitionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("bad-definition");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        write_file(place.work / "BAD.DEF", c.contents);
+        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected);
+        fs::remove_all(place.root);
+    }
+}
+
+// A member stored as ..\ESCAPE.BIN, picked from the listing: extracted into the
+// current directory, never beside it. It is no OASYS document, so the run ends
+// there and, as on every error, deletes nothing: the member stays.
+TEST(BadInputsTest, ArchiveMemberStoredWithAParentPath)
+{
+    const RunPlace place = place_for("parent-path");
+    fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "paths/PATHS.LZH", place.work / "PATHS.LZH");
+    fs::create_symlink(fs::path(SCRIPTED_HELPER_DIR) / "mbatwin", place.helpers / "mbatwin");
+    Tree before = tree_of(place.root);
+    const TeskRun run = run_tesk(place, {"-c", "PATHS.LZH"},
+                                 {"TESK_EXEC_PATH=" + place.helpers.string() + ":" + TESK_HELPER_DIRECTORY,
+                                  "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=ESCAPE.BIN\n"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.ends_with("to ESCAPE.LOD \n" + not_an_oasys_document)) << run.out;
+    Tree after = tree_of(place.root);
+    drop_viewer_records(before);
+    drop_viewer_records(after);
+    EXPECT_EQ(after, tree_with(before, {{"work/ESCAPE.BIN", "escape\n"}, {"work/ESCAPE.LOD", ""}}));
+    fs::remove_all(place.root);
+}
+
+// No mbatwin anywhere: the listing menu cannot run, nothing is chosen, and the
+// run gives up with status 2, leaving none of its work files.
+TEST(BadInputsTest, ArchiveWithoutTheMenuProgram)
+{
+    const RunPlace place = place_for("no-menu");
+    fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/PLAIN.LZH", place.work / "PLAIN.LZH");
+    fs::create_symlink(fs::path(TESK_HELPER_DIRECTORY) / "lha", place.helpers / "lha");
+    const Tree before = tree_of(place.root);
+    const TeskRun run = run_tesk(place, {"-c", "PLAIN.LZH"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.ends_with(nothing_chosen_from_listing)) << run.out;
+    EXPECT_NE(run.err.find("mbatwin: program not found"), std::string::npos) << run.err;
+    EXPECT_EQ(tree_of(place.root), before);
+    fs::remove_all(place.root);
+}
