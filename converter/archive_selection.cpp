@@ -109,12 +109,13 @@ bool run_extraction(std::string_view wanted)
 // or "..", no '/', and no '\' but the second byte of a Shift-JIS character.
 bool is_bare_member_name(std::string_view name)
 {
-    if (name.empty() || name == "." || name == "..")
+    // A '/' is never a trail byte, so even one behind a lead byte is a separator.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))
             ++i;
-        else if (name[i] == '/' || name[i] == '\\')
+        else if (name[i] == '\\')
             return false;
     }
     return true;

@@ -309,7 +309,8 @@ TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
 
 TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
 {
-    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", "."}) {
+    // "\x81/" is no Shift-JIS character: the '/' still separates.
+    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", ".", "\x81/DOC1.BIN"}) {
         SCOPED_TRACE(name);
         SelectionRun run = prepare_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH");
         fs::create_directories(run.work / "sub");
