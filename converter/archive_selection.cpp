@@ -233,10 +233,10 @@ void take_listing_path()
 {
     static SelectionLine line;
     static NameBuffer member;
-    // Started as separate words, so that no character of the archive's name can
-    // split it or add a redirection.
+    // "lha -n2 %s  > OASDIR.TXT", run as its words, so that no character of the
+    // archive's name can split it or add a redirection.
     const std::string_view listing_command[] = {"lha", "-n2", archive_name()};
-    run_program(listing_command, title_list_name);
+    run_command_words(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
     run_settings.from_archive = extract_member(member);

@@ -7,6 +7,7 @@
 #include "platform/limits.hpp"
 #include "platform/text_mode.hpp"
 #include "platform/word_splitter.hpp"
+#include "text/bounded_text.hpp"
 
 namespace {
 
@@ -32,19 +33,19 @@ void report_refusal(SplitOutcome outcome)
 }
 
 // As the command interpreter did: the file exists, empty, before the program is sought.
-bool empty_output_file(const CommandWords& words, std::array<char, name_capacity_bytes>& name)
+bool empty_output_file(const char* name)
 {
-    if (!words.output_redirected)
-        return true;
-    if (words.output_file.size() >= name.size())
-        return false;
-    name = {};
-    words.output_file.copy(name.data(), words.output_file.size());
     TextOutput output;
-    if (!create_text_output(output, name.data()))
+    if (!create_text_output(output, name))
         return false;
     close_text_output(output);
     return true;
+}
+
+int refuse_output_file(std::string_view name)
+{
+    put_console_format(ConsoleStream::error, "%s: cannot create the file\n", name);
+    return -1;
 }
 
 }  // namespace
@@ -59,15 +60,20 @@ int run_command_line(std::string_view line)
     if (words.word_count == 0)
         return -1;
     static std::array<char, name_capacity_bytes> output_name;
-    if (!empty_output_file(words, output_name)) {
-        put_console_format(ConsoleStream::error, "%s: cannot create the file\n", words.output_file);
-        return -1;
-    }
-    static std::array<char, name_capacity_bytes> program_path;
-    if (!find_program(words.words[0], program_path)) {
-        put_console_format(ConsoleStream::error, "%s: program not found\n", words.words[0]);
-        return -1;
-    }
+    if (words.output_redirected && !copy_text(output_name, words.output_file))
+        return refuse_output_file(words.output_file);
     std::span<const std::string_view> arguments(words.words.data(), words.word_count);
-    return run_program(arguments, words.output_redirected ? output_name.data() : nullptr);
+    return run_command_words(arguments, words.output_redirected ? output_name.data() : nullptr);
+}
+
+int run_command_words(std::span<const std::string_view> words, const char* output_file)
+{
+    if (output_file != nullptr && !empty_output_file(output_file))
+        return refuse_output_file(output_file);
+    static std::array<char, name_capacity_bytes> program_path;
+    if (!find_program(words[0], program_path)) {
+        put_console_format(ConsoleStream::error, "%s: program not found\n", words[0]);
+        return -1;
+    }
+    return run_program(words, output_file);
 }

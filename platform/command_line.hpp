@@ -2,6 +2,7 @@
 // into words (platform/word_splitter.hpp), a "> file" is carried out, and the
 // program is started directly, never through a shell.
 #pragma once
+#include <span>
 #include <string_view>
 
 // Runs line and waits for it. The file after '>' is created or emptied first,
@@ -9,3 +10,9 @@
 // program that cannot be found, gives one line on standard error and -1; else the
 // result is run_program's.
 int run_command_line(std::string_view line);
+
+// Runs words as the interpreter runs a line already split into them, with
+// standard output sent to output_file when it is not null: the file is created
+// or emptied first, and a program that cannot be found gives one line on
+// standard error and -1.
+int run_command_words(std::span<const std::string_view> words, const char* output_file);

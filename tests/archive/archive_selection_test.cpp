@@ -47,10 +47,13 @@ const std::string title_menu_arguments = "-N4\n-o$0\n-T" + sjis("ＯＡＳＹＳ
 const std::string second_title_menu_arguments = "-o$0\n-T" + sjis("ＯＡＳＹＳ文書の選択") + "\nMOBPILOT.DAT\n";
 const std::string listing_menu_arguments = "-T" + sjis("書庫内ファイルの選択") + "\n-O$0\nOASDIR.TXT\n";
 
+// Which of the outside programs a run can find.
+enum class Found { both, lha_only, menu_only };
+
 struct Menu {
     std::string answer;        // what the menu writes to its standard output
     std::string removes = "";  // a file the menu removes before it ends
-    bool present = true;       // false: no mbatwin to be found at all
+    Found found = Found::both;
 };
 
 struct SelectionRun {
@@ -84,17 +87,25 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
 // Runs tesk with options and the archive's name in the work directory.
 void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
 {
-    // The scripted helpers come first; without a menu, only lha can be found (the
-    // helper directory holds a real mbatwin, which would wait for a terminal).
+    // The scripted helpers come first. With one of them alone, the other cannot
+    // be found: the helper directory holds a real mbatwin, which would wait for a
+    // terminal, and /usr/bin may hold a real lha, so PATH then holds only the
+    // scripted menu's own tools.
     std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
-    if (!menu.present) {
-        exec_path = (run.root / "lha-only").string();
+    std::string search_path = "/usr/bin:/bin";
+    if (menu.found != Found::both) {
+        const std::string alone = menu.found == Found::lha_only ? "lha" : "mbatwin";
+        exec_path = (run.root / "alone").string();
+        search_path = (run.root / "tools").string();
         fs::create_directories(exec_path);
-        fs::create_symlink(scripted_directory / "lha", run.root / "lha-only/lha");
+        fs::create_directories(search_path);
+        fs::create_symlink(scripted_directory / alone, run.root / "alone" / alone);
+        fs::create_symlink("/bin/cp", run.root / "tools/cp");
+        fs::create_symlink("/bin/rm", run.root / "tools/rm");
     }
     const std::vector<std::string> environment = {
         "TESK_EXEC_PATH=" + exec_path,
-        "PATH=/usr/bin:/bin",
+        "PATH=" + search_path,
         "LC_ALL=C",
         "TMP=" + run.root.string(),
         "MBATWIN_RECORD=" + (run.root / "record/menu").string(),
@@ -232,7 +243,7 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
     };
     const FailureCase cases[] = {
         {archives / "titled/DOCS.LZH", {""}, title_empty},
-        {archives / "titled/DOCS.LZH", {"", "", false}, title_empty},  // no menu: the selection file stays empty
+        {archives / "titled/DOCS.LZH", {"", "", Found::lha_only}, title_empty},  // no menu: the selection file stays empty
         {archives / "titled/DOCS.LZH", {"3\n", "_OASDIR.TXT"}, title_unreadable},
         {archives / "titled/DOCS.LZH", {"5\n"}, not_extracted},  // no OA0005.BIN in the archive
         {archives / "pilot/PILOT.LZH", {""}, title_empty},
@@ -243,7 +254,7 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
         SCOPED_TRACE(c.archive.filename().string() + " " + c.menu.answer);
         SelectionRun run = run_selection(c.archive, c.archive.filename().string(), c.menu);
         expect_given_up(run, c.message);
-        if (!c.menu.present) {
+        if (c.menu.found == Found::lha_only) {
             EXPECT_NE(run.result.standard_error.find("mbatwin: program not found\n"), std::string::npos);
         }
         fs::remove_all(run.root);
@@ -268,6 +279,20 @@ TEST(ArchiveSelectionTest, ListingPathGivesUpWithoutAPick)
     SelectionRun not_lzh = run_selection(archives / "broken/NOTLZH.LZH", "NOTLZH.LZH", {""});
     expect_given_up(not_lzh, listing_empty);
     EXPECT_EQ(not_lzh.menu_list, "");
+}
+
+// As the interpreter did with "> OASDIR.TXT": the listing is emptied before lha
+// is sought, so the menu never offers a list left from before.
+TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
+{
+    SelectionRun run = prepare_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH");
+    write_file(run.work / "OASDIR.TXT", "OLD.BIN\n");
+    run_tesk(run, {"", "", Found::menu_only});
+    expect_given_up(run, listing_empty);
+    EXPECT_EQ(run.menu_list, "");
+    EXPECT_EQ(run.result.standard_error, "lha: program not found\n");
+    EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir + seeking_mobpilot + no_title_list))
+        << run.result.standard_output;
 }
 
 TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)
