@@ -72,7 +72,7 @@ struct SelectionRun {
 SelectionRun prepare_selection(const fs::path& archive_source, const std::string& archive_name)
 {
     SelectionRun run;
-    run.root = fresh_test_directory("tesk-archive");
+    run.root = scratch_directory("archive");
     run.work = run.root / "work";
     run.archive = run.root / "archives" / archive_name;
     // Relative: a name beginning with '/' would be an option argument.
@@ -169,6 +169,8 @@ TEST(ArchiveSelectionTest, TitlePathTakesTheDocumentNumberFromTheFirstLine)
         {"  7\n", "OA0007"},
         {"\t+3 x\n", "OA0003"},
         {"x12\n", "OA0000"},
+        {"-\n", "OA0000"},     // a sign without digits
+        {"65539\n", "OA0003"},  // wraps as a 16-bit number
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -179,7 +181,26 @@ TEST(ArchiveSelectionTest, TitlePathTakesTheDocumentNumberFromTheFirstLine)
         EXPECT_EQ(run.menu_list, read_file(archives / "titled/OASDIR.TXT"));
         EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir)) << run.result.standard_output;
         EXPECT_EQ(run.result.standard_output.find(seeking_mobpilot), std::string::npos);
-        fs::remove_all(run.root);
+    }
+}
+
+TEST(ArchiveSelectionTest, TitlePathNumberIsASigned16BitValue)
+{
+    struct NumberCase {
+        std::string answer;
+        std::string member;
+    };
+    const NumberCase cases[] = {
+        {"-5\n", "OA0-05.BIN"},
+        {"32768\n", "OA0-32768.BIN"},
+        {"40000\n", "OA0-25536.BIN"},
+        {"-32769\n", "OA032767.BIN"},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SelectionRun run = run_selection(archives / "titled/DOCS.LZH", "DOCS.LZH", {c.answer});
+        expect_given_up(run, not_extracted);
+        EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, c.member));
     }
 }
 
@@ -204,7 +225,6 @@ TEST(ArchiveSelectionTest, SecondTitlePathTakesTheFirstWord)
         EXPECT_EQ(run.menu_list, read_file(archives / "pilot/MOBPILOT.DAT"));
         EXPECT_NE(run.result.standard_output.find(seeking_oasdir), std::string::npos);
         EXPECT_NE(run.result.standard_output.find(seeking_mobpilot), std::string::npos);
-        fs::remove_all(run.root);
     }
 }
 
@@ -230,7 +250,6 @@ TEST(ArchiveSelectionTest, ListingPathOffersTheArchivesListing)
         // Our lha writes its failures on standard error, so the three texts stand on one line.
         EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir + seeking_mobpilot + no_title_list))
             << run.result.standard_output;
-        fs::remove_all(run.root);
     }
 }
 
@@ -257,7 +276,6 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
         if (c.menu.found == Found::lha_only) {
             EXPECT_NE(run.result.standard_error.find("mbatwin: program not found\n"), std::string::npos);
         }
-        fs::remove_all(run.root);
     }
 }
 
@@ -346,7 +364,6 @@ TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
         EXPECT_EQ(directory_names(run.work), Names{"sub"});
         EXPECT_EQ(directory_names(run.work / "sub"), Names{});
         EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
-        fs::remove_all(run.root);
     }
     // 表 ends in the byte 0x5C, and is a name like any other: lha is asked for it.
     const std::string omote = "\x95\x5c.BIN";

@@ -43,7 +43,7 @@ TEST(LhaTest, ListsMemberNamesAsTheArchiveStoresThem)
         {archives / "listing/PLAIN.LZH", archives / "listing/expected/listing.txt"},  // level 0, -lh7-
         {archives / "paths/PATHS.LZH", archives / "paths/expected/listing.txt"},      // level 2, directories
     };
-    const fs::path directory = fresh_test_directory("tesk-lha");
+    const fs::path directory = scratch_directory("lha");
     for (const ListingCase& c : cases) {
         ProcessResult result = run_lha(directory, {"-n2", c.archive.string()});
         EXPECT_EQ(result.status, 0) << c.archive;
@@ -74,18 +74,17 @@ TEST(LhaTest, ExtractsAMemberUnderTheNameAskedForIgnoringCase)
         {archives / "listing/PLAIN.LZH", "OA0001.BIN", archives / "listing/members/OA0001.BIN"},
     };
     for (const ExtractCase& c : cases) {
-        const fs::path directory = fresh_test_directory("tesk-lha");
+        const fs::path directory = scratch_directory("lha");
         ProcessResult result = extract(directory, c.archive, c.name);
         EXPECT_EQ(result.status, 0) << c.name << result.standard_error;
         EXPECT_EQ(directory_names(directory), std::vector<std::string>{c.name});
         EXPECT_EQ(read_file(directory / c.name), read_file(c.expected)) << c.name;
-        fs::remove_all(directory);
     }
 }
 
 TEST(LhaTest, ReplacesAnExistingFileOnlyWithAWholeOne)
 {
-    const fs::path directory = fresh_test_directory("tesk-lha");
+    const fs::path directory = scratch_directory("lha");
     write_file(directory / "OA0001.BIN", "left over");
     ProcessResult broken = extract(directory, archives / "broken/BROKEN.LZH", "OA0001.BIN");
     EXPECT_EQ(broken.status, 1);
@@ -118,17 +117,16 @@ TEST(LhaTest, RefusesWithOneLineAndLeavesNothing)
         {{"l", paths}, "usage"},
     };
     for (const RefusalCase& c : cases) {
-        const fs::path directory = fresh_test_directory("tesk-lha");
+        const fs::path directory = scratch_directory("lha");
         SCOPED_TRACE(c.arguments.back());
         expect_refusal(run_lha(directory, c.arguments), directory, c.wording);
-        fs::remove_all(directory);
     }
 }
 
 TEST(LhaTest, WritesAStoredPathOnlyIntoTheCurrentDirectory)
 {
     // PATHS.LZH stores ..\ESCAPE.BIN and sub/INNER.BIN.
-    const fs::path parent = fresh_test_directory("tesk-lha");
+    const fs::path parent = scratch_directory("lha");
     const fs::path directory = parent / "work";
     fs::create_directories(directory);
     EXPECT_EQ(extract(directory, archives / "paths/PATHS.LZH", "ESCAPE.BIN").status, 0);
@@ -140,7 +138,7 @@ TEST(LhaTest, WritesAStoredPathOnlyIntoTheCurrentDirectory)
 
 TEST(LhaTest, ReplacesALinkOfTheNameAndNeverWritesThroughIt)
 {
-    const fs::path parent = fresh_test_directory("tesk-lha");
+    const fs::path parent = scratch_directory("lha");
     const fs::path directory = parent / "work";
     fs::create_directories(directory);
     write_file(parent / "outside.txt", "untouched");
@@ -161,7 +159,7 @@ TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
         damaged.push_back(whole);
         damaged.back()[at] = static_cast<char>(~damaged.back()[at]);
     }
-    const fs::path directory = fresh_test_directory("tesk-lha");
+    const fs::path directory = scratch_directory("lha");
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         write_file(directory / "damaged.lzh", damaged[i]);
         for (const std::vector<std::string>& arguments :

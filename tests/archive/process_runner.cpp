@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,27 +61,6 @@ ProcessResult run_process(const fs::path& program, const std::vector<std::string
     result.standard_error = read_file(error);
     fs::remove_all(capture);
     return result;
-}
-
-fs::path fresh_test_directory(const std::string& prefix)
-{
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path directory = fs::temp_directory_path() /
-                         (prefix + "-" + std::to_string(getpid()) + "-" + test->test_suite_name() + "-" + test->name());
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-    return directory;
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::vector<std::string> directory_names(const fs::path& directory)

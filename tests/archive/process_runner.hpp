@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixture/scratch_directory.hpp"
+
 struct ProcessResult {
     int status = -1;  // the exit status; -1 when it did not exit normally
     std::string standard_output;
@@ -16,10 +18,15 @@ struct ProcessResult {
 ProcessResult run_process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory, const std::vector<std::string>& environment);
 
-// A new empty directory for one test, named after it.
-std::filesystem::path fresh_test_directory(const std::string& prefix);
+// The process tests' short names for the shared whole-file helpers.
+inline std::string read_file(const std::filesystem::path& path)
+{
+    return read_whole_file(path);
+}
+inline void write_file(const std::filesystem::path& path, const std::string& bytes)
+{
+    write_whole_file(path, bytes);
+}
 
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
 // The names of the entries in directory, sorted.
 std::vector<std::string> directory_names(const std::filesystem::path& directory);
