@@ -1,7 +1,8 @@
 // mbatwin: a menu on the terminal. It shows the lines of a list file under a
 // title, lets the user pick one, and writes the answer form of -o or -O with
 // "$0" replaced by the chosen line to standard output, which is normally
-// redirected to a selection file. ESC writes nothing and ends with status 1.
+// redirected to a selection file. ESC writes nothing and ends with status 1, as
+// does a list without lines, which shows no menu.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ int main(int argc, char** argv)
     std::vector<std::string> lines;
     if (!load_menu_lines(options.list_file, lines)) {
         put_console_format(ConsoleStream::error, "mbatwin: cannot read %s\n", options.list_file);
+        return 1;
+    }
+    // Without a line to pick, the menu would only hide what was written before it,
+    // such as the archiver's reason for an empty listing.
+    if (lines.empty()) {
+        put_console_format(ConsoleStream::error, "mbatwin: %s: nothing to choose from\n", options.list_file);
         return 1;
     }
     open_console();

@@ -313,6 +313,19 @@ TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
         << run.result.standard_output;
 }
 
+// Our own lha and mbatwin on a file that is no archive: the menu has nothing to
+// offer and leaves at once, so lha's reason stays on the screen.
+TEST(ArchiveSelectionTest, AnEmptyListingShowsNoMenu)
+{
+    SelectionRun run = prepare_selection(archives / "broken/NOTLZH.LZH", "NOTLZH.LZH");
+    const std::vector<std::string> environment = {"TESK_EXEC_PATH=" + helper_directory.string(), "PATH=/usr/bin:/bin",
+                                                  "LC_ALL=C"};
+    run.result = run_process(tesk_program, {run.archive_argument}, run.work, environment);
+    expect_given_up(run, listing_empty);
+    const std::string not_lzh = "lha: " + run.archive_argument + ": not an LZH archive\n";
+    EXPECT_EQ(run.result.standard_error, not_lzh + not_lzh + not_lzh + "mbatwin: OASDIR.TXT: nothing to choose from\n");
+}
+
 TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)
 {
     const std::string cannot_open = sjis("\nOA0001.BINがオープンできませんでした。\n");
