@@ -16,6 +16,29 @@ constexpr int heading_rows = 2;
 
 constexpr std::string_view help_text = " Up/Down PgUp/PgDn Home/End: move   Enter: pick   ESC: leave";
 
+// While the menu is shown: no wrap, no cursor, a clear screen; and back after it.
+constexpr std::string_view menu_start_sequences = "\x1b[?7l\x1b[1v\x1b[2J";
+constexpr std::string_view menu_end_sequences = "\x1b[2J\x1b[?7h\x1b[0v";
+
+// A count of lines larger than any list: it takes the choice to an end of it.
+constexpr int beyond_any_list = 1 << 30;
+
+// How far each movement key takes the choice, in lines and in pages.
+struct MenuMove {
+    KeyCode key;
+    int lines;
+    int pages;
+};
+
+constexpr MenuMove menu_moves[] = {
+    {key_up, -1, 0},
+    {key_down, 1, 0},
+    {key_page_up, 0, -1},
+    {key_page_down, 0, 1},
+    {key_home, -beyond_any_list, 0},
+    {key_end, beyond_any_list, 0},
+};
+
 struct MenuPosition {
     int chosen = 0;
     int first_shown = 0;
@@ -76,12 +99,9 @@ void move_choice(KeyCode key, int line_count, MenuPosition& position)
 {
     const int page = shown_rows();
     int chosen = position.chosen;
-    if (key == key_up) chosen -= 1;
-    if (key == key_down) chosen += 1;
-    if (key == key_page_up) chosen -= page;
-    if (key == key_page_down) chosen += page;
-    if (key == key_home) chosen = 0;
-    if (key == key_end) chosen = line_count - 1;
+    for (const MenuMove& move : menu_moves)
+        if (move.key == key)
+            chosen += move.lines + move.pages * page;
     position.chosen = std::clamp(chosen, 0, std::max(line_count - 1, 0));
     if (position.chosen < position.first_shown)
         position.first_shown = position.chosen;
@@ -119,7 +139,7 @@ int run_menu(std::string_view title, const std::vector<std::string>& lines)
     const int line_count = static_cast<int>(lines.size());
     MenuPosition position;
     console_take_screen();
-    put_bytes("\x1b[?7l\x1b[1v\x1b[2J");
+    put_bytes(menu_start_sequences);
     int result = -1;
     for (;;) {
         draw_menu(title, lines, position);
@@ -133,7 +153,7 @@ int run_menu(std::string_view title, const std::vector<std::string>& lines)
         move_choice(key, line_count, position);
     }
     // The menu goes; what the caller writes next starts at the top.
-    put_bytes("\x1b[2J\x1b[?7h\x1b[0v");
+    put_bytes(menu_end_sequences);
     console_release_screen();
     return result;
 }
