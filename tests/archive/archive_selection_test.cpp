@@ -349,6 +349,13 @@ TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
     EXPECT_EQ(titled.lha_calls, extraction_call(titled, "OASDIR.TXT"));
     EXPECT_EQ(directory_names(titled.work), Names{"OA0003.BIN"});
     EXPECT_EQ(read_file(titled.work / "OA0003.BIN"), "mine");
+    // A link of the name is the user's too, even one that points nowhere.
+    SelectionRun linked = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    fs::create_symlink("nowhere", linked.work / "OA0003.BIN");
+    run_tesk(linked, {"3\n"});
+    EXPECT_EQ(linked.result.status, 2);
+    EXPECT_EQ(linked.lha_calls, extraction_call(linked, "OASDIR.TXT"));
+    EXPECT_EQ(fs::read_symlink(linked.work / "OA0003.BIN"), "nowhere");
 
     // Listing path: the user's file of that name is converted and left in place.
     SelectionRun listing = prepare_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH");
