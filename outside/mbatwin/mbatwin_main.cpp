@@ -31,8 +31,9 @@ int main(int argc, char** argv)
         return 1;
     }
     open_console();
-    if (console_size().rows < 3 || console_size().columns < 1) {
+    if (console_size().rows < menu_least_rows || console_size().columns < 1) {
         close_console();
+        put_console_text(ConsoleStream::error, "mbatwin: no terminal large enough to show the menu on\n");
         return 1;
     }
     const int chosen = run_menu(options.title, lines);

@@ -11,8 +11,6 @@ namespace {
 
 // A piece of a list line read at once, in bytes, its zero byte included.
 constexpr std::size_t piece_capacity_bytes = 1024;
-// Rows above the lines: the title and the help.
-constexpr int heading_rows = 2;
 
 constexpr std::string_view help_text = " Up/Down PgUp/PgDn Home/End: move   Enter: pick   ESC: leave";
 
@@ -79,7 +77,7 @@ void draw_row(int row, std::string_view text, bool highlighted)
 
 int shown_rows()
 {
-    return std::max(console_size().rows - heading_rows, 1);
+    return std::max(console_size().rows - menu_heading_rows, 1);
 }
 
 void draw_menu(std::string_view title, const std::vector<std::string>& lines, const MenuPosition& position)
@@ -89,7 +87,7 @@ void draw_menu(std::string_view title, const std::vector<std::string>& lines, co
     for (int k = 0; k < shown_rows(); ++k) {
         const int index = position.first_shown + k;
         const bool present = index < static_cast<int>(lines.size());
-        draw_row(heading_rows + 1 + k, present ? std::string_view(lines[index]) : "", present && index == position.chosen);
+        draw_row(menu_heading_rows + 1 + k, present ? std::string_view(lines[index]) : "", present && index == position.chosen);
     }
 }
 

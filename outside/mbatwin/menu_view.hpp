@@ -4,6 +4,11 @@
 #include <string_view>
 #include <vector>
 
+// Rows above the lines: the title and the help.
+inline constexpr int menu_heading_rows = 2;
+// The fewest rows the menu is shown on: the heading and one line.
+inline constexpr int menu_least_rows = menu_heading_rows + 1;
+
 // Reads the list file (Shift-JIS, text mode), one menu line per line, line
 // feeds dropped. False when it cannot be opened.
 bool load_menu_lines(const char* file_name, std::vector<std::string>& lines);

@@ -313,17 +313,29 @@ TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
         << run.result.standard_output;
 }
 
-// Our own lha and mbatwin on a file that is no archive: the menu has nothing to
-// offer and leaves at once, so lha's reason stays on the screen.
-TEST(ArchiveSelectionTest, AnEmptyListingShowsNoMenu)
+// Our own lha and mbatwin, and no terminal: the menu says in one line why it
+// shows nothing. On a file that is no archive it does not even look for a
+// terminal, as it would only hide lha's reason.
+TEST(ArchiveSelectionTest, OurMenuSaysWhyItShowsNothing)
 {
-    SelectionRun run = prepare_selection(archives / "broken/NOTLZH.LZH", "NOTLZH.LZH");
+    const std::string not_lzh = "lha: ../archives/NOTLZH.LZH: not an LZH archive\n";
+    struct NothingCase {
+        std::string archive;
+        std::string message;
+        std::string standard_error;
+    };
+    const NothingCase cases[] = {
+        {"broken/NOTLZH.LZH", listing_empty, not_lzh + not_lzh + not_lzh + "mbatwin: OASDIR.TXT: nothing to choose from\n"},
+        {"titled/DOCS.LZH", title_empty, "mbatwin: no terminal large enough to show the menu on\n"},
+    };
     const std::vector<std::string> environment = {"TESK_EXEC_PATH=" + helper_directory.string(), "PATH=/usr/bin:/bin",
                                                   "LC_ALL=C"};
-    run.result = run_process(tesk_program, {run.archive_argument}, run.work, environment);
-    expect_given_up(run, listing_empty);
-    const std::string not_lzh = "lha: " + run.archive_argument + ": not an LZH archive\n";
-    EXPECT_EQ(run.result.standard_error, not_lzh + not_lzh + not_lzh + "mbatwin: OASDIR.TXT: nothing to choose from\n");
+    for (const NothingCase& c : cases) {
+        SelectionRun run = prepare_selection(archives / c.archive, fs::path(c.archive).filename());
+        run.result = run_process(tesk_program, {run.archive_argument}, run.work, environment);
+        expect_given_up(run, c.message);
+        EXPECT_EQ(run.result.standard_error, c.standard_error);
+    }
 }
 
 TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)

@@ -19,11 +19,13 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts)
     return pointers;
 }
 
-// In the child: the directory, the three standard streams, then the program.
+// In the child: a session of its own (no controlling terminal, whoever runs the
+// tests), the directory, the three standard streams, then the program.
 [[noreturn]] void start_child(const fs::path& program, std::vector<std::string>& words,
                               std::vector<std::string>& environment, const fs::path& directory,
                               const fs::path& output, const fs::path& error)
 {
+    setsid();
     int input = open("/dev/null", O_RDONLY);
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

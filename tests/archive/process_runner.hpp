@@ -13,8 +13,9 @@ struct ProcessResult {
     std::string standard_error;
 };
 
-// Runs program with arguments in directory, standard input from /dev/null, with
-// the environment given (NAME=value each) and nothing else.
+// Runs program with arguments in directory, without a controlling terminal and
+// with standard input from /dev/null, with the environment given (NAME=value
+// each) and nothing else.
 ProcessResult run_process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& directory, const std::vector<std::string>& environment);
 
