@@ -19,20 +19,18 @@ namespace {
 constexpr std::array<std::string_view, 6> usage_pieces{
     "\n", " how to use ", "TESKv0.26 ", " : ", "tesk [-[imc][rd]] filename\n", "\n",
 };
+// The .LOD progress line names two files, one piece each.
 constexpr std::string_view lod_progress_format = "\n Please wait !!  Now converting %s";
 constexpr std::string_view lod_progress_target_format = " to %s \n";
 constexpr std::string_view temporary_progress_format = "\n Please wait !!  Now converting %s to tempolary file\n";
-// "\n%sがオープンできませんでした。\n"
-constexpr std::string_view document_open_failure_format =
-    "\n%s\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
 // "\n出力ファイルがオープンできません。\n"
 constexpr std::string_view output_open_failure =
     "\n\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
 // "\n一時ファイルがオープンできません。\n"
 constexpr std::string_view temporary_open_failure =
     "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
-// "%sはカルク文書等の通常外の文書みたいですね！\n\n"
 constexpr std::string_view write_failure_format = "\ntesk: %s could not be written completely\n";
+// "%sはカルク文書等の通常外の文書みたいですね！\n\n"
 constexpr std::string_view no_text_lines_notice_format =
     "%s\x82\xcd\x83J\x83\x8b\x83N\x95\xb6\x8f\x91\x93\x99\x82\xcc\x92\xca\x8f\xed\x8aO\x82\xcc\x95\xb6\x8f\x91\x82\xdd\x82\xbd\x82\xa2\x82\xc5\x82\xb7\x82\xcb\x81I\n\n";
 
@@ -65,17 +63,18 @@ void show_progress()
 
 void open_streams()
 {
-    if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data())) {
-        put_console_format(ConsoleStream::error, document_open_failure_format, text_of(run_settings.document_name));
-        end_run(1);
-    }
-    if (run_settings.lod_output && !create_text_output(run_settings.output_stream, run_settings.output_file_name.data())) {
+    if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data()))
+        end_run_on_unopened_file(text_of(run_settings.document_name));
+    // An output that is the document itself (tesk -c A.LOD) would empty it unread.
+    if (run_settings.lod_output && (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()) ||
+                                    !create_text_output(run_settings.output_stream, run_settings.output_file_name.data()))) {
         put_console_text(ConsoleStream::error, output_open_failure);
         end_run(1);
     }
     // The temporary file may lie in a directory that others write to.
     if (run_settings.view_output &&
-        !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data())) {
+        (names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data()) ||
+         !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data()))) {
         put_console_text(ConsoleStream::error, temporary_open_failure);
         end_run(1);
     }
@@ -124,12 +123,12 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     if (run_settings.lod_output)
         written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);
     if (run_settings.view_output) {
-        if (finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name)) {
+        written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
+        // After a failure the viewer is not started: it would cover the message.
+        if (written)
             show_in_viewer();
-        } else {
+        else
             delete_file(run_settings.temporary_file_name.data());
-            written = false;
-        }
     }
     // The extracted document stays when its text could not be written: it is
     // then the only whole copy the user has.

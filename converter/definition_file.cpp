@@ -22,9 +22,6 @@ constexpr std::size_t first_cell_column = 8;  // columns 0-7 hold a label
 constexpr std::size_t columns_a_cell = 3;     // marker, first byte, second byte
 constexpr char jis_marker = '=';
 
-// "\n%sがオープンできませんでした。\n"
-constexpr std::string_view cannot_open_format =
-    "\n%s\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n";
 // "定義ファイルの読出しに異常が発生\n"
 constexpr std::string_view read_failure_message =
     "\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xC7\x8F\x6F\x82\xB5\x82\xC9\x88\xD9\x8F\xED\x82\xAA"
@@ -94,10 +91,8 @@ void settle_viewer_command()
 
 void read_definition_file()
 {
-    if (!open_text_input(run_settings.definition_stream, run_settings.definition_file_name.data())) {
-        put_console_format(ConsoleStream::error, cannot_open_format, text_of(run_settings.definition_file_name));
-        end_run(1);
-    }
+    if (!open_text_input(run_settings.definition_stream, run_settings.definition_file_name.data()))
+        end_run_on_unopened_file(text_of(run_settings.definition_file_name));
     read_external_char_lines();
     settle_viewer_command();
     close_text_input(run_settings.definition_stream);

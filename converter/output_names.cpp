@@ -14,16 +14,19 @@ constexpr std::string_view definition_extension = ".DEF";
 constexpr std::string_view output_extension = ".LOD";
 constexpr std::string_view temporary_file_leaf = "tesktmp.$$$";
 
+// Both the Linux and the DOS directory separator.
+constexpr std::string_view separators = "/\\";
+
 bool is_separator(char byte)
 {
-    return byte == '/' || byte == '\\';
+    return separators.find(byte) != std::string_view::npos;
 }
 
 }  // namespace
 
 std::size_t last_separator(std::string_view name)
 {
-    return name.find_last_of("/\\");
+    return name.find_last_of(separators);
 }
 
 void take_program_path()

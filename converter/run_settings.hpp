@@ -1,6 +1,7 @@
 // The converter's process-wide run settings and its four streams.
 #pragma once
 #include <array>
+#include <string_view>
 #include "platform/limits.hpp"
 #include "platform/text_mode.hpp"
 
@@ -34,3 +35,7 @@ extern RunSettings run_settings;
 // The orderly exit: closes every stream that is open and ends with status.
 // Deletes no file.
 [[noreturn]] void end_run(int status);
+
+// Ends the run with status 1 and the message, on standard error, that the file
+// name could not be opened.
+[[noreturn]] void end_run_on_unopened_file(std::string_view name);

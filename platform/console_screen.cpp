@@ -13,6 +13,9 @@ namespace {
 ScreenModel model;
 TerminalRenderer renderer;
 bool screen_taken = false;
+// Whether anything placed the model's cursor since the screen was taken; if not,
+// the terminal's own cursor (after what others wrote) is left where it is.
+bool cursor_placed = false;
 // What is written while the screen is released, or without a terminal.
 SequenceParser straight_parser;
 // Without a terminal, the text written (Shift-JIS), for standard error.
@@ -22,6 +25,19 @@ void send_output()
 {
     write_terminal(renderer.output);
     renderer.output.clear();
+}
+
+bool moves_cursor(ConsoleAction action)
+{
+    switch (action) {
+    case ConsoleAction::none:
+    case ConsoleAction::wrap_off:
+    case ConsoleAction::wrap_on:
+    case ConsoleAction::cursor_hide:
+    case ConsoleAction::cursor_show:
+    case ConsoleAction::set_attribute: return false;
+    default: return true;
+    }
 }
 
 void keep_for_standard_error(const ConsoleEvent& event)
@@ -68,7 +84,9 @@ void console_put_byte(std::uint8_t byte)
         return;
     }
     if (screen_taken) {
-        put_model_byte(model, byte);
+        const ConsoleEvent event = feed_console_byte(model.parser, byte);
+        cursor_placed = cursor_placed || moves_cursor(event.action);
+        apply_console_event(model, event);
         return;
     }
     render_straight(renderer, feed_console_byte(straight_parser, byte));
@@ -77,16 +95,19 @@ void console_put_byte(std::uint8_t byte)
 
 void console_put_cut_byte(std::uint8_t byte)
 {
-    if (screen_taken && have_terminal())
-        put_model_cut_byte(model, byte);
-    else
+    if (!screen_taken || !have_terminal()) {
         console_put_byte(' ');
+        return;
+    }
+    put_model_cut_byte(model, byte);
+    cursor_placed = true;
 }
 
 void console_locate(int row, int column)
 {
     if (screen_taken) {
         locate_model_cursor(model, row, column);
+        cursor_placed = true;
         return;
     }
     if (!have_terminal())
@@ -111,6 +132,7 @@ void console_take_screen()
     forget_terminal_picture(renderer);
     set_raw_input(true);
     screen_taken = true;
+    cursor_placed = false;
 }
 
 void console_release_screen()
@@ -119,10 +141,15 @@ void console_release_screen()
         flush_standard_error_text();
         return;
     }
-    render_changes(renderer, model);
-    // Resetting the scroll region homes the cursor, so it is placed afterwards.
-    renderer.output.append("\x1b[r\x1b[0m\x1b[?7h\x1b[?25h");
-    render_cursor(renderer, model.cursor_row, model.cursor_column);
+    // Resetting the scroll region homes the cursor: it goes back to where the
+    // model has it, or, when nothing was drawn, to where it was.
+    if (cursor_placed) {
+        render_changes(renderer, model);
+        renderer.output.append("\x1b[r\x1b[0m\x1b[?7h\x1b[?25h");
+        render_cursor(renderer, model.cursor_row, model.cursor_column);
+    } else {
+        renderer.output.append("\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h");
+    }
     send_output();
     forget_terminal_modes(renderer);
     set_raw_input(false);

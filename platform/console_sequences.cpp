@@ -107,11 +107,6 @@ SequenceParser::State state_after_escape(std::uint8_t byte)
 
 }  // namespace
 
-bool is_sjis_trail(std::uint8_t byte)
-{
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
 ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte)
 {
     switch (parser.state) {

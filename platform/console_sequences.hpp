@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "text/kanji_codes.hpp"
+
 enum class ConsoleAction : std::uint8_t {
     none,             // nothing to show (inside a sequence, or a dropped one)
     show_byte,        // a one-column character: first
@@ -41,5 +43,3 @@ struct SequenceParser {
 
 // Reads one byte of the stream.
 ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte);
-// True for a byte that may follow a Shift-JIS lead byte.
-bool is_sjis_trail(std::uint8_t byte);

@@ -216,11 +216,11 @@ bool terminal_gone = false;
 bool read_more(int timeout_ms)
 {
     while (!terminal_gone && pending_size < pending.size()) {
+        // A request that came while a child ran interrupted no read of ours.
+        end_on_requested_signal();
         const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
-        if (count == -1) {
-            end_on_requested_signal();
+        if (count == -1)
             continue;
-        }
         if (count == -2) {
             terminal_gone = true;
             break;

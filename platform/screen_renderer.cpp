@@ -270,9 +270,11 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
 {
     sync_mode(renderer, renderer.wrap, model.wrap, "\x1b[?7h", "\x1b[?7l");
     sync_mode(renderer, renderer.cursor_visible, false, "\x1b[?25h", "\x1b[?25l");
-    for (int row = 1; row <= model.rows; ++row)
-        for (int pass = 0; pass < row_passes && render_row(renderer, model, row); ++pass) {
-        }
+    for (int row = 1; row <= model.rows; ++row) {
+        int pass = 0;
+        while (pass < row_passes && render_row(renderer, model, row))
+            ++pass;
+    }
     if (model.cursor_visible) {
         move_to(renderer, model.cursor_row, model.cursor_column);
         sync_mode(renderer, renderer.cursor_visible, true, "\x1b[?25h", "\x1b[?25l");

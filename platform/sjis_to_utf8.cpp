@@ -56,7 +56,10 @@ std::string sjis_text_to_utf8(std::string_view text)
     out.reserve(text.size() * 2);
     std::size_t at = 0;
     while (at < text.size()) {
-        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size();
+        // A lead byte pairs only with a byte that can trail it, so a stray lead
+        // never swallows the line feed or the letter behind it.
+        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size() &&
+                          is_sjis_trail(static_cast<std::uint8_t>(text[at + 1]));
         const std::string_view character = text.substr(at, pair ? 2 : 1);
         if (!append_utf8_of_sjis(character, out))
             out.append(geta_mark_utf8);

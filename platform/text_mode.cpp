@@ -53,6 +53,14 @@ void close_binary_input(BinaryInput& input)
     input.file = nullptr;
 }
 
+bool names_file_of(const BinaryInput& input, const char* name)
+{
+    struct stat read_file {};
+    struct stat named_file {};
+    return fstat(fileno(input.file), &read_file) == 0 && stat(name, &named_file) == 0 &&
+           read_file.st_dev == named_file.st_dev && read_file.st_ino == named_file.st_ino;
+}
+
 bool open_text_input(TextInput& input, const char* name)
 {
     input.file = open_regular_for_reading(name);

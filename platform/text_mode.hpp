@@ -25,6 +25,9 @@ bool open_binary_input(BinaryInput& input, const char* name);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 void close_binary_input(BinaryInput& input);
+// True when name (links followed) is the very file that input reads, so that
+// creating it for writing would empty the document before it is read.
+bool names_file_of(const BinaryInput& input, const char* name);
 
 // Opens a file for text reading. A directory counts as a file that cannot be opened.
 bool open_text_input(TextInput& input, const char* name);

@@ -7,6 +7,11 @@ bool is_sjis_lead(std::uint8_t byte)
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+bool is_sjis_trail(std::uint8_t byte)
+{
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
 std::uint16_t jis_to_sjis(std::uint16_t jis)
 {
     if (jis == 0x2121)

@@ -7,6 +7,8 @@
 
 // True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
 bool is_sjis_lead(std::uint8_t byte);
+// True for a byte that can follow a lead byte (0x40-0x7E, 0x80-0xFC).
+bool is_sjis_trail(std::uint8_t byte);
 std::uint16_t jis_to_sjis(std::uint16_t jis);
 std::uint16_t sjis_to_jis(std::uint16_t sjis);
 // The position in a zero-ended string after count characters (at most up to its end).

@@ -9,7 +9,7 @@
 #include "converter/external_chars.hpp"
 #include "converter/line_conversion.hpp"
 #include "converter/run_settings.hpp"
-#include "tests/converter/scratch_directory.hpp"
+#include "tests/fixture/scratch_directory.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
@@ -54,7 +54,7 @@ std::string definition_lines(int count)
 
 class DefinitionFile : public testing::Test {
 protected:
-    ScratchDirectory scratch = make_scratch_directory();
+    const std::filesystem::path scratch = scratch_directory("definition-file");
     std::string saved_pager;
     bool pager_was_set = false;
 
@@ -75,17 +75,16 @@ protected:
             setenv("PAGER", saved_pager.c_str(), 1);
         else
             unsetenv("PAGER");
-        remove_scratch_directory(scratch);
     }
 
     void name_file(const std::string& name)
     {
-        ASSERT_TRUE(copy_text(run_settings.definition_file_name, file_in(scratch, name)));
+        ASSERT_TRUE(copy_text(run_settings.definition_file_name, (scratch / name).string()));
     }
 
     void read_file(const std::string& contents)
     {
-        write_whole_file(file_in(scratch, "tesk.DEF"), contents);
+        write_whole_file(scratch / "tesk.DEF", contents);
         name_file("tesk.DEF");
         read_definition_file();
     }
@@ -97,8 +96,8 @@ protected:
     std::string read_ending_run(const std::string& contents, bool write_it = true)
     {
         if (write_it)
-            write_whole_file(file_in(scratch, "tesk.DEF"), contents);
-        const std::string errors = file_in(scratch, "ERRORS");
+            write_whole_file(scratch / "tesk.DEF", contents);
+        const std::string errors = scratch / "ERRORS";
         EXPECT_EXIT(
             {
                 if (std::freopen(errors.c_str(), "w", stderr) == nullptr)
@@ -235,7 +234,7 @@ TEST_F(DefinitionFile, EndsTheRunWhenTheFileCannotBeOpened)
 {
     for (const std::string name : {"missing.DEF", ""}) {
         name_file(name);
-        const std::string shown = name.empty() ? scratch.path + "/" : file_in(scratch, name);
+        const std::string shown = name.empty() ? scratch.string() + "/" : (scratch / name).string();
         EXPECT_EQ(read_ending_run("", false), "\n" + shown + cannot_open_tail);
     }
 }

@@ -9,7 +9,7 @@
 
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
-#include "tests/converter/scratch_directory.hpp"
+#include "tests/fixture/scratch_directory.hpp"
 #include "tests/fixture/document_builder.hpp"
 #include "tests/fixture/text_cells.hpp"
 
@@ -90,7 +90,7 @@ struct WalkOutput {
 
 class DocumentWalk : public testing::Test {
 protected:
-    ScratchDirectory scratch = make_scratch_directory();
+    const std::filesystem::path scratch = scratch_directory("document-walk");
 
     void SetUp() override
     {
@@ -104,10 +104,9 @@ protected:
         close_binary_input(run_settings.document_stream);
         close_text_output(run_settings.temporary_stream);
         close_text_output(run_settings.output_stream);
-        remove_scratch_directory(scratch);
     }
 
-    std::string path(const std::string& name) const { return file_in(scratch, name); }
+    std::string path(const std::string& name) const { return scratch / name; }
 
     void open_streams(const Bytes& document)
     {

@@ -87,6 +87,23 @@ TEST(RunFailuresTest, OutputFileThatCannotBeOpened)
     EXPECT_EQ(viewer_arguments(place), "");
 }
 
+TEST(RunFailuresTest, AnOutputThatIsTheDocumentItselfIsNeverEmptied)
+{
+    const RunPlace place = place_with_document("output-is-document");
+    fs::rename(place.work / "DOC.OAS", place.work / "DOC.LOD");
+    const std::string document = read_file(place.work / "DOC.LOD");
+    const TeskRun run = run_tesk(place, {"-c", "DOC.LOD"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, output_not_open);
+    EXPECT_EQ(read_file(place.work / "DOC.LOD"), document);
+
+    fs::rename(place.work / "DOC.LOD", place.root / "tmp" / temporary_leaf);
+    const TeskRun viewed = run_tesk(place, {"-i", (place.root / "tmp" / temporary_leaf).string()}, {tmp_of(place)});
+    EXPECT_EQ(viewed.status, 1);
+    EXPECT_EQ(viewed.err, temporary_not_open);
+    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), document);
+}
+
 TEST(RunFailuresTest, TemporaryFileThatCannotBeOpenedLeavesTheEmptyLod)
 {
     const RunPlace place = place_with_document("no-temporary");
@@ -224,9 +241,15 @@ TEST(RunFailuresTest, LongestOptionArgumentFits)
 
 TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)
 {
-    const RunPlace place = place_with_document("disk-full");
-    fs::create_symlink("/dev/full", place.work / "DOC.LOD");
-    const TeskRun run = run_tesk(place, {"-c", "DOC.OAS"}, {tmp_of(place)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n");
+    // The viewer would cover the message: after a failure it is not started,
+    // and the temporary file goes.
+    for (const char* options : {"-c", "-ci"}) {
+        const RunPlace place = place_with_document("disk-full");
+        fs::create_symlink("/dev/full", place.work / "DOC.LOD");
+        const TeskRun run = run_tesk(place, {options, "DOC.OAS"}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1) << options;
+        EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n") << options;
+        EXPECT_EQ(viewer_arguments(place), "") << options;
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << options;
+    }
 }

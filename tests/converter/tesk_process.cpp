@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "tests/fixture/scratch_directory.hpp"
+
 namespace {
 
 // The stand-in viewer notes its arguments and a copy of the file it was given.
@@ -33,7 +35,7 @@ std::vector<std::string> environment_of(const RunPlace& place, const std::vector
 RunPlace fresh_run_place(const std::string& purpose)
 {
     RunPlace place;
-    place.root = fresh_test_directory("tesk-run-" + purpose);
+    place.root = scratch_directory("run-" + purpose);
     place.work = place.root / "work";
     place.helpers = place.root / "helpers";
     place.records = place.root / "records";

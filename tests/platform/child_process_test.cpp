@@ -13,26 +13,13 @@
 #include <vector>
 
 #include "platform/program_path.hpp"
+#include "tests/fixture/scratch_directory.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::string_view shell = "/bin/sh";
-
-fs::path fresh_directory(const std::string& purpose)
-{
-    fs::path dir = fs::temp_directory_path() / ("tesk-child-" + purpose + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 int run_shell(const std::string& script, const char* standard_output_file = nullptr)
 {
@@ -70,27 +57,27 @@ TEST(RunProgramTest, GivesTheSignalThatEndedTheChildInTheHighByte)
 
 TEST(RunProgramTest, ArgumentsTravelAsSeparateWordsUnsplit)
 {
-    const fs::path out = fresh_directory("words") / "out";
+    const fs::path out = scratch_directory("child-words") / "out";
     const std::string script = "printf '%s|' \"$@\" > '" + out.string() + "'";
     const std::array<std::string_view, 7> arguments{shell, "-c", script, "zero", "a b", "", "*;$x"};
     EXPECT_EQ(run_program(arguments), 0);
-    EXPECT_EQ(read_file(out), "a b||*;$x|");
+    EXPECT_EQ(read_whole_file(out), "a b||*;$x|");
 }
 
 TEST(RunProgramTest, RedirectedStandardOutputEmptiesAnExistingFile)
 {
-    const fs::path out = fresh_directory("redirect") / "listing";
+    const fs::path out = scratch_directory("child-redirect") / "listing";
     std::ofstream(out) << "an older and much longer content\n";
     EXPECT_EQ(run_shell("echo new", out.c_str()), 0);
-    EXPECT_EQ(read_file(out), "new\n");
+    EXPECT_EQ(read_whole_file(out), "new\n");
     fs::remove(out);
     EXPECT_EQ(run_shell("echo created", out.c_str()), 0);
-    EXPECT_EQ(read_file(out), "created\n");
+    EXPECT_EQ(read_whole_file(out), "created\n");
 }
 
 TEST(RunProgramTest, AnOutputFileThatCannotBeCreatedStartsNothing)
 {
-    const fs::path dir = fresh_directory("no-output");
+    const fs::path dir = scratch_directory("child-no-output");
     const fs::path marker = dir / "ran";
     const std::string missing = (dir / "no" / "such" / "dir").string();
     EXPECT_EQ(run_shell("touch '" + marker.string() + "'", missing.c_str()), -1);
@@ -132,7 +119,7 @@ TEST(RunProgramTest, ChildStartsWithDefaultDispositionsEvenWhenTheParentIgnores)
 
 TEST(RunProgramTest, ParentOutputIsFlushedBeforeTheChildStarts)
 {
-    const fs::path out = fresh_directory("flush") / "console";
+    const fs::path out = scratch_directory("child-flush") / "console";
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
@@ -146,5 +133,5 @@ TEST(RunProgramTest, ParentOutputIsFlushedBeforeTheChildStarts)
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(read_file(out), "parent child");
+    EXPECT_EQ(read_whole_file(out), "parent child");
 }

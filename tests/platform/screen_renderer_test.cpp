@@ -91,6 +91,19 @@ TEST_F(Renderer, TextBytesNeverReachTheTerminalAsControls)
     }
 }
 
+// What a one-line move of the text rows (3 to 24) sends, with the uncovered
+// row drawn anew.
+std::string line_move(ScrollDirection direction, int uncovered_row)
+{
+    const ScreenRectangle text_rows{3, 1, 24, 80};
+    scroll_model_region(model, direction, 1, text_rows);
+    renderer.output.clear();
+    render_scroll(renderer, direction, 1, text_rows);
+    write_row(uncovered_row, std::string(80, 'z'));
+    render_changes(renderer, model);
+    return renderer.output;
+}
+
 TEST_F(Renderer, AOneLineScrollSendsAboutOneRow)
 {
     for (int row = 3; row <= 24; ++row)
@@ -98,22 +111,13 @@ TEST_F(Renderer, AOneLineScrollSendsAboutOneRow)
     const std::size_t full = render().size();
     EXPECT_GT(full, 22u * 80u);
     // Line down: the rectangle moves up and the new bottom row is drawn.
-    const ScreenRectangle text_rows{3, 1, 24, 80};
-    scroll_model_region(model, ScrollDirection::up, 1, text_rows);
-    renderer.output.clear();
-    render_scroll(renderer, ScrollDirection::up, 1, text_rows);
-    write_row(24, std::string(80, 'z'));
-    render_changes(renderer, model);
-    EXPECT_LE(renderer.output.size(), 80u + 40u) << renderer.output;
-    EXPECT_NE(renderer.output.find("\x1b[3;24r\x1b[1S\x1b[r"), std::string::npos);
+    std::string out = line_move(ScrollDirection::up, 24);
+    EXPECT_LE(out.size(), 80u + 40u) << out;
+    EXPECT_NE(out.find("\x1b[3;24r\x1b[1S\x1b[r"), std::string::npos);
     // Line up: the same the other way.
-    scroll_model_region(model, ScrollDirection::down, 1, text_rows);
-    renderer.output.clear();
-    render_scroll(renderer, ScrollDirection::down, 1, text_rows);
-    write_row(3, std::string(80, 'y'));
-    render_changes(renderer, model);
-    EXPECT_LE(renderer.output.size(), 80u + 40u) << renderer.output;
-    EXPECT_NE(renderer.output.find("\x1b[1T"), std::string::npos);
+    out = line_move(ScrollDirection::down, 3);
+    EXPECT_LE(out.size(), 80u + 40u) << out;
+    EXPECT_NE(out.find("\x1b[3;24r\x1b[1T\x1b[r"), std::string::npos);
 }
 
 TEST_F(Renderer, UnchangedCellsAreNotSentAgain)

@@ -16,6 +16,7 @@ TEST(SjisToUtf8Test, DecodesAsCp932AndShowsWhatDoesNotDecodeAsGeta)
         {"\x87\x40", "①"},                             // a CP932 extension
         {"\x85\x40", "〓"},                             // an unassigned pair
         {"a\x88", "a〓"},                               // a lead byte cut at the end
+        {"\xe0\n\x88 x", "〓\n〓 x"},                   // a lead byte before a byte that cannot trail
         {"\x80\xa0\xfd", "〓〓〓"},                      // single bytes with no character
     };
     for (const Case& c : cases)

@@ -9,29 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/fixture/scratch_directory.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path fresh_directory()
-{
-    fs::path dir = fs::temp_directory_path() / ("tesk-text-mode-" + std::to_string(getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every line read_text_line gives, with the end indicator as it stood after each read.
 std::vector<std::pair<std::string, bool>> read_all_lines(const fs::path& path, std::size_t capacity)
@@ -50,31 +32,31 @@ std::vector<std::pair<std::string, bool>> read_all_lines(const fs::path& path, s
 
 TEST(TextModeReadTest, DropsCarriageReturnsAndEndsAtTheEndMark)
 {
-    const fs::path file = fresh_directory() / "in.txt";
-    write_file(file, "ab\rc\r\nde\x1a" "fg\n");
+    const fs::path file = scratch_directory("text-mode") / "in.txt";
+    write_whole_file(file, "ab\rc\r\nde\x1a" "fg\n");
     using Lines = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(read_all_lines(file, 64), (Lines{{"abc\n", false}, {"de", true}}));
 }
 
 TEST(TextModeReadTest, EndIndicatorIsSetByTheReadThatMeetsTheEnd)
 {
-    const fs::path file = fresh_directory() / "in.txt";
-    write_file(file, "a\nb");
+    const fs::path file = scratch_directory("text-mode") / "in.txt";
+    write_whole_file(file, "a\nb");
     using Lines = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(read_all_lines(file, 64), (Lines{{"a\n", false}, {"b", true}}));
 }
 
 TEST(TextModeReadTest, LongLinesComeInPiecesOfTheCapacityLessOne)
 {
-    const fs::path file = fresh_directory() / "in.txt";
-    write_file(file, "abcdefg\n");
+    const fs::path file = scratch_directory("text-mode") / "in.txt";
+    write_whole_file(file, "abcdefg\n");
     using Lines = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(read_all_lines(file, 4), (Lines{{"abc", false}, {"def", false}, {"g\n", false}}));
 }
 
 TEST(TextModeReadTest, DirectoryCannotBeOpened)
 {
-    const fs::path dir = fresh_directory();
+    const fs::path dir = scratch_directory("text-mode");
     TextInput text;
     BinaryInput binary;
     EXPECT_FALSE(open_text_input(text, dir.c_str()));
@@ -83,18 +65,18 @@ TEST(TextModeReadTest, DirectoryCannotBeOpened)
 
 TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
 {
-    const fs::path file = fresh_directory() / "out.txt";
-    write_file(file, "old contents that must go");
+    const fs::path file = scratch_directory("text-mode") / "out.txt";
+    write_whole_file(file, "old contents that must go");
     TextOutput output;
     ASSERT_TRUE(create_text_output(output, file.c_str()));
     write_text(output, "a\nb\n\nc");
     close_text_output(output);
-    EXPECT_EQ(read_file(file), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(read_whole_file(file), "a\r\nb\r\n\r\nc");
 }
 
 TEST(PrivateTextOutputTest, NewFileIsPrivateAndOwnFileIsEmptied)
 {
-    const fs::path dir = fresh_directory();
+    const fs::path dir = scratch_directory("text-mode");
     TextOutput output;
     ASSERT_TRUE(create_private_text_output(output, (dir / "new").c_str()));
     close_text_output(output);
@@ -102,17 +84,17 @@ TEST(PrivateTextOutputTest, NewFileIsPrivateAndOwnFileIsEmptied)
     ASSERT_EQ(stat((dir / "new").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
-    write_file(dir / "old", "previous run");
+    write_whole_file(dir / "old", "previous run");
     ASSERT_TRUE(create_private_text_output(output, (dir / "old").c_str()));
     write_text(output, "x\n");
     close_text_output(output);
-    EXPECT_EQ(read_file(dir / "old"), "x\r\n");
+    EXPECT_EQ(read_whole_file(dir / "old"), "x\r\n");
 }
 
 TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
 {
-    const fs::path dir = fresh_directory();
-    write_file(dir / "victim", "precious");
+    const fs::path dir = scratch_directory("text-mode");
+    write_whole_file(dir / "victim", "precious");
     fs::create_symlink(dir / "victim", dir / "link");
     fs::create_hard_link(dir / "victim", dir / "hard-link");
     fs::create_symlink(dir / "nowhere", dir / "dangling");
@@ -122,6 +104,6 @@ TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
         TextOutput output;
         EXPECT_FALSE(create_private_text_output(output, (dir / name).c_str())) << name;
     }
-    EXPECT_EQ(read_file(dir / "victim"), "precious");
+    EXPECT_EQ(read_whole_file(dir / "victim"), "precious");
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }

@@ -39,6 +39,11 @@ struct VerticalCase {
     int top_line;
 };
 
+void PrintTo(const VerticalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class VerticalMoves : public testing::TestWithParam<VerticalCase> {};
 
 TEST_P(VerticalMoves, GiveTheTopLineAndRows)
@@ -63,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"page_down_twice", 100, 25, {page_down, page_down}, 45},
         VerticalCase{"page_down_thrice", 100, 25, repeated(page_down, 3), 67},
         VerticalCase{"page_down_stops_near_the_end", 100, 25, repeated(letter_z, 5), 67},
+        VerticalCase{"page_down_needs_more_than_a_page_behind", 46, 25, {page_down}, 1},
+        VerticalCase{"page_down_with_a_page_and_a_line_behind", 47, 25, {page_down}, 23},
         VerticalCase{"end", 100, 25, {end}, 78},
         VerticalCase{"line_down_after_end_does_nothing", 100, 25, {letter_c, down}, 78},
         VerticalCase{"letter_l_is_end", 100, 25, {letter_l}, 78},
@@ -74,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"line_up_at_the_top_does_nothing", 100, 25, {up}, 1},
         VerticalCase{"ten_lines_do_not_scroll", 10, 25, {down, end, page_down}, 1},
         VerticalCase{"twenty_three_lines_do_not_scroll", 23, 25, {down}, 1},
-        VerticalCase{"twenty_four_lines_scroll_once", 24, 25, {down, down, end}, 2},
+        VerticalCase{"twenty_four_lines_scroll_once", 24, 25, {down}, 2},
+        VerticalCase{"twenty_four_lines_scroll_only_once", 24, 25, {down, down, end}, 2},
+        VerticalCase{"line_down_reaches_the_end_position", 100, 25, {end, up, down}, 78},
         VerticalCase{"smallest_screen", 100, 20, {page_down, end}, 83},
         VerticalCase{"escape_with_a_modifier_does_not_end", 100, 25, {0x0104, down}, 2},
         VerticalCase{"down_with_ctrl_and_shift_does_nothing", 100, 25, {0x5014, 0x5000 | 0x20}, 1},
@@ -127,6 +136,11 @@ struct HorizontalCase {
     int left_column;
 };
 
+void PrintTo(const HorizontalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HorizontalMoves : public testing::TestWithParam<HorizontalCase> {};
 
 TEST_P(HorizontalMoves, GiveTheLeftColumnAndRows)
@@ -156,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"left_at_column_1_does_nothing", 100, {left}, 1},
         HorizontalCase{"left_from_column_2_goes_to_1", 81, {rightmost, left}, 1},
         HorizontalCase{"rightmost_of_an_even_overhang", 81, {rightmost}, 2},
-        HorizontalCase{"a_line_that_fits_does_not_move", 79, {right, rightmost}, 1}),
+        HorizontalCase{"a_line_that_fits_does_not_move", 79, {right, rightmost}, 1},
+        HorizontalCase{"a_line_of_the_window_width_does_not_move", 80, {right, rightmost}, 1}),
     [](const testing::TestParamInfo<HorizontalCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, TwoColumnMovesDrawTwoColumnsOfEveryRow)

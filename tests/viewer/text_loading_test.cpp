@@ -19,6 +19,11 @@ struct LoadCase {
     int longest_line;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LoadText : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)

@@ -52,18 +52,22 @@ send() {
     tmux -S "$socket" send-keys "$@"
 }
 
-# wait_for TEXT: until the screen shows TEXT (a fixed string), at most 5 s.
+# How long a wait may take, in steps of 0.05 s: long enough for a slow,
+# sanitized build on a busy machine.
+wait_steps=200
+
+# wait_for TEXT: until the screen shows TEXT (a fixed string).
 wait_for() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$wait_steps"); do
         if screen | grep -qF -- "$1"; then return 0; fi
         sleep 0.05
     done
     fail "the screen never showed: $1"
 }
 
-# wait_for_file FILE: until FILE exists, at most 5 s.
+# wait_for_file FILE: until FILE exists.
 wait_for_file() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$wait_steps"); do
         if [ -e "$1" ]; then return 0; fi
         sleep 0.05
     done
@@ -80,9 +84,9 @@ press() {
     local before
     before=$(screen_with_attributes)
     send "$@"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$wait_steps"); do
         if [ "$(screen_with_attributes)" != "$before" ]; then sleep 0.05; return 0; fi
-        sleep 0.02
+        sleep 0.05
     done
     fail "no change after the keys: $*"
 }
@@ -91,11 +95,14 @@ press() {
 # byte. With RECORD_SCREENS set, FILE is written instead (to be checked by eye).
 expect_screen() {
     if [ -n "${RECORD_SCREENS:-}" ]; then screen > "$1"; return 0; fi
-    screen > "$work_dir/screen.txt"
-    if ! cmp -s "$work_dir/screen.txt" "$1"; then
-        diff "$1" "$work_dir/screen.txt" >&2 || true
-        fail "the screen differs from $1"
-    fi
+    # A screen update may reach tmux in more than one piece: wait for the rest.
+    for _ in $(seq 1 "$wait_steps"); do
+        screen > "$work_dir/screen.txt"
+        if cmp -s "$work_dir/screen.txt" "$1"; then return 0; fi
+        sleep 0.05
+    done
+    diff "$1" "$work_dir/screen.txt" >&2 || true
+    fail "the screen differs from $1"
 }
 
 expect_equal() {

@@ -8,12 +8,16 @@ cp "$data/text.txt" "$work_dir/text.txt"
 text_rows() { screen | sed -n 3,24p; }
 
 # The shell key: our command.com runs $SHELL.
-start_session 80 25 "SHELL=/bin/sh PS1=shell-prompt: $teskv text.txt; exec sleep 600"
+start_session 80 25 "stty -g > user-settings; SHELL=/bin/sh PS1=shell-prompt: $teskv text.txt; exec sleep 600"
 wait_for "TESK v0.24"
 expected_rows=$(text_rows)
 title_row=$(screen_row 1)
 press h
 wait_for "shell-prompt:"
+# The shell starts with the user's own terminal settings.
+send 'stty -g > child.tmp && mv child.tmp child-settings' Enter
+wait_for_file "$work_dir/child-settings"
+expect_equal "$(cat "$work_dir/child-settings")" "$(cat "$work_dir/user-settings")" "the shell's terminal settings"
 send 'printf "\033[25;1HBOTTOM-MARK\033[1;76HTOP"; echo' Enter
 wait_for "BOTTOM-MARK"
 send exit Enter

@@ -2,7 +2,7 @@
 # Every way out of teskv puts the terminal back as it was: its settings
 # (stty -g), scroll region, line wrap and cursor; after ESC, the keys that end
 # it, the signals from outside and a fatal signal. A screen below 80 x 20 is
-# refused with its message and status 1.
+# refused with its message and status 1; no argument gives the usage text.
 . "$(dirname "$0")/tmux_session.sh"
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
@@ -25,7 +25,7 @@ way_out() {
     local name=$1
     shift
     rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done"
-    start_session 80 25 "sh run.sh"
+    start_session 80 25 "SHELL=/bin/sh PS1=shell-prompt: sh run.sh"
     wait_for "TESK v0.24"
     wait_for_file "$work_dir/pid"
     # Move once, so that the scroll region has been used.
@@ -40,6 +40,14 @@ way_out() {
 }
 
 signal() { kill "-$1" "$(cat "$work_dir/pid")"; }
+# A request to end while the shell runs is carried out when the shell ends.
+term_during_shell() {
+    press h
+    wait_for "shell-prompt:"
+    signal TERM
+    sleep 0.2
+    send exit Enter
+}
 
 way_out ESC send Escape
 expect_equal "$(cat "$work_dir/status")" 0
@@ -48,6 +56,8 @@ way_out F10 send F10
 way_out SIGTERM signal TERM
 way_out SIGHUP signal HUP
 way_out SIGINT signal INT
+way_out "SIGTERM during the shell" term_during_shell
+expect_equal "$(cat "$work_dir/status")" 143 "status after SIGTERM during the shell"
 way_out SIGSEGV signal SEGV
 expect_equal "$(cat "$work_dir/status")" 139 "status after SIGSEGV"
 
@@ -58,3 +68,13 @@ wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 1 "status on a 79 x 24 screen"
 expect_equal "$(screen_row 1)" "取得した画面サイズが非対応です"
 expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after the size refusal"
+end_session
+
+# No argument: the usage text on standard error, and the terminal's cursor
+# stays behind it.
+rm -f "$work_dir/done"
+start_session 80 25 "$teskv; echo status \$?; touch done; exec sleep 600"
+wait_for_file "$work_dir/done"
+expect_equal "$(screen_row 1)" ""
+expect_equal "$(screen_row 2)" "TESK v0.24 : $(readlink -f "$teskv")はTESKの専用ﾋﾞｭｰﾜｰです"
+expect_equal "$(screen_row 3)" "status 1"

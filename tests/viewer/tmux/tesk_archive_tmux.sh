@@ -1,0 +1,33 @@
+#!/bin/bash
+# tesk on an LZH archive in a real terminal, with our lha and mbatwin: the
+# menu of the archive's title list, a pick, the picked document in the viewer,
+# and afterwards only the archive and the .LOD file; ESC in the menu ends the
+# run with status 2 and leaves the archive alone.
+. "$(dirname "$0")/tmux_session.sh"
+archive_dir="$DATA_DIR/archives/titled"
+cp "$archive_dir/DOCS.LZH" "$work_dir/DOCS.LZH"
+run_tesk="$BUILD_DIR/bin/tesk -cm DOCS.LZH; echo \$? > status; touch done; exec sleep 600"
+
+start_session 80 25 "$run_tesk"
+wait_for "十二番の文書"
+expect_equal "$(screen_row 1)" "ＯＡＳＹＳ文書の選択"
+expect_equal "$(screen_row 3)" "  3 三番の文書"
+press Down
+send Enter
+wait_for "TESK v0.24"
+expect_equal "$(screen_row 4)" "十二番の文書です。"
+send Escape
+wait_for_file "$work_dir/done"
+expect_equal "$(cat "$work_dir/status")" 0 "tesk's status after a pick"
+expect_equal "$(cd "$work_dir" && ls DOCS.LZH OA*)" "DOCS.LZH
+OA0012.LOD" "the files left after a pick"
+cmp "$work_dir/OA0012.LOD" "$archive_dir/expected/OA0012.LOD" || fail "OA0012.LOD differs from the expected text"
+end_session
+
+rm -f "$work_dir/done" "$work_dir/OA0012.LOD"
+start_session 80 25 "$run_tesk"
+wait_for "十二番の文書"
+send Escape
+wait_for_file "$work_dir/done"
+expect_equal "$(cat "$work_dir/status")" 2 "tesk's status after ESC in the menu"
+expect_equal "$(cd "$work_dir" && ls | grep -v -e '^tmux' -e '^status$' -e '^done$')" "DOCS.LZH" "the files left after ESC"
