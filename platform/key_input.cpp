@@ -77,6 +77,17 @@ constexpr std::array<NumberedKey, 10> numbered_keys{{
     {21, key_stop},  // F10
 }};
 
+// The Linux console's function keys: ESC [ [ and a letter, A for F1.
+struct ConsoleFunctionKey {
+    std::uint8_t letter;
+    KeyCode code;
+};
+constexpr std::array<ConsoleFunctionKey, 3> console_function_keys{{
+    {'B', 0x6200},  // F2
+    {'C', 0x6600},  // F3
+    {'D', 0xE000},  // F4
+}};
+
 // xterm's modifier parameter less one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
 KeyCode modifier_bits(int parameter)
 {
@@ -166,10 +177,23 @@ KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& paramete
     return key_unmapped;
 }
 
+// ESC [ [ letter; bytes starts with ESC [ [.
+DecodedKey decode_console_function_key(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    if (bytes.size() < 4)
+        return more_may_come ? DecodedKey{} : DecodedKey{key_unmapped, bytes.size()};
+    for (const ConsoleFunctionKey& key : console_function_keys)
+        if (key.letter == bytes[3])
+            return {key.code, 4};
+    return {key_unmapped, 4};
+}
+
 // ESC [ parameters final, or ESC O final; bytes starts with ESC and its second byte.
 DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_come)
 {
     const bool control_sequence = bytes[1] == '[';
+    if (control_sequence && bytes.size() > 2 && bytes[2] == '[')
+        return decode_console_function_key(bytes, more_may_come);
     std::size_t at = 2;
     while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F)
         ++at;

@@ -42,6 +42,9 @@ TEST(KeyDecoding, TableOfKeys)
         // Function keys.
         {"\x1bOQ", true, 0x6200, 3}, {"\x1b[12~", true, 0x6200, 5}, {"\x1bOR", true, 0x6600, 3},
         {"\x1bOS", true, 0xE000, 3}, {"\x1b[21~", true, 0x7300, 5},
+        // The Linux console's F1 to F5 are ESC [ [ and a letter, taken whole.
+        {"\x1b[[B", true, 0x6200, 4}, {"\x1b[[C", true, 0x6600, 4}, {"\x1b[[D", true, 0xE000, 4},
+        {"\x1b[[E", true, 0, 4}, {"\x1b[[", true, 0, 0}, {"\x1b[[", false, 0, 3},
         // Alt with a letter, and with a capital: Alt+Shift+G is drive h.
         {"\x1bg", true, 0x2220, 2}, {"\x1bG", true, 0x2230, 2}, {"\x1bO", false, 0x1930, 2},
         // Incomplete sequences wait, then count as a key of no table, whole.
