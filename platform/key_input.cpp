@@ -12,7 +12,7 @@ constexpr std::uint8_t escape_byte = 0x1B;
 // How long a lone ESC waits for the rest of a sequence, as pagers do.
 constexpr int escape_wait_milliseconds = 50;
 // The longest key sequence taken whole; a longer one is dropped.
-constexpr std::size_t sequence_capacity_bytes = 16;
+constexpr std::size_t key_sequence_capacity_bytes = 16;
 // Bytes read from the terminal and not yet decoded.
 constexpr std::size_t pending_capacity_bytes = 64;
 
@@ -208,7 +208,7 @@ DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_co
     // A byte that cannot end a sequence breaks it off; it is read as a key of its own.
     if (bytes[at] < 0x40 || bytes[at] > 0x7E)
         return {key_unmapped, at};
-    if (at + 1 > sequence_capacity_bytes || (!control_sequence && at != 2))
+    if (at + 1 > key_sequence_capacity_bytes || (!control_sequence && at != 2))
         return {key_unmapped, at + 1};
     return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2))), at + 1};
 }
