@@ -48,7 +48,7 @@ constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'B', key_down, true},
     {'C', 0x5100, true},  // right
     {'D', 0x4F00, true},  // left
-    {'a', key_up | key_shift, false},  // the rxvt forms of the shifted arrows
+    {'a', key_up | key_shift, false},  // rxvt's shifted arrows (ESC [ a)
     {'b', key_down | key_shift, false},
     {'c', 0x5100 | key_shift, false},
     {'d', 0x4F00 | key_shift, false},
@@ -57,6 +57,14 @@ constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'Q', 0x6200, false},  // F2: floppy
     {'R', 0x6600, false},  // F3: shell
     {'S', 0xE000, false},  // F4: leftmost
+}};
+
+// rxvt's arrows with Ctrl: ESC O and a small letter.
+constexpr std::array<SequenceKey, 4> rxvt_control_arrows{{
+    {'a', key_up | key_ctrl, false},
+    {'b', key_down | key_ctrl, false},
+    {'c', 0x5100 | key_ctrl, false},
+    {'d', 0x4F00 | key_ctrl, false},
 }};
 
 // The number of an ESC [ n ~ sequence.
@@ -158,7 +166,8 @@ SequenceParameters parse_parameters(std::span<const std::uint8_t> bytes)
     return {values[0], values[1]};
 }
 
-KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& parameters)
+// The key of an ESC [ sequence (control_sequence) or an ESC O one.
+KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& parameters, bool control_sequence)
 {
     const KeyCode modifiers = modifier_bits(parameters.second);
     if (final_byte == '~') {
@@ -167,6 +176,11 @@ KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& paramete
                 return modifiers == 0 ? key.code : key_unmapped;
         return key_unmapped;
     }
+    // ESC O takes no parameters, so no modifier bits.
+    if (!control_sequence)
+        for (const SequenceKey& key : rxvt_control_arrows)
+            if (key.final_byte == final_byte)
+                return key.code;
     for (const SequenceKey& key : final_byte_keys) {
         if (key.final_byte != final_byte)
             continue;
@@ -210,7 +224,7 @@ DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_co
         return {key_unmapped, at};
     if (at + 1 > key_sequence_capacity_bytes || (!control_sequence && at != 2))
         return {key_unmapped, at + 1};
-    return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2))), at + 1};
+    return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2)), control_sequence), at + 1};
 }
 
 DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come)

@@ -34,7 +34,8 @@ TEST(KeyDecoding, TableOfKeys)
         {"\x1b[C", true, 0x5100, 3}, {"\x1bOA", true, 0x4D00, 3}, {"\x1bOB", true, 0x5000, 3},
         {"\x1b[1;2A", true, 0x4D10, 6}, {"\x1b[1;5B", true, 0x5004, 6}, {"\x1b[1;6B", true, 0x5014, 6},
         {"\x1b[1;5D", true, 0x4F04, 6}, {"\x1b[1;5C", true, 0x5104, 6}, {"\x1b[1;3A", true, 0x4D20, 6},
-        {"\x1b[a", true, 0x4D10, 3},
+        {"\x1b[a", true, 0x4D10, 3}, {"\x1bOa", true, 0x4D04, 3}, {"\x1bOb", true, 0x5004, 3},
+        {"\x1bOc", true, 0x5104, 3}, {"\x1bOd", true, 0x4F04, 3},
         // Page keys, Home and End in their usual forms.
         {"\x1b[5~", true, 0x4D10, 4}, {"\x1b[6~", true, 0x5010, 4}, {"\x1b[H", true, 0x4D04, 3},
         {"\x1b[F", true, 0x5004, 3}, {"\x1b[1~", true, 0x4D04, 4}, {"\x1b[4~", true, 0x5004, 4},
