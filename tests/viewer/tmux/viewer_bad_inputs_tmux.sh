@@ -1,0 +1,117 @@
+#!/bin/bash
+# teskv on bad inputs, the real program in a tmux pane of 80 x 25: an empty
+# file, a directory, a binary file, one 10 MB line, 700 lines, a file of escape
+# sequences and OSC strings, a file that vanishes before it is opened and a
+# dangling link. For each: the exit status, what the screen shows, the
+# terminal's settings and modes afterwards, and the input files untouched.
+. "$(dirname "$0")/tmux_session.sh"
+cd "$work_dir"
+mkdir inputs inputs/folder
+: > inputs/empty.txt
+# Every byte value but the end mark 0x1A, forty times over.
+for _ in $(seq 1 40); do printf "$(printf '\\%03o' $(seq 0 25) $(seq 27 255))"; done > inputs/binary.bin
+head -c 10485760 /dev/zero | tr '\0' x > inputs/long.txt
+echo >> inputs/long.txt
+seq -f 'line %03g' 1 700 > inputs/lines.txt
+printf 'title\r\n\033]0;HACKED\007\033]52;c;SEFDS0VE\033\\ osc\r\n\033[?1049h\033[?25l\033[?7l\033[2;10r\033c\r\nend\r\n' \
+    > inputs/hostile.txt
+ln -s gone.txt inputs/dangling.txt
+cat > run.sh <<SCRIPT
+stty -g > before
+[ "\$2" = vanish ] && rm -f "\$1"
+"$teskv" "\$1"
+echo \$? > status
+stty -g > after
+touch done
+exec sleep 600
+SCRIPT
+
+inputs_digest() {
+    find inputs -exec stat -c '%n %s %Y %a %F' {} + | sort
+    find inputs -type f -exec md5sum {} + | sort
+}
+digest_before=$(inputs_digest)
+
+# view FILE [vanish]: starts teskv on FILE (removed just before with vanish).
+view() {
+    rm -f status done after
+    start_session 80 25 "sh run.sh $1 ${2:-}"
+}
+
+# ended STATUS NAME: teskv has ended with STATUS and left the terminal as it was.
+ended() {
+    wait_for_file "$work_dir/done"
+    expect_equal "$(cat status)" "$1" "status for $2"
+    expect_equal "$(cat after)" "$(cat before)" "stty -g after $2"
+    expect_equal "$(tmux -S "$socket" display-message -p \
+        'cursor #{cursor_flag} wrap #{wrap_flag} region #{scroll_region_upper}-#{scroll_region_lower} alternate #{alternate_on}')" \
+        "cursor 1 wrap 1 region 0-24 alternate 0" "terminal modes after $2"
+}
+
+view inputs/empty.txt
+wait_for "TESK v0.24"
+expect_equal "$(screen_row 1)" " ＯＡＳＹＳ文書簡易表示" "the title row of an empty file"
+expect_equal "$(screen_row 3)" "" "the first text row of an empty file"
+send Down
+send Escape
+ended 0 "an empty file"
+end_session
+
+view inputs/folder
+ended 1 "a directory"
+expect_equal "$(screen | tr -d ' \n')" "" "the screen after a directory"
+end_session
+
+view inputs/binary.bin
+wait_for "TESK v0.24"
+title_before=$(tmux -S "$socket" display-message -p '#{pane_title}')
+press Down
+send Escape
+ended 0 "a binary file"
+expect_equal "$(tmux -S "$socket" display-message -p '#{pane_title}')" "$title_before" "the title after a binary file"
+end_session
+
+view inputs/long.txt
+wait_for "TESK v0.24"
+x80=$(printf 'x%.0s' $(seq 1 80))
+expect_equal "$(screen_row 3)" "$x80" "the first row of a 10 MB line"
+# Its 253-byte pieces all look alike: the end shows the same screen.
+send End
+sleep 0.3
+expect_equal "$(screen_row 24)" "$x80" "the last row of a 10 MB line"
+send Escape
+ended 0 "one 10 MB line"
+end_session
+
+# 601 lines are stored; the end shows slot 599 (line 600) in the bottom row.
+view inputs/lines.txt
+wait_for "line 022"
+press End
+expect_equal "$(screen_row 3)" "line 579" "the top row at the end of 700 lines"
+expect_equal "$(screen_row 24)" "line 600" "the bottom row at the end of 700 lines"
+send Escape
+ended 0 "700 lines"
+end_session
+
+view inputs/hostile.txt
+wait_for "TESK v0.24"
+title_before=$(tmux -S "$socket" display-message -p '#{pane_title}')
+expect_equal "$(screen_row 4)" " osc" "the OSC strings are dropped"
+send Escape
+ended 0 "escape sequences and OSC strings"
+expect_equal "$(tmux -S "$socket" display-message -p '#{pane_title}')" "$title_before" "the title after a hostile text"
+screen | grep -q HACKED && fail "an OSC string reached the terminal"
+end_session
+
+touch vanishing.txt
+view vanishing.txt vanish
+ended 1 "a file that vanished"
+expect_equal "$(screen | tr -d ' \n')" "" "the screen after a vanished file"
+end_session
+
+view inputs/dangling.txt
+ended 1 "a dangling link"
+end_session
+
+expect_equal "$(inputs_digest)" "$digest_before" "the input files afterwards"
+echo ok
