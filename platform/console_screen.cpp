@@ -21,6 +21,13 @@ SequenceParser straight_parser;
 // Without a terminal, the text written (Shift-JIS), for standard error.
 std::string text_without_terminal;
 
+// A terminal that tells no size has no screen to write on; what is written
+// then goes to standard error, as without a terminal.
+bool have_screen()
+{
+    return have_terminal() && model.rows > 0 && model.columns > 0;
+}
+
 void send_output()
 {
     write_terminal(renderer.output);
@@ -79,7 +86,7 @@ ConsoleSize console_size()
 
 void console_put_byte(std::uint8_t byte)
 {
-    if (!have_terminal()) {
+    if (!have_screen()) {
         keep_for_standard_error(feed_console_byte(straight_parser, byte));
         return;
     }
@@ -95,7 +102,7 @@ void console_put_byte(std::uint8_t byte)
 
 void console_put_cut_byte(std::uint8_t byte)
 {
-    if (!screen_taken || !have_terminal()) {
+    if (!screen_taken || !have_screen()) {
         console_put_byte(' ');
         return;
     }

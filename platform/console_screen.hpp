@@ -14,7 +14,8 @@ struct ConsoleSize {
 };
 
 // Opens the controlling terminal and catches the signals that must put it back.
-// Without a terminal the size is 0 by 0 and what is written goes to standard error.
+// Without a terminal the size is 0 by 0; then, and on a terminal that tells no
+// size, what is written goes to standard error.
 void open_console();
 // The screen's rows and columns, clipped to the screen model's capacities.
 ConsoleSize console_size();

@@ -77,8 +77,8 @@ ConsoleEvent sequence_event(SequenceParser& parser, std::uint8_t byte)
 {
     if (is_final_byte(byte)) {
         parser.state = SequenceParser::State::text;
-        parser.parameters[parser.length++] = static_cast<char>(byte);
-        return known_sequence_event(std::string_view(parser.parameters, static_cast<std::size_t>(parser.length)));
+        parser.parameters[static_cast<std::size_t>(parser.length++)] = static_cast<char>(byte);
+        return known_sequence_event(std::string_view(parser.parameters.data(), static_cast<std::size_t>(parser.length)));
     }
     // A control byte inside a sequence breaks it off: the sequence is dropped
     // and the byte read as it stands.
@@ -90,7 +90,7 @@ ConsoleEvent sequence_event(SequenceParser& parser, std::uint8_t byte)
     if (parser.length + 1 >= sequence_capacity_bytes)
         parser.state = SequenceParser::State::skipping;
     else
-        parser.parameters[parser.length++] = static_cast<char>(byte);
+        parser.parameters[static_cast<std::size_t>(parser.length++)] = static_cast<char>(byte);
     return {};
 }
 

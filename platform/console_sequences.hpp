@@ -2,6 +2,7 @@
 // the few escape sequences the system uses, line feed and carriage return, and
 // Shift-JIS lead bytes paired with their trail bytes. One byte in, one event out.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "text/kanji_codes.hpp"
@@ -38,7 +39,7 @@ struct SequenceParser {
     } state = State::text;
     std::uint8_t lead = 0;
     int length = 0;
-    char parameters[sequence_capacity_bytes] = {};
+    std::array<char, sequence_capacity_bytes> parameters{};
 };
 
 // Reads one byte of the stream.

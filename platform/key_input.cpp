@@ -12,7 +12,7 @@ constexpr std::uint8_t escape_byte = 0x1B;
 // How long a lone ESC waits for the rest of a sequence, as pagers do.
 constexpr int escape_wait_milliseconds = 50;
 // The longest key sequence taken whole; a longer one is dropped.
-constexpr std::size_t sequence_capacity_bytes = 16;
+constexpr std::size_t key_sequence_capacity_bytes = 16;
 // Bytes read from the terminal and not yet decoded.
 constexpr std::size_t pending_capacity_bytes = 64;
 
@@ -48,7 +48,7 @@ constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'B', key_down, true},
     {'C', 0x5100, true},  // right
     {'D', 0x4F00, true},  // left
-    {'a', key_up | key_shift, false},  // the rxvt forms of the shifted arrows
+    {'a', key_up | key_shift, false},  // rxvt's shifted arrows (ESC [ a)
     {'b', key_down | key_shift, false},
     {'c', 0x5100 | key_shift, false},
     {'d', 0x4F00 | key_shift, false},
@@ -57,6 +57,14 @@ constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'Q', 0x6200, false},  // F2: floppy
     {'R', 0x6600, false},  // F3: shell
     {'S', 0xE000, false},  // F4: leftmost
+}};
+
+// rxvt's arrows with Ctrl: ESC O and a small letter.
+constexpr std::array<SequenceKey, 4> rxvt_control_arrows{{
+    {'a', key_up | key_ctrl, false},
+    {'b', key_down | key_ctrl, false},
+    {'c', 0x5100 | key_ctrl, false},
+    {'d', 0x4F00 | key_ctrl, false},
 }};
 
 // The number of an ESC [ n ~ sequence.
@@ -75,6 +83,17 @@ constexpr std::array<NumberedKey, 10> numbered_keys{{
     {13, 0x6600},  // F3
     {14, 0xE000},  // F4
     {21, key_stop},  // F10
+}};
+
+// The Linux console's function keys: ESC [ [ and a letter, A for F1.
+struct ConsoleFunctionKey {
+    std::uint8_t letter;
+    KeyCode code;
+};
+constexpr std::array<ConsoleFunctionKey, 3> console_function_keys{{
+    {'B', 0x6200},  // F2
+    {'C', 0x6600},  // F3
+    {'D', 0xE000},  // F4
 }};
 
 // xterm's modifier parameter less one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
@@ -147,7 +166,8 @@ SequenceParameters parse_parameters(std::span<const std::uint8_t> bytes)
     return {values[0], values[1]};
 }
 
-KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& parameters)
+// The key of an ESC [ sequence (control_sequence) or an ESC O one.
+KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& parameters, bool control_sequence)
 {
     const KeyCode modifiers = modifier_bits(parameters.second);
     if (final_byte == '~') {
@@ -156,6 +176,11 @@ KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& paramete
                 return modifiers == 0 ? key.code : key_unmapped;
         return key_unmapped;
     }
+    // ESC O takes no parameters, so no modifier bits.
+    if (!control_sequence)
+        for (const SequenceKey& key : rxvt_control_arrows)
+            if (key.final_byte == final_byte)
+                return key.code;
     for (const SequenceKey& key : final_byte_keys) {
         if (key.final_byte != final_byte)
             continue;
@@ -166,10 +191,23 @@ KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& paramete
     return key_unmapped;
 }
 
+// ESC [ [ letter; bytes starts with ESC [ [.
+DecodedKey decode_console_function_key(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    if (bytes.size() < 4)
+        return more_may_come ? DecodedKey{} : DecodedKey{key_unmapped, bytes.size()};
+    for (const ConsoleFunctionKey& key : console_function_keys)
+        if (key.letter == bytes[3])
+            return {key.code, 4};
+    return {key_unmapped, 4};
+}
+
 // ESC [ parameters final, or ESC O final; bytes starts with ESC and its second byte.
 DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_come)
 {
     const bool control_sequence = bytes[1] == '[';
+    if (control_sequence && bytes.size() > 2 && bytes[2] == '[')
+        return decode_console_function_key(bytes, more_may_come);
     std::size_t at = 2;
     while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F)
         ++at;
@@ -184,9 +222,9 @@ DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_co
     // A byte that cannot end a sequence breaks it off; it is read as a key of its own.
     if (bytes[at] < 0x40 || bytes[at] > 0x7E)
         return {key_unmapped, at};
-    if (at + 1 > sequence_capacity_bytes || (!control_sequence && at != 2))
+    if (at + 1 > key_sequence_capacity_bytes || (!control_sequence && at != 2))
         return {key_unmapped, at + 1};
-    return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2))), at + 1};
+    return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2)), control_sequence), at + 1};
 }
 
 DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come)

@@ -304,19 +304,22 @@ void render_straight(TerminalRenderer& renderer, const ConsoleEvent& event)
     if (renderer.lead_waiting && event.action != ConsoleAction::complete_pair)
         renderer.output.push_back(' ');
     switch (event.action) {
+    // The programs send modes and attributes only while they hold the screen:
+    // written straight, such a sequence is a text's (a document name's), and
+    // the terminal's modes stay the user's.
     case ConsoleAction::none:
-    case ConsoleAction::show_lead: break;
+    case ConsoleAction::show_lead:
+    case ConsoleAction::wrap_off:
+    case ConsoleAction::wrap_on:
+    case ConsoleAction::cursor_hide:
+    case ConsoleAction::cursor_show:
+    case ConsoleAction::set_attribute: break;
     case ConsoleAction::show_byte: append_single(renderer, event.first); break;
     case ConsoleAction::complete_pair: straight_pair(renderer, event.first, event.second); break;
     case ConsoleAction::show_control: renderer.output.push_back(static_cast<char>(control_placeholder)); break;
     case ConsoleAction::line_feed: renderer.output.push_back('\n'); break;
     case ConsoleAction::carriage_return: renderer.output.push_back('\r'); break;
     case ConsoleAction::clear_screen: renderer.output.append("\x1b[H\x1b[2J"); break;
-    case ConsoleAction::wrap_off: renderer.output.append("\x1b[?7l"); break;
-    case ConsoleAction::wrap_on: renderer.output.append("\x1b[?7h"); break;
-    case ConsoleAction::cursor_hide: renderer.output.append("\x1b[?25l"); break;
-    case ConsoleAction::cursor_show: renderer.output.append("\x1b[?25h"); break;
-    case ConsoleAction::set_attribute: append_sequence(renderer.output, event.value, 'm'); break;
     }
     renderer.lead_waiting = event.action == ConsoleAction::show_lead;
     forget_terminal_modes(renderer);

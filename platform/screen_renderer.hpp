@@ -43,7 +43,7 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model);
 // itself, anything else is left to render_changes.
 void render_scroll(TerminalRenderer& renderer, ScrollDirection direction, int amount, const ScreenRectangle& area);
 // Composes one event of the console stream written straight at the terminal's
-// own cursor, as a plain console shows it.
+// own cursor, as a plain console shows it; modes and attributes stay the user's.
 void render_straight(TerminalRenderer& renderer, const ConsoleEvent& event);
 // Composes a cursor placement (1-based).
 void render_cursor(TerminalRenderer& renderer, int row, int column);

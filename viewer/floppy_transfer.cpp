@@ -41,18 +41,16 @@ constexpr const char* drive_error =
     "\x82\xe8\x81I";
 
 using DocumentName = std::array<char, name_capacity_bytes>;
+// A stored line is at most a line buffer's piece, so every last line fits whole.
+static_assert(line_buffer_bytes <= name_capacity_bytes);
 
-// The text's last line up to its first line feed (empty when no line is
-// stored); false when it does not fit.
-bool take_document_name(DocumentName& name)
+// The text's last line up to its first line feed (empty when no line is stored).
+DocumentName document_name()
 {
     const char* line = stored_line(text_lines.last_line);
-    const std::size_t length = std::strcspn(line, "\n");
-    name.fill('\0');
-    if (length >= name.size())
-        return false;
-    std::memcpy(name.data(), line, length);
-    return true;
+    DocumentName name{};
+    std::memcpy(name.data(), line, std::strcspn(line, "\n"));
+    return name;
 }
 
 const char* drive_of(KeyCode key)
@@ -73,8 +71,7 @@ void wait_for_any_key()
 
 void run_floppy_transfer()
 {
-    DocumentName name{};
-    const bool name_fits = take_document_name(name);
+    const DocumentName name = document_name();
     release_screen();
     clear_screen();
     put_text(drive_question);
@@ -82,9 +79,7 @@ void run_floppy_transfer()
     put_text(name.data());
     put_text(" ");
     flush_keys();
-    const KeyCode key = read_key();
-    // A name too long for the system gives the drive error and starts nothing.
-    const char* drive = name_fits ? drive_of(key) : no_drive;
+    const char* drive = drive_of(read_key());
     put_text(drive);
     put_text(" \n\r");
     if (drive[1] == ':') {

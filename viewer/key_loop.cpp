@@ -177,8 +177,20 @@ void rightmost()
     draw_text_area();
 }
 
-}  // namespace
+// Starts the command interpreter with the screen released, then redraws.
+void run_shell()
+{
+    release_screen();
+    clear_screen();
+    // Its status is not looked at, and one that cannot be started is not reported.
+    const std::array<std::string_view, 1> arguments{"command.com"};
+    run_program(arguments);
+    take_screen();
+    draw_header(stored_line(0));
+    draw_text_area();
+}
 
+// Carries out the action of one key; false for a key that ends the viewer.
 bool carry_out_key(KeyCode key)
 {
     const std::optional<ViewAction> action = action_of(key);
@@ -202,6 +214,8 @@ bool carry_out_key(KeyCode key)
     return true;
 }
 
+}  // namespace
+
 void run_key_loop()
 {
     for (;;) {
@@ -209,16 +223,4 @@ void run_key_loop()
         if (!carry_out_key(read_key()))
             return;
     }
-}
-
-void run_shell()
-{
-    release_screen();
-    clear_screen();
-    // Its status is not looked at, and one that cannot be started is not reported.
-    const std::array<std::string_view, 1> arguments{"command.com"};
-    run_program(arguments);
-    take_screen();
-    draw_header(stored_line(0));
-    draw_text_area();
 }

@@ -22,16 +22,22 @@ constexpr const char* filler = "                                ";  // 32 column
 constexpr const char* key_help =
     "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ";
 
+// True when the bytes at position (1-based) of line are a lead byte and its
+// trail byte, which the console shows as one character.
+bool pair_at(const char* line, int length, int position)
+{
+    return position < length && is_sjis_lead(static_cast<std::uint8_t>(line[position - 1])) &&
+           is_sjis_trail(static_cast<std::uint8_t>(line[position]));
+}
+
 // True when byte position first of line is the second byte of a double-byte
 // character.
 bool starts_inside_character(const char* line, int first)
 {
     const int length = static_cast<int>(std::strlen(line));
     int position = 1;
-    while (position < first && position <= length) {
-        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(line[position - 1])) && position < length;
-        position += pair ? 2 : 1;
-    }
+    while (position < first && position <= length)
+        position += pair_at(line, length, position) ? 2 : 1;
     return position > first;
 }
 

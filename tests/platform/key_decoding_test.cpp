@@ -34,7 +34,8 @@ TEST(KeyDecoding, TableOfKeys)
         {"\x1b[C", true, 0x5100, 3}, {"\x1bOA", true, 0x4D00, 3}, {"\x1bOB", true, 0x5000, 3},
         {"\x1b[1;2A", true, 0x4D10, 6}, {"\x1b[1;5B", true, 0x5004, 6}, {"\x1b[1;6B", true, 0x5014, 6},
         {"\x1b[1;5D", true, 0x4F04, 6}, {"\x1b[1;5C", true, 0x5104, 6}, {"\x1b[1;3A", true, 0x4D20, 6},
-        {"\x1b[a", true, 0x4D10, 3},
+        {"\x1b[a", true, 0x4D10, 3}, {"\x1bOa", true, 0x4D04, 3}, {"\x1bOb", true, 0x5004, 3},
+        {"\x1bOc", true, 0x5104, 3}, {"\x1bOd", true, 0x4F04, 3},
         // Page keys, Home and End in their usual forms.
         {"\x1b[5~", true, 0x4D10, 4}, {"\x1b[6~", true, 0x5010, 4}, {"\x1b[H", true, 0x4D04, 3},
         {"\x1b[F", true, 0x5004, 3}, {"\x1b[1~", true, 0x4D04, 4}, {"\x1b[4~", true, 0x5004, 4},
@@ -42,6 +43,9 @@ TEST(KeyDecoding, TableOfKeys)
         // Function keys.
         {"\x1bOQ", true, 0x6200, 3}, {"\x1b[12~", true, 0x6200, 5}, {"\x1bOR", true, 0x6600, 3},
         {"\x1bOS", true, 0xE000, 3}, {"\x1b[21~", true, 0x7300, 5},
+        // The Linux console's F1 to F5 are ESC [ [ and a letter, taken whole.
+        {"\x1b[[B", true, 0x6200, 4}, {"\x1b[[C", true, 0x6600, 4}, {"\x1b[[D", true, 0xE000, 4},
+        {"\x1b[[E", true, 0, 4}, {"\x1b[[", true, 0, 0}, {"\x1b[[", false, 0, 3},
         // Alt with a letter, and with a capital: Alt+Shift+G is drive h.
         {"\x1bg", true, 0x2220, 2}, {"\x1bG", true, 0x2230, 2}, {"\x1bO", false, 0x1930, 2},
         // Incomplete sequences wait, then count as a key of no table, whole.

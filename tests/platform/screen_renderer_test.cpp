@@ -180,6 +180,12 @@ TEST_F(Renderer, WrittenStraightAsAPlainConsole)
     for (const char byte : std::string_view("\x1b[2J\x8a\xbf\x07\n\r\x1b]0;t\x07" "a"))
         render_straight(renderer, feed_console_byte(parser, static_cast<std::uint8_t>(byte)));
     EXPECT_EQ(renderer.output, "\x1b[H\x1b[2J\xe6\xbc\xa2?\n\ra");
+    // Modes and attributes are sent only while the screen is held, so written
+    // straight they come from a text (a document name) and change nothing.
+    renderer.output.clear();
+    for (const char byte : std::string_view("\x1b[?7l\x1b[1v\x1b[31mb\x1b[0v\x1b[?7h\x1b[0m"))
+        render_straight(renderer, feed_console_byte(parser, static_cast<std::uint8_t>(byte)));
+    EXPECT_EQ(renderer.output, "b");
 }
 
 }  // namespace

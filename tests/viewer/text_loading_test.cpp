@@ -167,6 +167,11 @@ TEST(WindowEdges, CharactersCutAtAnEdgeShowAsBlanks)
     EXPECT_EQ(run.rows[3], " \x8e\x9a" + std::string(77, 'x'));
     run = run_viewer(text, 25, 80, {0x5100, 0x4F00, 0x5100, 0x5104, 0x4F04, 0x5100});
     EXPECT_EQ(run.rows[3], " \x8e\x9a" + std::string(77, 'x'));
+    // A lead byte with no trail byte behind it pairs with nothing: from byte 2
+    // the window starts with a byte of its own.
+    run = run_viewer("title\n\x81" "0" + std::string(79, 'x') + "\n", 25, 80, {0x5104});
+    EXPECT_EQ(run.left_column, 2);
+    EXPECT_EQ(run.rows[3], "0" + std::string(79, 'x'));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # ends with status 1.
 set -eu
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tesk-noterm.XXXXXX")
-trap 'rm -rf "$work_dir"' EXIT
+# The work directory goes when the test has passed and stays when it has failed.
+trap 'status=$?; if [ "$status" -eq 0 ]; then rm -rf "$work_dir"; else echo "kept: $work_dir" >&2; fi' EXIT
 cd "$work_dir"
 printf 'title\nline\n' > text.txt
 export LANG=C.UTF-8 LC_ALL=C.UTF-8

@@ -9,11 +9,14 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 teskv="$BUILD_DIR/bin/teskv"
 helpers="$BUILD_DIR/libexec/tesk"
 
+# The tmux servers end in any case; the work directory goes when the test has
+# passed and stays for a look when it has failed.
 finish() {
+    local status=$?
     for each in "$work_dir"/tmux.*; do
         [ -S "$each" ] && tmux -S "$each" kill-server 2>/dev/null || true
     done
-    rm -rf "$work_dir"
+    if [ "$status" -eq 0 ]; then rm -rf "$work_dir"; else echo "kept: $work_dir" >&2; fi
 }
 trap finish EXIT
 

@@ -70,6 +70,15 @@ expect_equal "$(screen_row 1)" "取得した画面サイズが非対応です"
 expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after the size refusal"
 end_session
 
+# A terminal that tells no size (0 x 0, as serial lines do) is refused with
+# the message too: it goes to standard error, having no screen to go on.
+rm -f "$work_dir/status" "$work_dir/done"
+start_session 80 25 "stty rows 0 cols 0; sh run.sh 2> refusal.txt"
+wait_for_file "$work_dir/done"
+expect_equal "$(cat "$work_dir/status")" 1 "status on a terminal of no size"
+expect_equal "$(cat "$work_dir/refusal.txt")" "取得した画面サイズが非対応です" "the refusal on a terminal of no size"
+end_session
+
 # No argument: the usage text on standard error, and the terminal's cursor
 # stays behind it.
 rm -f "$work_dir/done"
