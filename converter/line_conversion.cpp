@@ -27,6 +27,13 @@ constexpr std::uint8_t external_first_cell = 0x20;
 // Attributes that mark a cell whose first byte carries an extra 0x80.
 constexpr std::array<std::uint8_t, 5> shift_attributes{0x08, 0x0C, 0x20, 0x80, 0xA0};
 
+constexpr std::array<bool, 256> is_shift_attribute = [] {
+    std::array<bool, 256> table{};
+    for (const std::uint8_t attribute : shift_attributes)
+        table[attribute] = true;
+    return table;
+}();
+
 enum class Mark : std::uint8_t { none, voiced, semi_voiced };
 
 constexpr std::uint8_t mark_byte(Mark mark)
@@ -150,6 +157,51 @@ constexpr std::array<std::uint16_t, 128> ruled_lines = [] {
     return table;
 }();
 
+constexpr bool is_blank_jis(std::uint16_t jis)
+{
+    return jis == full_width_space_jis || (jis >= first_blank_external_jis && jis <= last_blank_external_jis);
+}
+
+// The JIS code of a full-width cell of a row that is not external: a cell byte
+// of 0x20 or below or of 0x7F, and the rows without characters, give the geta mark.
+constexpr std::uint16_t full_width_jis(std::uint8_t row, std::uint8_t c2)
+{
+    if (c2 <= 0x20 || c2 == 0x7F)
+        return geta_mark_jis;
+    switch (row_kinds[row]) {
+    case RowKind::jis:
+        return static_cast<std::uint16_t>((row << 8) | c2);
+    case RowKind::ruled_line:
+        return ruled_lines[c2];
+    default:
+        return geta_mark_jis;
+    }
+}
+
+bool is_external_cell(std::uint8_t row, std::uint8_t c2)
+{
+    return row_kinds[row] == RowKind::external && c2 > 0x20 && c2 != 0x7F;
+}
+
+// Every full-width cell but the external ones, converted once at compile time:
+// the two Shift-JIS bytes and whether the cell is significant.
+struct FullWidthText {
+    std::uint8_t lead = 0;
+    std::uint8_t trail = 0;
+    bool significant = false;
+};
+
+constexpr auto full_width_texts = [] {
+    std::array<std::array<FullWidthText, 128>, 128> table{};
+    for (int row = 0; row < 128; ++row)
+        for (int c2 = 0; c2 < 128; ++c2) {
+            const std::uint16_t jis = full_width_jis(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(c2));
+            const std::uint16_t sjis = jis_to_sjis(jis);
+            table[row][c2] = {static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis & 0xFF), !is_blank_jis(jis)};
+        }
+    return table;
+}();
+
 // The line being built: its bytes, and the length after its last significant cell.
 struct LineText {
     std::array<char, line_text_capacity_bytes> bytes{};
@@ -165,6 +217,17 @@ void put_byte(std::uint8_t byte)
         line_text.bytes[line_text.length++] = static_cast<char>(byte);
 }
 
+// Both bytes of a double-byte character, or of a pair written as it stands.
+void put_pair(std::uint8_t first, std::uint8_t second)
+{
+    const std::size_t length = line_text.length;
+    if (length + 2 >= line_text.bytes.size())
+        return;
+    line_text.bytes[length] = static_cast<char>(first);
+    line_text.bytes[length + 1] = static_cast<char>(second);
+    line_text.length = length + 2;
+}
+
 void put_half_width(HalfWidth half)
 {
     put_byte(half.byte);
@@ -178,11 +241,6 @@ void end_cell(bool significant)
         line_text.significant_end = line_text.length;
 }
 
-bool is_shift_attribute(std::uint8_t attribute)
-{
-    return std::find(shift_attributes.begin(), shift_attributes.end(), attribute) != shift_attributes.end();
-}
-
 // A pair of two blanks or of two zero bytes is not significant.
 bool is_blank_pair(std::uint8_t first, std::uint8_t second)
 {
@@ -192,10 +250,8 @@ bool is_blank_pair(std::uint8_t first, std::uint8_t second)
 void put_jis(std::uint16_t jis)
 {
     const std::uint16_t sjis = jis_to_sjis(jis);
-    put_byte(static_cast<std::uint8_t>(sjis >> 8));
-    put_byte(static_cast<std::uint8_t>(sjis & 0xFF));
-    const bool blank = jis == full_width_space_jis || (jis >= first_blank_external_jis && jis <= last_blank_external_jis);
-    end_cell(!blank);
+    put_pair(static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis & 0xFF));
+    end_cell(!is_blank_jis(jis));
 }
 
 // A shifted cell whose first byte had no extra 0x80 has an invalid first byte.
@@ -233,38 +289,28 @@ void convert_external_char(std::uint8_t row, std::uint8_t cell)
         return;
     }
     // Two bytes written as they stand.
-    put_byte(static_cast<std::uint8_t>(first));
-    put_byte(static_cast<std::uint8_t>(second));
+    put_pair(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
     end_cell(!is_blank_pair(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)));
 }
 
 void convert_full_width_cell(std::uint8_t c1, std::uint8_t c2, bool first_invalid)
 {
     const std::uint8_t row = c1 & 0x7F;  // rows 0xA1-0xFE read as 0x21-0x7E
-    if (first_invalid || c2 <= 0x20 || c2 == 0x7F) {
+    if (first_invalid) {
         put_jis(geta_mark_jis);
-        return;
-    }
-    switch (row_kinds[row]) {
-    case RowKind::jis:
-        put_jis(static_cast<std::uint16_t>((row << 8) | c2));
-        break;
-    case RowKind::external:
+    } else if (is_external_cell(row, c2)) {
         convert_external_char(row, c2);
-        break;
-    case RowKind::ruled_line:
-        put_jis(ruled_lines[c2]);
-        break;
-    case RowKind::geta:
-        put_jis(geta_mark_jis);
-        break;
+    } else {
+        const FullWidthText& text = full_width_texts[row][c2];
+        put_pair(text.lead, text.trail);
+        end_cell(text.significant);
     }
 }
 
 void convert_cell(std::uint8_t c1, std::uint8_t c2, std::uint8_t attribute)
 {
     bool first_invalid = false;
-    if (is_shift_attribute(attribute)) {
+    if (is_shift_attribute[attribute]) {
         first_invalid = c1 < 0x80;
         if (!first_invalid)
             c1 -= 0x80;

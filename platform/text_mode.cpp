@@ -8,6 +8,12 @@
 namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
+std::FILE* with_buffer(std::FILE* file, StreamBuffer& buffer)
+{
+    if (file != nullptr)
+        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    return file;
+}
 
 // fopen that refuses directories, which Linux lets one open but not read.
 std::FILE* open_regular_for_reading(const char* name)
@@ -37,7 +43,7 @@ bool is_own_regular_file(int descriptor)
 
 bool open_binary_input(BinaryInput& input, const char* name)
 {
-    input.file = open_regular_for_reading(name);
+    input.file = with_buffer(open_regular_for_reading(name), input.buffer);
     return input.file != nullptr;
 }
 
@@ -103,7 +109,7 @@ void close_text_input(TextInput& input)
 
 bool create_text_output(TextOutput& output, const char* name)
 {
-    output.file = std::fopen(name, "wb");
+    output.file = with_buffer(std::fopen(name, "wb"), output.buffer);
     return output.file != nullptr;
 }
 
@@ -119,7 +125,7 @@ bool create_private_text_output(TextOutput& output, const char* name)
     }
     if (descriptor < 0)
         return false;
-    output.file = fdopen(descriptor, "wb");
+    output.file = with_buffer(fdopen(descriptor, "wb"), output.buffer);
     if (output.file == nullptr)
         close(descriptor);
     return output.file != nullptr;
@@ -127,13 +133,15 @@ bool create_private_text_output(TextOutput& output, const char* name)
 
 void write_text(TextOutput& output, std::string_view text)
 {
+    // The converter writes a line at a time: no stdio lock taken per piece.
     std::size_t start = 0;
     for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', start)) {
-        std::fwrite(text.data() + start, 1, at - start, output.file);
-        std::fwrite("\r\n", 1, 2, output.file);
+        fwrite_unlocked(text.data() + start, 1, at - start, output.file);
+        fwrite_unlocked("\r\n", 1, 2, output.file);
         start = at + 1;
     }
-    std::fwrite(text.data() + start, 1, text.size() - start, output.file);
+    if (start < text.size())
+        fwrite_unlocked(text.data() + start, 1, text.size() - start, output.file);
 }
 
 bool close_text_output(TextOutput& output)

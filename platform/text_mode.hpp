@@ -1,14 +1,21 @@
 // Files as the programs see them: documents in binary mode, text files in text
 // mode (a line feed written becomes CR LF; reading drops every CR and ends at 0x1A).
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string_view>
 
+// Documents are read and text files written through buffers of this many
+// bytes, so that a large document costs few system calls.
+inline constexpr std::size_t stream_buffer_bytes = 64 * 1024;
+using StreamBuffer = std::array<char, stream_buffer_bytes>;
+
 struct BinaryInput {
     std::FILE* file = nullptr;
+    StreamBuffer buffer;
 };
 
 struct TextInput {
@@ -18,6 +25,7 @@ struct TextInput {
 
 struct TextOutput {
     std::FILE* file = nullptr;
+    StreamBuffer buffer;
 };
 
 // Opens a file for binary reading. A directory counts as a file that cannot be opened.

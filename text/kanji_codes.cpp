@@ -1,5 +1,6 @@
 #include "text/kanji_codes.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 bool is_sjis_lead(std::uint8_t byte)
@@ -10,26 +11,6 @@ bool is_sjis_lead(std::uint8_t byte)
 bool is_sjis_trail(std::uint8_t byte)
 {
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
-std::uint16_t jis_to_sjis(std::uint16_t jis)
-{
-    if (jis == 0x2121)
-        return 0x8140;
-    const std::uint16_t row = jis >> 8;
-    std::uint16_t trail = (jis & 0xFF) + 0x1F;
-    std::uint16_t half;
-    if (row & 1) {
-        half = row / 2;
-    } else {
-        half = static_cast<std::uint16_t>(row / 2 - 1);
-        trail += 0x5E;
-    }
-    if (trail >= 0x7F)
-        ++trail;
-    // Unsigned on purpose: for row 0 the half row wraps and the lead comes out 0xB0.
-    const std::uint16_t lead = half < 0x2F ? half + 0x71 : half + 0xB1;
-    return static_cast<std::uint16_t>((lead << 8) | trail);
 }
 
 std::uint16_t sjis_to_jis(std::uint16_t sjis)
@@ -73,6 +54,5 @@ void cut_extension(char* name)
 void copy_run(const std::uint8_t* source, std::uint8_t* destination, std::size_t offset, std::size_t length)
 {
     // From the last byte down to the first; callers never pass overlapping runs.
-    for (std::size_t at = length; at > 0; --at)
-        destination[at - 1] = source[offset + at - 1];
+    std::copy_backward(source + offset, source + offset + length, destination + length);
 }
