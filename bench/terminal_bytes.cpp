@@ -4,7 +4,6 @@
 // times, each once the terminal has gone quiet, and prints the bytes the
 // program sent for the first screen and the average per key. Ends the program
 // with SIGTERM.
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +56,18 @@ std::string key_bytes(const char* text)
     return out;
 }
 
+// The bytes the program sends for each of count presses of key, added up.
+std::size_t bytes_for_keys(int master, const std::string& key, int count)
+{
+    std::size_t total = 0;
+    for (int n = 0; n < count; ++n) {
+        if (write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
+            break;
+        total += drain(master, quiet_milliseconds);
+    }
+    return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -68,7 +79,6 @@ int main(int argc, char** argv)
     winsize size{};
     size.ws_row = static_cast<unsigned short>(std::atoi(argv[1]));
     size.ws_col = static_cast<unsigned short>(std::atoi(argv[2]));
-    const std::string key = key_bytes(argv[3]);
     const int count = std::atoi(argv[4]);
     int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
@@ -81,12 +91,7 @@ int main(int argc, char** argv)
         _exit(127);
     }
     const std::size_t first_screen = drain(master, start_quiet_milliseconds);
-    std::size_t keys_total = 0;
-    for (int n = 0; n < count; ++n) {
-        if (write(master, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
-            break;
-        keys_total += drain(master, quiet_milliseconds);
-    }
+    const std::size_t keys_total = bytes_for_keys(master, key_bytes(argv[3]), count);
     kill(child, SIGTERM);
     drain(master, quiet_milliseconds);
     waitpid(child, nullptr, 0);

@@ -53,12 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     choose_pager(data[size - 1]);
     std::snprintf(run_settings.viewer_command.data(), run_settings.viewer_command.size(), "teskv");
-    try {
-        read_definition_file();
-        if (std::memchr(run_settings.viewer_command.data(), 0, run_settings.viewer_command.size()) == nullptr)
-            __builtin_trap();
-    } catch (const RunEnded&) {
-    }
-    close_run_streams();
+    run_fuzzed(read_definition_file);
+    if (std::memchr(run_settings.viewer_command.data(), 0, run_settings.viewer_command.size()) == nullptr)
+        __builtin_trap();
     return 0;
 }

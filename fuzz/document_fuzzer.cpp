@@ -52,12 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     choose_settings(data[size - 1]);
     document_layout = DocumentLayout{};
     run_settings.document_stream.file = fmemopen(const_cast<std::uint8_t*>(data), size - 1, "rb");
-    try {
+    run_fuzzed([] {
         identify_document();
         read_document_header();
         walk_document_blocks();
-    } catch (const RunEnded&) {
-    }
-    close_run_streams();
+    });
     return 0;
 }

@@ -1,10 +1,18 @@
 #include "fuzz/run_end_for_fuzzing.hpp"
 
-#include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
 
-RunSettings run_settings;
-ExternalCharTables external_chars;
+bool inside_fuzzed_run = false;
+
+extern "C" [[noreturn]] void __real_exit(int status);
+
+extern "C" [[noreturn]] void __wrap_exit(int status)
+{
+    if (!inside_fuzzed_run)
+        __real_exit(status);
+    inside_fuzzed_run = false;
+    throw RunEnded{status};
+}
 
 void close_run_streams()
 {
@@ -12,10 +20,4 @@ void close_run_streams()
     close_text_output(run_settings.output_stream);
     close_text_output(run_settings.temporary_stream);
     close_text_input(run_settings.definition_stream);
-}
-
-void end_run(int status)
-{
-    close_run_streams();
-    throw RunEnded{status};
 }

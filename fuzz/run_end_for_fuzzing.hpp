@@ -1,11 +1,32 @@
-// The converter's run settings for the fuzz targets, with an orderly exit that
-// unwinds to the target instead of ending the process, so that every early end
-// (not an OASYS document, a definition file too short) is an ordinary outcome.
+// The converter ends a run early through exit (its orderly exit). The fuzz
+// targets are linked with --wrap=exit, so that inside a fuzzed run that end
+// comes back to the target as an exception, an ordinary outcome, while
+// libFuzzer's own exit still ends the process.
 #pragma once
 
 struct RunEnded {
     int status = 0;
 };
 
+// While set, exit throws RunEnded.
+extern bool inside_fuzzed_run;
+
 // Closes every stream of the run that is open, as the orderly exit does.
 void close_run_streams();
+
+// Runs operation, which may end the run; returns its exit status, or -1 when it
+// returned on its own. Closes every stream of the run afterwards.
+template <typename Operation>
+int run_fuzzed(Operation operation)
+{
+    int status = -1;
+    inside_fuzzed_run = true;
+    try {
+        operation();
+    } catch (const RunEnded& ended) {
+        status = ended.status;
+    }
+    inside_fuzzed_run = false;
+    close_run_streams();
+    return status;
+}

@@ -1,10 +1,12 @@
 // The viewer on the console model from arbitrary bytes: the screen size, the
 // keys and the text. Byte 0 gives the rows, byte 1 the columns, byte 2 the
 // number of keys, then two bytes a key (high byte first); the rest is the text
-// file. Screens and key counts are kept small enough (the console model keeps
+// file. Whatever the keys, the window never leaves the stored lines nor starts
+// before the lines' first byte. Screens and key counts are kept small enough (the console model keeps
 // the whole screen at every key) for many runs a second, yet reach both sides
 // of the size check and the clipping of wide screens. The whole run: start-up, loading, drawing, the key loop (the shell and
 // the floppy transfer find children that only record their arguments), the end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,5 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string program = "teskv";
     std::vector<char*> arguments{program.data(), text_path.data(), nullptr};
     view_text(2, arguments.data());
+    const int last_top = std::max(1, text_lines.last_line - view_state.screen_rows + 4);
+    const int last_left = std::max(1, text_lines.longest_line - view_state.screen_columns + 1);
+    if (view_state.top_line < 1 || view_state.top_line > last_top || view_state.left_column < 1 ||
+        view_state.left_column > last_left)
+        __builtin_trap();
     return 0;
 }

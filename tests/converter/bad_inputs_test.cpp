@@ -220,7 +220,12 @@ TEST(BadInputsTest, UnreadableDocument)
     std::vector<std::string> arguments = {"-ci", "DOC.OAS"};
     fs::path program = TESK_PROGRAM;
     if (geteuid() == 0) {
-        arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program.string()});
+        // A copy the user nobody can reach, wherever the build lies.
+        const fs::path copy = place.root / "bin/tesk";
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(program, copy);
+        fs::copy_file(shipped_definition_file(), copy.parent_path() / "tesk.DEF");
+        arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", copy.string()});
         program = "/usr/bin/setpriv";
     }
     const ProcessResult run = run_process(program, arguments, place.work,
@@ -228,7 +233,9 @@ TEST(BadInputsTest, UnreadableDocument)
                                            "TMP=" + (place.root / "tmp").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standard_error, "\nDOC.OAS" + could_not_open);
-    EXPECT_EQ(tree_of(place.root), before);
+    Tree after = tree_of(place.root);
+    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
+    EXPECT_EQ(after, before);
     fs::remove_all(place.root);
 }
 
