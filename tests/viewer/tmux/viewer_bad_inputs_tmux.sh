@@ -38,6 +38,16 @@ view() {
     start_session 80 25 "sh run.sh $1 ${2:-}"
 }
 
+# quit: ESC until teskv has ended. The viewer drops keys that arrive while it
+# draws, so one ESC sent on the heels of another key may be lost.
+quit() {
+    for _ in $(seq 1 25); do
+        send Escape
+        sleep 0.2
+        [ -e "$work_dir/done" ] && return 0
+    done
+}
+
 # ended STATUS NAME: teskv has ended with STATUS and left the terminal as it was.
 ended() {
     wait_for_file "$work_dir/done"
@@ -53,7 +63,7 @@ wait_for "TESK v0.24"
 expect_equal "$(screen_row 1)" " ＯＡＳＹＳ文書簡易表示" "the title row of an empty file"
 expect_equal "$(screen_row 3)" "" "the first text row of an empty file"
 send Down
-send Escape
+quit
 ended 0 "an empty file"
 end_session
 
@@ -66,7 +76,7 @@ view inputs/binary.bin
 wait_for "TESK v0.24"
 title_before=$(tmux -S "$socket" display-message -p '#{pane_title}')
 press Down
-send Escape
+quit
 ended 0 "a binary file"
 expect_equal "$(tmux -S "$socket" display-message -p '#{pane_title}')" "$title_before" "the title after a binary file"
 end_session
@@ -79,7 +89,7 @@ expect_equal "$(screen_row 3)" "$x80" "the first row of a 10 MB line"
 send End
 sleep 0.3
 expect_equal "$(screen_row 24)" "$x80" "the last row of a 10 MB line"
-send Escape
+quit
 ended 0 "one 10 MB line"
 end_session
 
@@ -89,7 +99,7 @@ wait_for "line 022"
 press End
 expect_equal "$(screen_row 3)" "line 579" "the top row at the end of 700 lines"
 expect_equal "$(screen_row 24)" "line 600" "the bottom row at the end of 700 lines"
-send Escape
+quit
 ended 0 "700 lines"
 end_session
 
@@ -97,7 +107,7 @@ view inputs/hostile.txt
 wait_for "TESK v0.24"
 title_before=$(tmux -S "$socket" display-message -p '#{pane_title}')
 expect_equal "$(screen_row 4)" " osc" "the OSC strings are dropped"
-send Escape
+quit
 ended 0 "escape sequences and OSC strings"
 expect_equal "$(tmux -S "$socket" display-message -p '#{pane_title}')" "$title_before" "the title after a hostile text"
 screen | grep -q HACKED && fail "an OSC string reached the terminal"
