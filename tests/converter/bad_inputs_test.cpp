@@ -23,6 +23,9 @@ const std::string not_an_oasys_document =
 const std::string nothing_chosen_from_listing =
     "\n\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xea\x82\xc8\x82\xab\x82\xe1\x95\xcf\x8a\xb7\x8fo\x97\x88\x82\xc8\x82\xa2"
     "\x82\xe6\x81I\x81" "B\n";
+const std::string member_not_extracted =
+    "\n\x91I\x91\xf0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x89\xf0\x93\x80\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc"
+    "\x82\xb5\x82\xbd\x81I\x81" "B\n";
 const std::string geta = "\x81\xac";
 const std::string full_width_space = "\x81@";
 const std::string title_cells = "\x91\xe8";  // 題
@@ -317,5 +320,49 @@ TEST(BadInputsTest, ArchiveWithoutTheMenuProgram)
     EXPECT_TRUE(run.out.ends_with(nothing_chosen_from_listing)) << run.out;
     EXPECT_NE(run.err.find("mbatwin: program not found"), std::string::npos) << run.err;
     EXPECT_EQ(tree_of(place.root), before);
+    fs::remove_all(place.root);
+}
+
+namespace {
+
+// The member's data damaged in a copy of an archive of header level 2: each
+// header starts with its size (2 bytes) and, at offset 7, the data's size (4 bytes).
+std::string with_damaged_member(std::string archive, const std::string& member)
+{
+    for (std::size_t at = 0; at + 11 < archive.size() && archive[at] != 0;) {
+        const std::size_t header = static_cast<std::uint8_t>(archive[at]) | static_cast<std::uint8_t>(archive[at + 1]) << 8;
+        std::size_t data = 0;
+        for (int k = 3; k >= 0; --k)
+            data = data << 8 | static_cast<std::uint8_t>(archive[at + 7 + k]);
+        if (archive.substr(at, header).find(member) != std::string::npos) {
+            archive[at + header + data / 2] ^= 0x55;
+            return archive;
+        }
+        at += header + data;
+    }
+    ADD_FAILURE() << member << " not found";
+    return archive;
+}
+
+}  // namespace
+
+// A title list picks a member whose data is damaged: lha refuses it, nothing of
+// it is left, and the run gives up with status 2.
+TEST(BadInputsTest, ArchiveMemberWithDamagedData)
+{
+    const RunPlace place = place_for("damaged-member");
+    write_file(place.work / "DOCS.LZH", with_damaged_member(read_file(fs::path(ARCHIVE_DATA_DIR) / "titled/DOCS.LZH"), "OA0003.BIN"));
+    fs::create_symlink(fs::path(SCRIPTED_HELPER_DIR) / "mbatwin", place.helpers / "mbatwin");
+    Tree before = tree_of(place.root);
+    const TeskRun run = run_tesk(place, {"-c", "DOCS.LZH"},
+                                 {"TESK_EXEC_PATH=" + place.helpers.string() + ":" + TESK_HELPER_DIRECTORY,
+                                  "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=3\n"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.ends_with(member_not_extracted)) << run.out;
+    EXPECT_NE(run.err.find("lha: "), std::string::npos) << run.err;
+    Tree after = tree_of(place.root);
+    drop_viewer_records(before);
+    drop_viewer_records(after);
+    EXPECT_EQ(after, before);
     fs::remove_all(place.root);
 }
