@@ -286,43 +286,6 @@ TEST(BadInputsTest, DefinitionFiles)
     }
 }
 
-// A member stored as ..\ESCAPE.BIN, picked from the listing: extracted into the
-// current directory, never beside it. It is no OASYS document, so the run ends
-// there and, as on every error, deletes nothing: the member stays.
-TEST(BadInputsTest, ArchiveMemberStoredWithAParentPath)
-{
-    const RunPlace place = place_for("parent-path");
-    fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "paths/PATHS.LZH", place.work / "PATHS.LZH");
-    fs::create_symlink(fs::path(SCRIPTED_HELPER_DIR) / "mbatwin", place.helpers / "mbatwin");
-    Tree before = tree_of(place.root);
-    const TeskRun run = run_tesk(place, {"-c", "PATHS.LZH"},
-                                 {"TESK_EXEC_PATH=" + place.helpers.string() + ":" + TESK_HELPER_DIRECTORY,
-                                  "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=ESCAPE.BIN\n"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.ends_with("to ESCAPE.LOD \n" + not_an_oasys_document)) << run.out;
-    Tree after = tree_of(place.root);
-    drop_viewer_records(before);
-    drop_viewer_records(after);
-    EXPECT_EQ(after, tree_with(before, {{"work/ESCAPE.BIN", "escape\n"}, {"work/ESCAPE.LOD", ""}}));
-    fs::remove_all(place.root);
-}
-
-// No mbatwin anywhere: the listing menu cannot run, nothing is chosen, and the
-// run gives up with status 2, leaving none of its work files.
-TEST(BadInputsTest, ArchiveWithoutTheMenuProgram)
-{
-    const RunPlace place = place_for("no-menu");
-    fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/PLAIN.LZH", place.work / "PLAIN.LZH");
-    fs::create_symlink(fs::path(TESK_HELPER_DIRECTORY) / "lha", place.helpers / "lha");
-    const Tree before = tree_of(place.root);
-    const TeskRun run = run_tesk(place, {"-c", "PLAIN.LZH"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.ends_with(nothing_chosen_from_listing)) << run.out;
-    EXPECT_NE(run.err.find("mbatwin: program not found"), std::string::npos) << run.err;
-    EXPECT_EQ(tree_of(place.root), before);
-    fs::remove_all(place.root);
-}
-
 namespace {
 
 // The member's data damaged in a copy of an archive of header level 2: each
@@ -344,25 +307,55 @@ std::string with_damaged_member(std::string archive, const std::string& member)
     return archive;
 }
 
+struct ArchiveCase {
+    std::string name;
+    std::string archive;                      // its bytes, as ARC.LZH in the work directory
+    std::optional<std::string> menu_answer;   // what the scripted menu picks; none: no menu program at all
+    int status = 0;
+    std::string out_ending;
+    std::string err_part;                     // a part of standard error
+    std::map<std::string, std::optional<std::string>> left;  // files the run leaves
+};
+
 }  // namespace
 
-// A title list picks a member whose data is damaged: lha refuses it, nothing of
-// it is left, and the run gives up with status 2.
-TEST(BadInputsTest, ArchiveMemberWithDamagedData)
+TEST(BadInputsTest, Archives)
 {
-    const RunPlace place = place_for("damaged-member");
-    write_file(place.work / "DOCS.LZH", with_damaged_member(read_file(fs::path(ARCHIVE_DATA_DIR) / "titled/DOCS.LZH"), "OA0003.BIN"));
-    fs::create_symlink(fs::path(SCRIPTED_HELPER_DIR) / "mbatwin", place.helpers / "mbatwin");
-    Tree before = tree_of(place.root);
-    const TeskRun run = run_tesk(place, {"-c", "DOCS.LZH"},
-                                 {"TESK_EXEC_PATH=" + place.helpers.string() + ":" + TESK_HELPER_DIRECTORY,
-                                  "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=3\n"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.ends_with(member_not_extracted)) << run.out;
-    EXPECT_NE(run.err.find("lha: "), std::string::npos) << run.err;
-    Tree after = tree_of(place.root);
-    drop_viewer_records(before);
-    drop_viewer_records(after);
-    EXPECT_EQ(after, before);
-    fs::remove_all(place.root);
+    const fs::path archives = ARCHIVE_DATA_DIR;
+    const std::vector<ArchiveCase> cases = {
+        // A member stored as ..\ESCAPE.BIN, picked from the listing, lands in the
+        // current directory, never beside it. It is no OASYS document, so the run
+        // ends there and, as on every error, deletes nothing: the member stays.
+        {"a member stored with a parent path", read_file(archives / "paths/PATHS.LZH"), "ESCAPE.BIN\n", 1,
+         "to ESCAPE.LOD \n" + not_an_oasys_document, "", {{"work/ESCAPE.BIN", "escape\n"}, {"work/ESCAPE.LOD", ""}}},
+        // Picked from the title list, a member whose data is damaged: nothing of it is left.
+        {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
+         member_not_extracted, "lha: ", {}},
+        // No mbatwin anywhere: the listing menu cannot run and nothing is chosen.
+        {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, nothing_chosen_from_listing,
+         "mbatwin: program not found", {}},
+    };
+    for (const ArchiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("bad-archive");
+        write_file(place.work / "ARC.LZH", c.archive);
+        std::vector<std::string> environment;
+        if (c.menu_answer) {
+            fs::create_symlink(fs::path(SCRIPTED_HELPER_DIR) / "mbatwin", place.helpers / "mbatwin");
+            environment = {"TESK_EXEC_PATH=" + place.helpers.string() + ":" + TESK_HELPER_DIRECTORY,
+                           "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=" + *c.menu_answer};
+        } else {
+            fs::create_symlink(fs::path(TESK_HELPER_DIRECTORY) / "lha", place.helpers / "lha");
+        }
+        Tree before = tree_of(place.root);
+        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
+        EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+        Tree after = tree_of(place.root);
+        drop_viewer_records(before);
+        drop_viewer_records(after);
+        EXPECT_EQ(after, tree_with(before, c.left));
+        fs::remove_all(place.root);
+    }
 }
