@@ -136,7 +136,8 @@ void write_text(TextOutput& output, std::string_view text)
     // The converter writes a line at a time: no stdio lock taken per piece.
     std::size_t start = 0;
     for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', start)) {
-        fwrite_unlocked(text.data() + start, 1, at - start, output.file);
+        if (at > start)
+            fwrite_unlocked(text.data() + start, 1, at - start, output.file);
         fwrite_unlocked("\r\n", 1, 2, output.file);
         start = at + 1;
     }
