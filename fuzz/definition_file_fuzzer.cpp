@@ -12,6 +12,7 @@
 #include "converter/definition_file.hpp"
 #include "converter/run_settings.hpp"
 #include "fuzz/run_end_for_fuzzing.hpp"
+#include "fuzz/fuzz_input_file.hpp"
 
 namespace {
 
@@ -26,21 +27,12 @@ void choose_pager(std::uint8_t choice)
         setenv("PAGER", choice % 3 == 1 ? "less" : long_pager.c_str(), 1);
 }
 
-bool write_definition_file(const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(definition_path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    definition_path = "/tmp/tesk-definition-fuzzer-" + std::to_string(getpid()) + ".DEF";
-    std::atexit([] { std::remove(definition_path.c_str()); });
+    definition_path = fuzz_input_path("definition", ".DEF");
     long_pager.assign(name_capacity_bytes + 10, 'p');
     std::snprintf(run_settings.definition_file_name.data(), run_settings.definition_file_name.size(), "%s",
                   definition_path.c_str());
@@ -49,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || !write_definition_file(data, size - 1))
+    if (size == 0 || !write_fuzz_input(definition_path, data, size - 1))
         return 0;
     choose_pager(data[size - 1]);
     std::snprintf(run_settings.viewer_command.data(), run_settings.viewer_command.size(), "teskv");

@@ -13,6 +13,7 @@
 #include "outside/lha/archive_reading.hpp"
 #include "outside/lha/member_extraction.hpp"
 #include "outside/lha/member_names.hpp"
+#include "fuzz/fuzz_input_file.hpp"
 
 namespace {
 
@@ -51,11 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* file = std::fopen(archive_name, "wb");
-    if (file == nullptr)
-        return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) == 0 && written) {
+    if (write_fuzz_input(archive_name, data, size)) {
         list_members(archive_name);
         const std::string member = first_member_name();
         if (!member.empty())

@@ -13,27 +13,19 @@
 #include "outside/mbatwin/menu_options.hpp"
 #include "outside/mbatwin/menu_view.hpp"
 #include "tests/viewer/console_double.hpp"
+#include "fuzz/fuzz_input_file.hpp"
 
 namespace {
 
 constexpr std::size_t size_bytes = 3;
 std::string list_path;
 
-bool write_list(const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(list_path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    list_path = "/tmp/tesk-mbatwin-fuzzer-" + std::to_string(getpid()) + ".TXT";
-    std::atexit([] { std::remove(list_path.c_str()); });
+    list_path = fuzz_input_path("mbatwin", ".TXT");
     return 0;
 }
 
@@ -46,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t n = 0; n < data[2] && at + 1 < size; ++n, at += 2)
         keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
     std::vector<std::string> lines;
-    if (!write_list(data + at, size - at) || !load_menu_lines(list_path.c_str(), lines))
+    if (!write_fuzz_input(list_path, data + at, size - at) || !load_menu_lines(list_path.c_str(), lines))
         return 0;
     start_console_double(data[0], data[1], keys);
     const int chosen = run_menu("\x82n\x82`\x82r\x82x\x82r", lines);

@@ -19,6 +19,7 @@
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
 #include "viewer/view_text.hpp"
+#include "fuzz/fuzz_input_file.hpp"
 
 namespace {
 
@@ -28,21 +29,12 @@ constexpr int min_columns = 64;  // to 319, wider than the model
 constexpr int max_keys = 64;
 std::string text_path;
 
-bool write_text(const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(text_path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    text_path = "/tmp/tesk-viewer-fuzzer-" + std::to_string(getpid()) + ".txt";
-    std::atexit([] { std::remove(text_path.c_str()); });
+    text_path = fuzz_input_path("viewer", ".txt");
     return 0;
 }
 
@@ -56,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<KeyCode> keys;
     for (std::size_t n = 0; n < data[2] % max_keys && at + 1 < size; ++n, at += 2)
         keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
-    if (!write_text(data + at, size - at))
+    if (!write_fuzz_input(text_path, data + at, size - at))
         return 0;
     view_state = ViewState{};
     text_lines = TextLines{};
