@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "converter/definition_file.hpp"
 #include "converter/run_settings.hpp"

@@ -4,22 +4,19 @@
 // line of the list, and its answer must hold the line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "outside/mbatwin/menu_options.hpp"
 #include "outside/mbatwin/menu_view.hpp"
 #include "tests/viewer/console_double.hpp"
 #include "fuzz/fuzz_input_file.hpp"
+#include "fuzz/fuzz_keys.hpp"
 
 namespace {
 
 constexpr std::size_t size_bytes = 3;
 std::string list_path;
-
 
 }  // namespace
 
@@ -34,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < size_bytes)
         return 0;
     std::size_t at = size_bytes;
-    std::vector<KeyCode> keys;
-    for (std::size_t n = 0; n < data[2] && at + 1 < size; ++n, at += 2)
-        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
+    const std::vector<KeyCode> keys = fuzz_keys(data, size, at, data[2]);
     std::vector<std::string> lines;
     if (!write_fuzz_input(list_path, data + at, size - at) || !load_menu_lines(list_path.c_str(), lines))
         return 0;

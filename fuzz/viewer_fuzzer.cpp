@@ -9,10 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/viewer/console_double.hpp"
@@ -20,6 +17,7 @@
 #include "viewer/view_state.hpp"
 #include "viewer/view_text.hpp"
 #include "fuzz/fuzz_input_file.hpp"
+#include "fuzz/fuzz_keys.hpp"
 
 namespace {
 
@@ -28,7 +26,6 @@ constexpr int max_rows = 64;
 constexpr int min_columns = 64;  // to 319, wider than the model
 constexpr int max_keys = 64;
 std::string text_path;
-
 
 }  // namespace
 
@@ -45,9 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rows = data[0] % max_rows;
     const int columns = min_columns + data[1];
     std::size_t at = size_bytes;
-    std::vector<KeyCode> keys;
-    for (std::size_t n = 0; n < data[2] % max_keys && at + 1 < size; ++n, at += 2)
-        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
+    const std::vector<KeyCode> keys = fuzz_keys(data, size, at, data[2] % max_keys);
     if (!write_fuzz_input(text_path, data + at, size - at))
         return 0;
     view_state = ViewState{};
