@@ -8,18 +8,11 @@
 
 namespace {
 
-// "がオープンできませんでした。\n", "出力ファイルがオープンできません。", ... as Shift-JIS.
-const std::string could_not_open =
-    "\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
+// "\n出力ファイルがオープンできません。\n" and "\n一時ファイルがオープンできません。\n", as Shift-JIS.
 const std::string output_not_open =
     "\n\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
 const std::string temporary_not_open =
     "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
-const std::string definition_unreadable =
-    "\x92\xe8\x8b`\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x8fo\x82\xb5\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x94\xad\x90\xb6\n";
-const std::string not_oasys = "\x1b[7;31m"
-                              "\n\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n"
-                              "\x1b[0m\x1b[?7h";
 constexpr const char* temporary_leaf = "tesktmp.$$$";
 
 using Names = std::vector<std::string>;
@@ -179,7 +172,7 @@ TEST(RunFailuresTest, NotAnOasysDocumentLeavesTheEmptyTextFiles)
     write_file(place.work / "DOC.OAS", "OASIS and not OASYS");
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.ends_with("to DOC.LOD \n" + not_oasys)) << run.out;
+    EXPECT_TRUE(run.out.ends_with("to DOC.LOD \n" + not_an_oasys_document)) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_file(place.work / "DOC.LOD"), "");
     EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), "");
