@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "viewer/view_state.hpp"
 
 void put_char(std::uint8_t c)

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
 
 // Writes one byte at the cursor; the console interprets control sequences and
 // double-byte characters.

@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "platform/child_process.hpp"
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 
 namespace {
 

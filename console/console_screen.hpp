@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/key_input.hpp"
-#include "platform/screen_model.hpp"
+#include "console/key_input.hpp"
+#include "console/screen_model.hpp"
 
 struct ConsoleSize {
     int rows = 0;

@@ -1,12 +1,12 @@
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/console_text.hpp"
-#include "platform/screen_renderer.hpp"
-#include "platform/terminal_io.hpp"
-#include "platform/terminal_signals.hpp"
+#include "console/screen_renderer.hpp"
+#include "console/terminal_io.hpp"
+#include "console/terminal_signals.hpp"
 
 namespace {
 
