@@ -5,6 +5,7 @@
 #include "converter/archive_selection.hpp"
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
+#include "platform/owned_files.hpp"
 #include "text/kanji_codes.hpp"
 
 namespace {
@@ -15,8 +16,11 @@ bool names_an_archive(std::string_view name)
     return name.find(".LZH") != std::string_view::npos || name.find(".lzh") != std::string_view::npos;
 }
 
+// A later document name replaces an earlier one; a document extracted for the
+// earlier one is the run's own and is no longer wanted.
 void take_document_name(const char* argument)
 {
+    delete_owned_file(OwnedFile::member);
     take_name(run_settings.document_name, argument, "the document name");
     run_settings.from_archive = names_an_archive(argument);
     if (run_settings.from_archive)

@@ -1,11 +1,13 @@
 // Carrying out a command line: split, redirect, look up, start.
 #include "platform/command_line.hpp"
 #include <array>
+#include <fcntl.h>
 #include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
-#include "platform/text_mode.hpp"
 #include "platform/word_splitter.hpp"
 #include "text/bounded_text.hpp"
 
@@ -32,14 +34,15 @@ void report_refusal(SplitOutcome outcome)
             put_console_bytes(ConsoleStream::error, refusal.message);
 }
 
-// As the command interpreter did: the file exists, empty, before the program is sought.
-bool empty_output_file(const char* name)
+// As the command interpreter did, the file exists, empty, before the program is
+// sought. Whatever stood at the name (a link above all) is removed, never followed,
+// and the file is made anew, so that the output can land in no other file.
+int create_output_file(const char* name)
 {
-    TextOutput output;
-    if (!create_text_output(output, name))
-        return false;
-    close_text_output(output);
-    return true;
+    struct stat status {};
+    if (lstat(name, &status) == 0 && !S_ISDIR(status.st_mode))
+        unlink(name);
+    return open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int refuse_output_file(std::string_view name)
@@ -68,12 +71,16 @@ int run_command_line(std::string_view line)
 
 int run_command_words(std::span<const std::string_view> words, const char* output_file)
 {
-    if (output_file != nullptr && !empty_output_file(output_file))
+    const int output = output_file != nullptr ? create_output_file(output_file) : -1;
+    if (output_file != nullptr && output < 0)
         return refuse_output_file(output_file);
     static std::array<char, name_capacity_bytes> program_path;
-    if (!find_program(words[0], program_path)) {
+    int result = -1;
+    if (find_program(words[0], program_path))
+        result = run_program(words, output);
+    else
         put_console_format(ConsoleStream::error, "%s: program not found\n", words[0]);
-        return -1;
-    }
-    return run_program(words, output_file);
+    if (output >= 0)
+        close(output);
+    return result;
 }

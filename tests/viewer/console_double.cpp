@@ -154,7 +154,7 @@ bool find_program(std::string_view name, std::span<char> path_out)
     return !name.empty() && !path_out.empty();
 }
 
-int run_program(std::span<const std::string_view> arguments, const char*)
+int run_program(std::span<const std::string_view> arguments, int)
 {
     ChildCall call;
     call.arguments.assign(arguments.begin(), arguments.end());
