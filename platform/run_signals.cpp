@@ -60,8 +60,12 @@ void catch_run_signals()
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
     action.sa_mask = ending_signal_set();
-    for (const int signal_number : ending_signals)
-        sigaction(signal_number, &action, nullptr);
+    for (const int signal_number : ending_signals) {
+        // A signal ignored from the start (nohup, a background job) stays ignored.
+        struct sigaction inherited {};
+        if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+            sigaction(signal_number, &action, nullptr);
+    }
 }
 
 EndingSignalsHeld::EndingSignalsHeld()

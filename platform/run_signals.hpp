@@ -6,7 +6,8 @@
 #include <csignal>
 #include <sys/types.h>
 
-// Installs the handlers; a program that never calls it keeps its own.
+// Installs the handlers, but for a signal ignored from the start, which stays
+// ignored; a program that never calls it keeps its own.
 void catch_run_signals();
 
 // While one of these lives, the ending signals wait (blocked), so that a step
