@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "console/screen_renderer.hpp"
 #include "console/terminal_io.hpp"
@@ -189,6 +190,11 @@ KeyCode console_read_key()
     const KeyCode key = wait_for_key();
     set_raw_input(false);
     return key;
+}
+
+int console_run_program(std::span<const std::string_view> arguments)
+{
+    return run_program(arguments);
 }
 
 void close_console()
