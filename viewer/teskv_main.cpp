@@ -1,5 +1,5 @@
 // teskv: a full-screen viewer for one Shift-JIS text file.
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "platform/console_text.hpp"
 #include "viewer/view_text.hpp"
 

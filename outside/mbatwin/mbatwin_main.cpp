@@ -8,7 +8,7 @@
 
 #include "outside/mbatwin/menu_options.hpp"
 #include "outside/mbatwin/menu_view.hpp"
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "platform/console_text.hpp"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "platform/text_mode.hpp"
 #include "text/kanji_codes.hpp"
 

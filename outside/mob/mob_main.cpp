@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "platform/console_text.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
 
 // The start of the title row:  ＯＡＳＹＳ文書簡易表示   
 inline constexpr const char* header_label = " \x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x8a\xc8\x88\xd5\x95\\\x8e\xa6   ";

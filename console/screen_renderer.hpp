@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console_sequences.hpp"
-#include "platform/screen_model.hpp"
+#include "console/console_sequences.hpp"
+#include "console/screen_model.hpp"
 
 enum class TerminalEncoding : std::uint8_t { utf8, shift_jis, ascii };
 

@@ -1,4 +1,4 @@
-#include "platform/screen_model.hpp"
+#include "console/screen_model.hpp"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <string_view>
 
-#include "platform/screen_renderer.hpp"
+#include "console/screen_renderer.hpp"
 
 namespace {
 

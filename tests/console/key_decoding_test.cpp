@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
 
 namespace {
 

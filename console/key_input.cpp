@@ -1,10 +1,10 @@
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/terminal_io.hpp"
-#include "platform/terminal_signals.hpp"
+#include "console/terminal_io.hpp"
+#include "console/terminal_signals.hpp"
 
 namespace {
 

@@ -1,12 +1,13 @@
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 
 #include <algorithm>
 #include <string>
 
+#include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
-#include "platform/screen_renderer.hpp"
-#include "platform/terminal_io.hpp"
-#include "platform/terminal_signals.hpp"
+#include "console/screen_renderer.hpp"
+#include "console/terminal_io.hpp"
+#include "console/terminal_signals.hpp"
 
 namespace {
 
@@ -189,6 +190,11 @@ KeyCode console_read_key()
     const KeyCode key = wait_for_key();
     set_raw_input(false);
     return key;
+}
+
+int console_run_program(std::span<const std::string_view> arguments)
+{
+    return run_program(arguments);
 }
 
 void close_console()

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/screen_model.hpp"
+#include "console/screen_model.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_renderer.hpp"
+#include "console/screen_renderer.hpp"
 
 #include <array>
 #include <cstdio>

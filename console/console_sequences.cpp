@@ -1,4 +1,4 @@
-#include "platform/console_sequences.hpp"
+#include "console/console_sequences.hpp"
 
 #include <array>
 #include <string_view>

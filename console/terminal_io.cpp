@@ -1,4 +1,4 @@
-#include "platform/terminal_io.hpp"
+#include "console/terminal_io.hpp"
 
 #include <cerrno>
 #include <csignal>

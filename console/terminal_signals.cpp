@@ -1,9 +1,9 @@
-#include "platform/terminal_signals.hpp"
+#include "console/terminal_signals.hpp"
 
 #include <array>
 #include <csignal>
 
-#include "platform/terminal_io.hpp"
+#include "console/terminal_io.hpp"
 
 namespace {
 
