@@ -370,6 +370,7 @@ struct SpecialFileCase {
     std::string out_ending;
     std::string err;
     std::map<std::string, std::optional<std::string>> left;  // files the run leaves
+    std::vector<std::string> environment = {};
 };
 
 void make_special_file(const fs::path& path, DocumentKind kind)
@@ -399,6 +400,7 @@ std::string two_line_text(const std::string& document)
 
 TEST(BadInputsTest, SpecialFilesAndNames)
 {
+    constexpr std::string_view u8_could_not_open = "がオープンできませんでした。\n";
     const std::string hyou = "\x95\x5C";                  // 表: its trail byte is a backslash
     const std::string sofuto = "\x83\x5C\x83t\x83g";     // ソフト: so is ソ's
     const std::vector<SpecialFileCase> cases = {
@@ -412,13 +414,18 @@ TEST(BadInputsTest, SpecialFilesAndNames)
          {{"work/" + hyou + ".LOD", two_line_text(hyou + ".BIN")}}},
         {"a name starting with a 5C trail byte", DocumentKind::document, sofuto + ".BIN", 0, "", "",
          {{"work/" + sofuto + ".LOD", two_line_text(sofuto + ".BIN")}}},
+        // A name that would retitle the terminal is echoed with its controls visible.
+        {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
+         "\n Please wait !!  Now converting ^[]0;X^G.BIN to ^[]0;X^G.LOD \n", "\n^[]0;X^G.BIN" + could_not_open, {}},
+        {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
+         "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
     };
     for (const SpecialFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunPlace place = place_for("special-file");
         make_special_file(place.work / c.document, c.kind);
         const Tree before = tree_of(place.root);
-        const TeskRun run = run_tesk(place, {"-c", c.document});
+        const TeskRun run = run_tesk(place, {"-c", c.document}, c.environment);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
         EXPECT_EQ(run.err, c.err);
