@@ -19,14 +19,14 @@ struct DriveKey {
 
 // The drive keys count only without a modifier; h: is Alt with a capital G.
 constexpr std::array<DriveKey, 8> drive_table{{
-    {0x1E00, "a:"},
-    {0x2E00, "b:"},
-    {0x2C00, "c:"},
-    {0x2000, "d:"},
-    {0x1300, "e:"},
-    {0x2100, "f:"},
-    {0x2200, "g:"},
-    {0x2230, "h:"},
+    {letter_key('A'), "a:"},
+    {letter_key('B'), "b:"},
+    {letter_key('C'), "c:"},
+    {letter_key('D'), "d:"},
+    {letter_key('E'), "e:"},
+    {letter_key('F'), "f:"},
+    {letter_key('G'), "g:"},
+    {letter_key('G') | key_alt | key_shift, "h:"},
 }};
 
 // Without a drive, its two columns on the command line stay blank.

@@ -93,7 +93,7 @@ void flush_keys()
 
 KeyCode read_key()
 {
-    return console_read_key() & 0xFFFC;
+    return console_read_key() & key_read_mask;
 }
 
 int run_child(std::span<const std::string_view> arguments)
