@@ -10,10 +10,6 @@
 
 namespace {
 
-// Scroll region reset inside save/restore cursor (the reset homes the cursor),
-// then attributes off, line wrap on, cursor shown.
-constexpr std::string_view restore_bytes = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h";
-
 int terminal_descriptor = -1;
 termios saved_settings{};
 // Set once the terminal has been changed, cleared when it is put back.
@@ -107,7 +103,7 @@ void restore_terminal()
 {
     if (terminal_descriptor < 0 || terminal_changed == 0)
         return;
-    write_all(terminal_descriptor, restore_bytes.data(), restore_bytes.size());
+    write_all(terminal_descriptor, terminal_restore_sequence.data(), terminal_restore_sequence.size());
     tcsetattr(terminal_descriptor, TCSANOW, &saved_settings);
     terminal_changed = 0;
 }

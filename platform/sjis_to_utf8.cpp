@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <iconv.h>
-#include <langinfo.h>
 
 #include "text/kanji_codes.hpp"
 
@@ -19,12 +18,6 @@ iconv_t cp932_decoder()
 }
 
 }  // namespace
-
-bool locale_is_utf8()
-{
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
 
 bool append_utf8_of_sjis(std::string_view character, std::string& out)
 {

@@ -11,8 +11,6 @@
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
 
-ViewState view_state;
-
 namespace {
 
 // The smallest screen the header and the text area fit on.
@@ -29,8 +27,8 @@ void end_viewer()
 {
     free_text();
     release_screen();
-    // The last view stays; what comes next starts at row R - 1.
-    locate(view_state.screen_rows - 1, 1);
+    // The last view stays; what comes next starts on the bottom text row.
+    locate(last_text_row(), 1);
 }
 
 }  // namespace
