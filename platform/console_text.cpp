@@ -5,6 +5,7 @@
 
 #include "platform/sjis_to_utf8.hpp"
 #include "platform/terminal_encoding.hpp"
+#include "text/visible_name.hpp"
 
 namespace {
 
@@ -52,7 +53,8 @@ void put_console_format(ConsoleStream stream, std::string_view sjis_format, std:
     }
     // One write per piece; the streams are unbuffered, so compose the whole message first.
     std::string message = console_is_utf8() ? sjis_text_to_utf8(sjis_format.substr(0, at)) : std::string(sjis_format.substr(0, at));
-    message.append(name);
+    // The name comes from outside: its control bytes must not reach the terminal.
+    message.append(visible_name(name));
     const std::string_view rest = sjis_format.substr(at + 2);
     message.append(console_is_utf8() ? sjis_text_to_utf8(rest) : std::string(rest));
     put_console_bytes(stream, message);

@@ -4,19 +4,29 @@
 // redirected to a selection file. ESC writes nothing and ends with status 1, as
 // does a list without lines, which shows no menu.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outside/mbatwin/menu_options.hpp"
 #include "outside/mbatwin/menu_view.hpp"
 #include "console/console_screen.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_requests.hpp"
+
+namespace {
+
+constexpr std::string_view usage = "usage: mbatwin [-Ttitle] [-oanswer] listfile\n";
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     start_console();
+    if (answer_standard_request(argc, argv, "mbatwin", usage))
+        return 0;
     MenuOptions options;
     if (!read_menu_options(argc, argv, options)) {
-        put_console_text(ConsoleStream::error, "usage: mbatwin [-Ttitle] [-oanswer] listfile\n");
+        put_console_text(ConsoleStream::error, usage);
         return 1;
     }
     std::vector<std::string> lines;
