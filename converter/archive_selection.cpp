@@ -123,12 +123,13 @@ bool extract_owned_file(OwnedFile which, const char* wanted)
     return extracted;
 }
 
-// A name that can only mean a file in the current directory: not empty, not "."
-// or "..", no '/', and no '\' but the second byte of a Shift-JIS character.
+// A name that can only mean a visible file in the current directory: not empty,
+// not beginning with '.' (neither "." nor ".." nor a hidden file such as a
+// planted .profile), no '/', and no '\' but the second byte of a Shift-JIS character.
 bool is_bare_member_name(std::string_view name)
 {
     // A '/' is never a trail byte, so even one behind a lead byte is a separator.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/limits.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/program_path.hpp"
 #include "platform/run_signals.hpp"
 #include "text/bounded_text.hpp"

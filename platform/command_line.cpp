@@ -8,6 +8,7 @@
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/word_splitter.hpp"
 #include "text/bounded_text.hpp"
 
@@ -55,14 +56,14 @@ int refuse_output_file(std::string_view name)
 
 int run_command_line(std::string_view line)
 {
-    static CommandWords words;
+    CommandWords words;
     if (SplitOutcome outcome = split_command_line(line, words); outcome != SplitOutcome::split) {
         report_refusal(outcome);
         return -1;
     }
     if (words.word_count == 0)
         return -1;
-    static std::array<char, name_capacity_bytes> output_name;
+    std::array<char, name_capacity_bytes> output_name{};
     if (words.output_redirected && !copy_text(output_name, words.output_file))
         return refuse_output_file(words.output_file);
     std::span<const std::string_view> arguments(words.words.data(), words.word_count);
@@ -71,16 +72,16 @@ int run_command_line(std::string_view line)
 
 int run_command_words(std::span<const std::string_view> words, const char* output_file)
 {
-    const int output = output_file != nullptr ? create_output_file(output_file) : -1;
-    if (output_file != nullptr && output < 0)
-        return refuse_output_file(output_file);
-    static std::array<char, name_capacity_bytes> program_path;
-    int result = -1;
-    if (find_program(words[0], program_path))
-        result = run_program(words, output);
-    else
+    OwnedDescriptor output;
+    if (output_file != nullptr) {
+        output = OwnedDescriptor(create_output_file(output_file));
+        if (!output)
+            return refuse_output_file(output_file);
+    }
+    std::array<char, name_capacity_bytes> program_path{};
+    if (!find_program(words[0], program_path)) {
         put_console_format(ConsoleStream::error, "%s: program not found\n", words[0]);
-    if (output >= 0)
-        close(output);
-    return result;
+        return -1;
+    }
+    return run_program(words, output.get());
 }
