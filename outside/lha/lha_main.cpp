@@ -4,6 +4,7 @@
 // Status 0 on success; any failure gives one line on standard error and status 1.
 #include <cstdio>
 #include <string_view>
+#include "messages/lha_messages.hpp"
 #include "outside/lha/archive_listing.hpp"
 #include "outside/lha/member_extraction.hpp"
 
@@ -14,6 +15,6 @@ int main(int argc, char** argv)
         return extract_member(argv[3], argv[4]) ? 0 : 1;
     if (argc == 3 && std::string_view(argv[1]) == "-n2")
         return list_members(argv[2]) ? 0 : 1;
-    std::fputs("usage: lha x -n2 ARCHIVE NAME | lha -n2 ARCHIVE\n", stderr);
+    std::fputs(lha_message::usage, stderr);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/mbatwin_messages.hpp"
 #include "outside/mbatwin/menu_options.hpp"
 #include "outside/mbatwin/menu_view.hpp"
 #include "console/console_screen.hpp"
@@ -16,24 +17,24 @@ int main(int argc, char** argv)
     start_console();
     MenuOptions options;
     if (!read_menu_options(argc, argv, options)) {
-        put_console_text(ConsoleStream::error, "usage: mbatwin [-Ttitle] [-oanswer] listfile\n");
+        put_console_text(ConsoleStream::error, mbatwin_message::usage);
         return 1;
     }
     std::vector<std::string> lines;
     if (!load_menu_lines(options.list_file, lines)) {
-        put_console_format(ConsoleStream::error, "mbatwin: cannot read %s\n", options.list_file);
+        put_console_format(ConsoleStream::error, mbatwin_message::list_unreadable_format, options.list_file);
         return 1;
     }
     // Without a line to pick, the menu would only hide what was written before it,
     // such as the archiver's reason for an empty listing.
     if (lines.empty()) {
-        put_console_format(ConsoleStream::error, "mbatwin: %s: nothing to choose from\n", options.list_file);
+        put_console_format(ConsoleStream::error, mbatwin_message::nothing_to_choose_format, options.list_file);
         return 1;
     }
     open_console();
     if (console_size().rows < menu_least_rows || console_size().columns < 1) {
         close_console();
-        put_console_text(ConsoleStream::error, "mbatwin: no terminal large enough to show the menu on\n");
+        put_console_text(ConsoleStream::error, mbatwin_message::terminal_too_small);
         return 1;
     }
     const int chosen = run_menu(options.title, lines);
