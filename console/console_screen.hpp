@@ -1,9 +1,15 @@
-// The FMR console and keyboard on the controlling terminal. While a program has
-// taken the screen, what it writes feeds the screen model and only the
-// renderer's own bytes reach the terminal; while the screen is released, what it
-// writes goes straight to the terminal at its own cursor, as a plain console.
+// The console seam: the FMR console and keyboard as the viewer and mbatwin use
+// them, and the child programs that take the console over. Two libraries
+// implement it: tesk_console on the controlling terminal, and the tests' double
+// over the screen model alone; every program names the one it links.
+// On the terminal: while a program has taken the screen, what it writes feeds
+// the screen model and only the renderer's own bytes reach the terminal; while
+// the screen is released, what it writes goes straight to the terminal at its
+// own cursor, as a plain console.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "console/key_input.hpp"
 #include "console/screen_model.hpp"
@@ -34,5 +40,8 @@ void console_release_screen();
 void console_flush_keys();
 // Shows what was drawn and waits for a key (raw input while it waits).
 KeyCode console_read_key();
+// Starts arguments[0] as a child program on the released console and waits for
+// it; the result is run_program's.
+int console_run_program(std::span<const std::string_view> arguments);
 // Puts the terminal back as it was. Every way out of a program calls it.
 void close_console();

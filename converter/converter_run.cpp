@@ -13,19 +13,14 @@
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_requests.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
 
-constexpr std::array<std::string_view, 6> usage_pieces{
-    tesk_message::usage_opening, tesk_message::usage_how_to_use,   tesk_message::usage_version,
-    tesk_message::usage_colon,   tesk_message::usage_command_line, tesk_message::usage_closing,
-};
-
 [[noreturn]] void show_usage()
 {
-    for (std::string_view piece : usage_pieces)
-        put_console_text(ConsoleStream::error, piece);
+    put_console_text(ConsoleStream::error, tesk_message::usage);
     end_run(0);
 }
 
@@ -132,6 +127,9 @@ void run_converter(std::span<const char* const> arguments)
 {
     if (arguments.size() <= 1)
         show_usage();
+    // "--help" and "--version" alone; beside anything else they are option arguments.
+    if (answer_standard_request(static_cast<int>(arguments.size()), arguments.data(), "tesk", tesk_message::usage))
+        end_run(0);
     take_program_path();
     take_arguments(arguments.subspan(1));
     settle_names();

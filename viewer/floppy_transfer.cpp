@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "messages/teskv_messages.hpp"
-#include "platform/child_process.hpp"
 #include "platform/limits.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -20,17 +20,18 @@ struct DriveKey {
 
 // The drive keys count only without a modifier; h: is Alt with a capital G.
 constexpr std::array<DriveKey, 8> drive_table{{
-    {0x1E00, "a:"},
-    {0x2E00, "b:"},
-    {0x2C00, "c:"},
-    {0x2000, "d:"},
-    {0x1300, "e:"},
-    {0x2100, "f:"},
-    {0x2200, "g:"},
-    {0x2230, "h:"},
+    {letter_key('A'), "a:"},
+    {letter_key('B'), "b:"},
+    {letter_key('C'), "c:"},
+    {letter_key('D'), "d:"},
+    {letter_key('E'), "e:"},
+    {letter_key('F'), "f:"},
+    {letter_key('G'), "g:"},
+    {letter_key('G') | key_alt | key_shift, "h:"},
 }};
 
-constexpr const char* no_drive = "  ";
+// Without a drive, its two columns on the command line stay blank.
+constexpr const char* no_drive_shown = "  ";
 
 using DocumentName = std::array<char, name_capacity_bytes>;
 // A stored line is at most a line buffer's piece, so every last line fits whole.
@@ -45,12 +46,13 @@ DocumentName document_name()
     return name;
 }
 
-const char* drive_of(KeyCode key)
+// The drive a key chooses; none for any other key.
+std::optional<const char*> drive_of(KeyCode key)
 {
     for (const DriveKey& entry : drive_table)
         if (entry.code == key)
             return entry.drive;
-    return no_drive;
+    return std::nullopt;
 }
 
 void wait_for_any_key()
@@ -71,12 +73,12 @@ void run_floppy_transfer()
     put_text(name.data());
     put_text(" ");
     flush_keys();
-    const char* drive = drive_of(read_key());
-    put_text(drive);
+    const std::optional<const char*> drive = drive_of(read_key());
+    put_text(drive.value_or(no_drive_shown));
     put_text(" \n\r");
-    if (drive[1] == ':') {
-        const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), drive};
-        run_program(arguments);
+    if (drive) {
+        const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), *drive};
+        run_child(arguments);
     } else {
         put_text(teskv_message::drive_error);
     }

@@ -56,10 +56,10 @@ void draw_header(const char* first_line)
     std::strncpy(title.data(), first_line, title_capacity_bytes);
     set_attribute(36);
     set_attribute(7);
-    locate(1, 1);
+    locate(title_row, 1);
     put_text(teskv_message::header_label);
     put_text(title.data());
-    locate(2, 1);
+    locate(status_row, 1);
     put_text(" <");
     put_text(teskv_message::banner);
     put_text("> ");
@@ -83,6 +83,7 @@ void draw_line_piece(int row, int column, int slot, int first, int width)
 
 void draw_text_area()
 {
-    for (int i = 0; i <= view_state.screen_rows - 4; ++i)
-        draw_line_piece(3 + i, 1, view_state.top_line - 1 + i, view_state.left_column, view_state.screen_columns);
+    for (int i = 0; i < text_row_count(); ++i)
+        draw_line_piece(first_text_row + i, 1, view_state.top_line - 1 + i, view_state.left_column,
+                        view_state.screen_columns);
 }

@@ -12,32 +12,30 @@
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
 
-ViewState view_state;
-
 namespace {
 
 // The smallest screen the header and the text area fit on.
 constexpr int minimum_rows = 20;
 constexpr int minimum_columns = 80;
 
-void write_usage(const char* argument_zero)
-{
-    std::array<char, name_capacity_bytes> program{};
-    const char* path = running_program_path(program) ? program.data() : argument_zero;
-    put_console_text(ConsoleStream::error, "\n");
-    put_console_text(ConsoleStream::error, teskv_message::banner);
-    put_console_format(ConsoleStream::error, teskv_message::usage_format, path);
-}
-
 void end_viewer()
 {
     free_text();
     release_screen();
-    // The last view stays; what comes next starts at row R - 1.
-    locate(view_state.screen_rows - 1, 1);
+    // The last view stays; what comes next starts on the bottom text row.
+    locate(last_text_row(), 1);
 }
 
 }  // namespace
+
+void write_usage(ConsoleStream stream, const char* argument_zero)
+{
+    std::array<char, name_capacity_bytes> program{};
+    const char* path = running_program_path(program) ? program.data() : argument_zero;
+    put_console_text(stream, "\n");
+    put_console_text(stream, teskv_message::banner);
+    put_console_format(stream, teskv_message::usage_format, path);
+}
 
 int view_text(int argument_count, char** arguments)
 {
@@ -50,7 +48,7 @@ int view_text(int argument_count, char** arguments)
         return 1;
     }
     if (argument_count < 2) {
-        write_usage(arguments[0]);
+        write_usage(ConsoleStream::error, arguments[0]);
         release_screen();
         return 1;
     }

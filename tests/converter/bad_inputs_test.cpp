@@ -4,6 +4,7 @@
 // else in its directories was touched.
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -44,7 +45,10 @@ Tree tree_of(const fs::path& root)
     Tree tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().lexically_relative(root).string();
-        tree[name] = entry.is_directory() ? "<dir>" : fs::is_symlink(entry) ? "<link>" : read_file(entry.path());
+        tree[name] = entry.is_directory() ? "<dir>"
+                     : fs::is_symlink(entry) ? "<link>"
+                     : entry.is_fifo()       ? "<fifo>"
+                                             : read_file(entry.path());
     }
     return tree;
 }
@@ -346,4 +350,96 @@ TEST(BadInputsTest, Archives)
         EXPECT_EQ(after, tree_with(before, c.left));
         fs::remove_all(place.root);
     }
+}
+
+namespace {
+
+// What stands under the document's name before the run.
+enum class DocumentKind { document, fifo_without_writer, directory, none };
+
+struct SpecialFileCase {
+    std::string name;
+    DocumentKind kind;
+    std::string document;                    // the name made in the work directory and given to tesk -c
+    int status = 0;
+    std::string out_ending;
+    std::string err;
+    std::map<std::string, std::optional<std::string>> left;  // files the run leaves
+    std::vector<std::string> environment = {};
+};
+
+void make_special_file(const fs::path& path, DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::document:
+        make_document(path, two_line_document);
+        return;
+    case DocumentKind::fifo_without_writer:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return;
+    case DocumentKind::directory:
+        fs::create_directory(path);
+        return;
+    case DocumentKind::none:
+        return;
+    }
+}
+
+// The .LOD text of two_line_document converted with -c, named document.
+std::string two_line_text(const std::string& document)
+{
+    return lines_of_text({header_line(8), std::string(kana_with_marks), std::string(second_line), document});
+}
+
+}  // namespace
+
+TEST(BadInputsTest, SpecialFilesAndNames)
+{
+    constexpr std::string_view u8_could_not_open = "がオープンできませんでした。\n";
+    const std::string hyou = "\x95\x5C";                  // 表: its trail byte is a backslash
+    const std::string sofuto = "\x83\x5C\x83t\x83g";     // ソフト: so is ソ's
+    const std::vector<SpecialFileCase> cases = {
+        // Opened without waiting for a writer, a FIFO reads as empty.
+        {"a FIFO without a writer", DocumentKind::fifo_without_writer, "F.BIN", 1, not_an_oasys_document, "",
+         {{"work/F.LOD", ""}}},
+        {"a directory", DocumentKind::directory, "D.BIN", 1, "", could_not_open("D.BIN"), {}},
+        // Standard input is /dev/null here: a device.
+        {"a device", DocumentKind::none, "/dev/stdin", 1, "", could_not_open("/dev/stdin"), {}},
+        {"a name ending in a 5C trail byte", DocumentKind::document, hyou + ".BIN", 0, "", "",
+         {{"work/" + hyou + ".LOD", two_line_text(hyou + ".BIN")}}},
+        {"a name starting with a 5C trail byte", DocumentKind::document, sofuto + ".BIN", 0, "", "",
+         {{"work/" + sofuto + ".LOD", two_line_text(sofuto + ".BIN")}}},
+        // A name that would retitle the terminal is echoed with its controls visible.
+        {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
+         progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
+        {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
+         "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
+    };
+    for (const SpecialFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("special-file");
+        make_special_file(place.work / c.document, c.kind);
+        const Tree before = tree_of(place.root);
+        const TeskRun run = run_tesk(place, {"-c", c.document}, c.environment);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(tree_of(place.root), tree_with(before, c.left));
+        fs::remove_all(place.root);
+    }
+}
+
+// A pipe is read as a stream, to its end.
+TEST(BadInputsTest, DocumentFromAPipe)
+{
+    const RunPlace place = place_for("pipe");
+    make_document(place.root / "DOC.OAS", two_line_document);
+    const Tree before = tree_of(place.root);
+    const std::string command = "cat ../DOC.OAS | exec '" TESK_PROGRAM "' -c /dev/stdin";
+    const ProcessResult run = run_process("/bin/sh", {"-c", command}, place.work,
+                                          {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string()});
+    EXPECT_EQ(run.status, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/stdin.LOD", two_line_text("/dev/stdin")}}));
+    fs::remove_all(place.root);
 }
