@@ -74,13 +74,15 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
     document_layout.line_width = static_cast<std::uint16_t>(2 * line_cells);
 }
 
+// The message shows in reverse red, then the attributes and line wrap are put
+// back; the sequences go to a terminal only.
 [[noreturn]] void refuse_document()
 {
     close_binary_input(run_settings.document_stream);
-    put_console_bytes(ConsoleStream::output, reverse_red);
+    put_console_decoration(ConsoleStream::output, reverse_red);
     put_console_text(ConsoleStream::output, tesk_message::not_oasys_document);
-    put_console_bytes(ConsoleStream::output, attributes_off);
-    put_console_bytes(ConsoleStream::output, line_wrap_on);
+    put_console_decoration(ConsoleStream::output, attributes_off);
+    put_console_decoration(ConsoleStream::output, line_wrap_on);
     end_run(1);
 }
 

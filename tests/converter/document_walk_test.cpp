@@ -19,8 +19,8 @@ namespace {
 
 // What the walk prints and writes.
 const std::string type2_lines = std::string(tesk_message::type2_line) + tesk_message::misconversion_warning;
-const std::string not_oasys_console =
-    std::string("\x1b[7;31m") + tesk_message::not_oasys_document + "\x1b[0m\x1b[?7h";
+// The console is a file here, so the message comes without its colour sequences.
+const std::string not_oasys_console = tesk_message::not_oasys_document;
 const std::string full_width_space = sjis("　");
 const std::string geta_mark = sjis("〓");
 

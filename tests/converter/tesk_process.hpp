@@ -62,10 +62,9 @@ inline std::string progress_line(std::string_view document, std::string_view out
            message_with(tesk_message::lod_progress_target_format, output);
 }
 inline const std::string definition_unreadable = tesk_message::definition_read_failure;
-// The message for a file that is no OASYS document, in reverse red, then
-// attributes off and line wrap on.
-inline const std::string not_an_oasys_document =
-    std::string("\x1b[7;31m") + tesk_message::not_oasys_document + "\x1b[0m\x1b[?7h";
+// The message for a file that is no OASYS document, the words alone: standard
+// output is no terminal.
+inline const std::string not_an_oasys_document = tesk_message::not_oasys_document;
 
 // A type 2 document of two lines, 4 cells each: half-width ｶﾞﾊﾟ followed by
 // blanks, then 本文.
