@@ -388,7 +388,7 @@ TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
 TEST(ArchiveSelectionTest, NeverExtractsAHiddenMember)
 {
     SelectionRun run = run_selection(archives / "names/NAMES.LZH", "NAMES.LZH", {".profile " + sjis("設定") + "\n"});
-    expect_given_up(run, not_extracted);
+    expect_given_up(run, tesk_message::member_not_extracted);
     EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT"));
     EXPECT_EQ(run.menu_list, read_file(archives / "names/MOBPILOT.DAT"));
     EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));

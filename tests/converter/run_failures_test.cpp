@@ -33,8 +33,7 @@ TEST(RunFailuresTest, NoArgumentShowsTheUsage)
     const RunPlace place = fresh_run_place("usage");
     const TeskRun run = run_tesk(place, {});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, std::string(tesk_message::usage_opening) + tesk_message::usage_how_to_use + tesk_message::usage_version +
-                           tesk_message::usage_colon + tesk_message::usage_command_line + tesk_message::usage_closing);
+    EXPECT_EQ(run.err, tesk_message::usage);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(directory_names(place.work), Names{});
 }
