@@ -46,10 +46,17 @@ expect_ended() {
     expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after $2"
 }
 
+# A process that has ended but waits to be reaped (a zombie) counts as gone.
+running() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
 expect_no_process() {
     for pid in "$@"; do
         for _ in $(seq 1 "$wait_steps"); do
-            kill -0 "$pid" 2>/dev/null || continue 2
+            running "$pid" || continue 2
             sleep 0.05
         done
         fail "process $pid is left"
@@ -100,10 +107,10 @@ rm "$work_dir/OA0012.LOD"
 end_session
 
 # No child runs while tesk waits for the rest of its document from a FIFO:
-# Ctrl-C (SIGINT from the terminal) and SIGQUIT end it at once.
+# Ctrl-C (SIGINT from the terminal) and SIGQUIT end it at once. The FIFO has
+# its writer (this shell, opening it both ways never waits) before tesk starts.
 for way in C-c QUIT; do
-    sleep 600 > "$work_dir/HELD.OAS" &
-    writer=$!
+    exec 3<> "$work_dir/HELD.OAS"
     start_run -ci HELD.OAS
     wait_for_file "$work_dir/tesktmp.\$\$\$"
     for _ in $(seq 1 "$wait_steps"); do
@@ -115,8 +122,7 @@ for way in C-c QUIT; do
     expect_ended "$status" "$way with no child"
     expect_no_process "$tesk_pid"
     expect_files "DOCS.LZH HELD.LOD HELD.OAS " "$way with no child"
-    kill "$writer"
-    wait "$writer" 2>/dev/null || true
+    exec 3>&-
     end_session
 done
 
