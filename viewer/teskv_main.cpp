@@ -6,7 +6,6 @@
 int main(int argc, char** argv)
 {
     start_console();
-    open_console();
     const int status = view_text(argc, argv);
     close_console();
     return status;
