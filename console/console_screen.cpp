@@ -6,6 +6,7 @@
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "console/screen_renderer.hpp"
+#include "console/straight_output.hpp"
 #include "console/terminal_io.hpp"
 #include "console/terminal_signals.hpp"
 
@@ -77,7 +78,7 @@ void open_console()
         size = terminal_size();
     }
     reset_screen_model(model, size.rows, size.columns);
-    start_renderer(renderer, model.rows, model.columns, locale_terminal_encoding());
+    start_renderer(renderer, model.rows, model.columns, terminal_encoding());
 }
 
 ConsoleSize console_size()
@@ -149,15 +150,13 @@ void console_release_screen()
         flush_standard_error_text();
         return;
     }
-    // Resetting the scroll region homes the cursor: it goes back to where the
-    // model has it, or, when nothing was drawn, to where it was.
-    if (cursor_placed) {
+    // The cursor goes where the model has it, or, when nothing placed it, stays
+    // where it was.
+    if (cursor_placed)
         render_changes(renderer, model);
-        renderer.output.append("\x1b[r\x1b[0m\x1b[?7h\x1b[?25h");
+    renderer.output.append(terminal_restore_sequence);
+    if (cursor_placed)
         render_cursor(renderer, model.cursor_row, model.cursor_column);
-    } else {
-        renderer.output.append("\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h");
-    }
     send_output();
     forget_terminal_modes(renderer);
     set_raw_input(false);

@@ -16,12 +16,6 @@ constexpr std::size_t key_sequence_capacity_bytes = 16;
 // Bytes read from the terminal and not yet decoded.
 constexpr std::size_t pending_capacity_bytes = 64;
 
-// The key numbers of the letters A to Z on the FMR keyboard.
-constexpr std::array<std::uint8_t, 26> letter_key_numbers{
-    0x1E, 0x2E, 0x2C, 0x20, 0x13, 0x21, 0x22, 0x23, 0x18, 0x24, 0x25, 0x26, 0x30,  // A-M
-    0x2F, 0x19, 0x1A, 0x11, 0x14, 0x1F, 0x15, 0x17, 0x2D, 0x12, 0x2B, 0x16, 0x2A,  // N-Z
-};
-
 // Control bytes that are keys of their own rather than Ctrl with a letter.
 struct ControlKey {
     std::uint8_t byte;
@@ -29,11 +23,11 @@ struct ControlKey {
 };
 constexpr std::array<ControlKey, 6> control_keys{{
     {0x03, key_stop},   // Ctrl-C
-    {0x08, 0x0F00},     // backspace
-    {0x09, 0x1000},     // tab
+    {0x08, key_backspace},
+    {0x09, key_tab},
     {0x0A, key_enter},
     {0x0D, key_enter},
-    {0x7F, 0x0F00},     // backspace
+    {0x7F, key_backspace},
 }};
 
 // The last byte of an ESC [ or ESC O sequence; arrows take the modifiers of
@@ -46,25 +40,25 @@ struct SequenceKey {
 constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'A', key_up, true},
     {'B', key_down, true},
-    {'C', 0x5100, true},  // right
-    {'D', 0x4F00, true},  // left
+    {'C', key_right, true},
+    {'D', key_left, true},
     {'a', key_up | key_shift, false},  // rxvt's shifted arrows (ESC [ a)
     {'b', key_down | key_shift, false},
-    {'c', 0x5100 | key_shift, false},
-    {'d', 0x4F00 | key_shift, false},
+    {'c', key_right | key_shift, false},
+    {'d', key_left | key_shift, false},
     {'H', key_home, false},
     {'F', key_end, false},
-    {'Q', 0x6200, false},  // F2: floppy
-    {'R', 0x6600, false},  // F3: shell
-    {'S', 0xE000, false},  // F4: leftmost
+    {'Q', key_f2, false},
+    {'R', key_f3, false},
+    {'S', key_f4, false},
 }};
 
 // rxvt's arrows with Ctrl: ESC O and a small letter.
 constexpr std::array<SequenceKey, 4> rxvt_control_arrows{{
     {'a', key_up | key_ctrl, false},
     {'b', key_down | key_ctrl, false},
-    {'c', 0x5100 | key_ctrl, false},
-    {'d', 0x4F00 | key_ctrl, false},
+    {'c', key_right | key_ctrl, false},
+    {'d', key_left | key_ctrl, false},
 }};
 
 // The number of an ESC [ n ~ sequence.
@@ -79,9 +73,9 @@ constexpr std::array<NumberedKey, 10> numbered_keys{{
     {8, key_end},
     {5, key_page_up},
     {6, key_page_down},
-    {12, 0x6200},  // F2
-    {13, 0x6600},  // F3
-    {14, 0xE000},  // F4
+    {12, key_f2},
+    {13, key_f3},
+    {14, key_f4},
     {21, key_stop},  // F10
 }};
 
@@ -91,9 +85,9 @@ struct ConsoleFunctionKey {
     KeyCode code;
 };
 constexpr std::array<ConsoleFunctionKey, 3> console_function_keys{{
-    {'B', 0x6200},  // F2
-    {'C', 0x6600},  // F3
-    {'D', 0xE000},  // F4
+    {'B', key_f2},
+    {'C', key_f3},
+    {'D', key_f4},
 }};
 
 // xterm's modifier parameter less one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
@@ -115,19 +109,13 @@ bool is_letter(std::uint8_t byte)
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
-KeyCode letter_key(std::uint8_t letter)
-{
-    const std::uint8_t lower = letter | 0x20;
-    return static_cast<KeyCode>(letter_key_numbers[lower - 'a'] << 8);
-}
-
 KeyCode single_byte_key(std::uint8_t byte)
 {
     for (const ControlKey& key : control_keys)
         if (key.byte == byte)
             return key.code;
     if (byte >= 0x01 && byte <= 0x1A)
-        return letter_key(static_cast<std::uint8_t>('a' + byte - 1)) | key_ctrl;
+        return letter_key(static_cast<char>('a' + byte - 1)) | key_ctrl;
     if (is_letter(byte))
         return letter_key(byte);
     return key_unmapped;

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
-namespace {
-
 ScreenCell& cell_at(ScreenModel& model, int row, int column)
 {
     return model.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
+
+const ScreenCell& cell_at(const ScreenModel& model, int row, int column)
+{
+    return model.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+namespace {
 
 ScreenCell blank_cell()
 {

@@ -62,6 +62,9 @@ struct ScreenRectangle {
     int right = 1;
 };
 
+// The cell at row, column (1-based, within the screen).
+ScreenCell& cell_at(ScreenModel& model, int row, int column);
+const ScreenCell& cell_at(const ScreenModel& model, int row, int column);
 // A blank screen of rows by columns (clipped to the capacities), nothing drawn yet.
 void reset_screen_model(ScreenModel& model, int rows, int columns);
 // Writes one byte of the console stream at the cursor.

@@ -1,15 +1,12 @@
 // Turns the console's screen model into terminal bytes: only the cells that
 // changed, in the terminal's encoding, every double-byte character in exactly
-// two columns, nothing of the text ever a control character. A whole update is
-// composed in one buffer for one write.
+// two columns. A whole update is composed in one buffer for one write.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "console/console_sequences.hpp"
 #include "console/screen_model.hpp"
-
-enum class TerminalEncoding : std::uint8_t { utf8, shift_jis, ascii };
+#include "platform/terminal_encoding.hpp"
 
 // Unknown values of the terminal's modes.
 enum class KnownFlag : std::uint8_t { unknown, off, on };
@@ -28,8 +25,6 @@ struct TerminalRenderer {
     std::string output;  // composed, not yet written
 };
 
-// The encoding of the locale's character set (setlocale must have been called).
-TerminalEncoding locale_terminal_encoding();
 // A renderer for a terminal of rows by columns whose contents are not known.
 void start_renderer(TerminalRenderer& renderer, int rows, int columns, TerminalEncoding encoding);
 // After others have written to the terminal: nothing it shows is known.
@@ -42,8 +37,5 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model);
 // Composes a rectangle move; rows of the whole width move on the terminal
 // itself, anything else is left to render_changes.
 void render_scroll(TerminalRenderer& renderer, ScrollDirection direction, int amount, const ScreenRectangle& area);
-// Composes one event of the console stream written straight at the terminal's
-// own cursor, as a plain console shows it; modes and attributes stay the user's.
-void render_straight(TerminalRenderer& renderer, const ConsoleEvent& event);
 // Composes a cursor placement (1-based).
 void render_cursor(TerminalRenderer& renderer, int row, int column);

@@ -1,5 +1,6 @@
 #include "converter/output_names.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "converter/name_capacity.hpp"
@@ -22,11 +23,27 @@ bool is_separator(char byte)
     return separators.find(byte) != std::string_view::npos;
 }
 
+// True when name[at] and the byte after it form a whole Shift-JIS character.
+bool starts_sjis_pair(std::string_view name, std::size_t at)
+{
+    return at + 1 < name.size() && is_sjis_lead(static_cast<std::uint8_t>(name[at])) &&
+           is_sjis_trail(static_cast<std::uint8_t>(name[at + 1]));
+}
+
 }  // namespace
 
 std::size_t last_separator(std::string_view name)
 {
-    return name.find_last_of(separators);
+    std::size_t found = std::string_view::npos;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        // Only a valid trail byte is taken with its lead: a '/' never is one, so
+        // the '/' behind a UTF-8 character's bytes still separates.
+        if (starts_sjis_pair(name, at))
+            ++at;
+        else if (is_separator(name[at]))
+            found = at;
+    }
+    return found;
 }
 
 void take_program_path()

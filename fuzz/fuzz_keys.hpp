@@ -12,6 +12,6 @@ inline std::vector<KeyCode> fuzz_keys(const std::uint8_t* data, std::size_t size
 {
     std::vector<KeyCode> keys;
     for (std::size_t n = 0; n < count && at + 1 < size; ++n, at += 2)
-        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
+        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & key_read_mask));
     return keys;
 }

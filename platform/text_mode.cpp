@@ -15,17 +15,30 @@ std::FILE* with_buffer(std::FILE* file, StreamBuffer& buffer)
     return file;
 }
 
-// fopen that refuses directories, which Linux lets one open but not read.
-std::FILE* open_regular_for_reading(const char* name)
+// A file that can be read as a document or a text: a regular file, or a FIFO or
+// pipe read as a stream. Directories and devices are refused.
+bool is_readable_kind(int descriptor)
 {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return nullptr;
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
+    return fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode));
+}
+
+// Opens without waiting, as a FIFO without a writer would hold open() for ever;
+// once the kind is known, reads block again, so a stream is read whole and a FIFO
+// without a writer reads as empty.
+std::FILE* open_readable_file(const char* name)
+{
+    const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (!is_readable_kind(descriptor) || flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
         return nullptr;
     }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr)
+        close(descriptor);
     return file;
 }
 
@@ -43,7 +56,7 @@ bool is_own_regular_file(int descriptor)
 
 bool open_binary_input(BinaryInput& input, const char* name)
 {
-    input.file = with_buffer(open_regular_for_reading(name), input.buffer);
+    input.file = with_buffer(open_readable_file(name), input.buffer);
     return input.file != nullptr;
 }
 
@@ -69,7 +82,7 @@ bool names_file_of(const BinaryInput& input, const char* name)
 
 bool open_text_input(TextInput& input, const char* name)
 {
-    input.file = open_regular_for_reading(name);
+    input.file = open_readable_file(name);
     input.end_seen = false;
     return input.file != nullptr;
 }

@@ -28,7 +28,8 @@ struct TextOutput {
     StreamBuffer buffer;
 };
 
-// Opens a file for binary reading. A directory counts as a file that cannot be opened.
+// Opens a file for binary reading, without waiting for a FIFO's writer. Only a
+// regular file, a FIFO or a pipe can be opened; a directory or a device cannot.
 bool open_binary_input(BinaryInput& input, const char* name);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
@@ -37,7 +38,7 @@ void close_binary_input(BinaryInput& input);
 // creating it for writing would empty the document before it is read.
 bool names_file_of(const BinaryInput& input, const char* name);
 
-// Opens a file for text reading. A directory counts as a file that cannot be opened.
+// Opens a file for text reading, as open_binary_input opens one.
 bool open_text_input(TextInput& input, const char* name);
 // Reads one line as fgets does on a text stream: bytes up to and including a line
 // feed, or buffer.size() - 1 bytes, or up to the end; a zero byte follows them.

@@ -35,21 +35,21 @@ struct KeyBinding {
 
 // A code matches only with both of its bytes: an extra modifier bit does nothing.
 constexpr std::array<KeyBinding, 28> key_table{{
-    {0x1300, ViewAction::line_up},        {0x4D00, ViewAction::line_up},        // E, up
-    {0x2B00, ViewAction::line_down},      {0x5000, ViewAction::line_down},      // X, down
-    {0x1F00, ViewAction::columns_left},   {0x4F00, ViewAction::columns_left},   // S, left
-    {0x2000, ViewAction::columns_right},  {0x5100, ViewAction::columns_right},  // D, right
-    {0x1200, ViewAction::page_up},        {0x4D10, ViewAction::page_up},        // W, shift up
-    {0x2A00, ViewAction::page_down},      {0x5010, ViewAction::page_down},      // Z, shift down
-    {0x1400, ViewAction::top},            {0x1500, ViewAction::top},            // R, T
-    {0x4D04, ViewAction::top},                                                  // ctrl up
-    {0x2C00, ViewAction::end},            {0x2600, ViewAction::end},            // C, L
-    {0x5004, ViewAction::end},                                                  // ctrl down
-    {0xE000, ViewAction::leftmost},       {0x4F04, ViewAction::leftmost},       // key 0xE0, ctrl left
-    {0x2100, ViewAction::rightmost},      {0x5104, ViewAction::rightmost},      // F, ctrl right
-    {0x2300, ViewAction::shell},          {0x6600, ViewAction::shell},          // H, key 0x66
-    {0x3000, ViewAction::floppy_transfer}, {0x6200, ViewAction::floppy_transfer},  // M, key 0x62
-    {0x0100, ViewAction::end_of_viewer},  {0x7300, ViewAction::end_of_viewer},  // ESC, key 0x73
+    {letter_key('E'), ViewAction::line_up},         {key_up, ViewAction::line_up},
+    {letter_key('X'), ViewAction::line_down},       {key_down, ViewAction::line_down},
+    {letter_key('S'), ViewAction::columns_left},    {key_left, ViewAction::columns_left},
+    {letter_key('D'), ViewAction::columns_right},   {key_right, ViewAction::columns_right},
+    {letter_key('W'), ViewAction::page_up},         {key_page_up, ViewAction::page_up},
+    {letter_key('Z'), ViewAction::page_down},       {key_page_down, ViewAction::page_down},
+    {letter_key('R'), ViewAction::top},             {letter_key('T'), ViewAction::top},
+    {key_home, ViewAction::top},
+    {letter_key('C'), ViewAction::end},             {letter_key('L'), ViewAction::end},
+    {key_end, ViewAction::end},
+    {key_f4, ViewAction::leftmost},                 {key_left | key_ctrl, ViewAction::leftmost},
+    {letter_key('F'), ViewAction::rightmost},       {key_right | key_ctrl, ViewAction::rightmost},
+    {letter_key('H'), ViewAction::shell},           {key_f3, ViewAction::shell},
+    {letter_key('M'), ViewAction::floppy_transfer}, {key_f2, ViewAction::floppy_transfer},
+    {key_escape, ViewAction::end_of_viewer},        {key_stop, ViewAction::end_of_viewer},
 }};
 
 std::optional<ViewAction> action_of(KeyCode key)

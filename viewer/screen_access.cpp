@@ -103,7 +103,7 @@ bool key_waiting()
 
 KeyCode read_key()
 {
-    return console_read_key() & 0xFFFC;
+    return console_read_key() & key_read_mask;
 }
 
 int run_child(std::span<const std::string_view> arguments)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "messages/teskv_messages.hpp"
 #include "text/kanji_codes.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
@@ -14,16 +15,7 @@ namespace {
 // The title row shows at most this many bytes of the first line.
 constexpr std::size_t title_capacity_bytes = 54;
 
-//  ＯＡＳＹＳ文書簡易表示    (26 columns)
-constexpr const char* header_label = " \x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x8a\xc8\x88\xd5\x95\\\x8e\xa6   ";
-constexpr const char* banner = "TESK v0.24";
-// 最後まで読めなかったよ～ん
-constexpr const char* cut_short_notice =
-    "\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5\x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x82\xe6\x81`\x82\xf1";
 constexpr const char* filler = "                                ";  // 32 columns
-//   ←↑↓→で画面移動 / ESCで終了    (34 columns)
-constexpr const char* key_help =
-    "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ";
 
 // The destination of clip_line: a screen row, at most a piece wide, and a zero byte.
 std::array<char, piece_capacity_bytes + 1> line_buffer{};
@@ -74,14 +66,14 @@ void draw_header(std::string_view first_line)
     set_attribute(36);
     set_attribute(7);
     locate(title_row, 1);
-    put_text(header_label);
+    put_text(teskv_message::header_label);
     put_text(title.data());
     locate(status_row, 1);
     put_text(" <");
-    put_text(banner);
+    put_text(teskv_message::banner);
     put_text("> ");
     put_text(filler);
-    put_text(key_help);
+    put_text(teskv_message::key_help);
     set_attribute(37);
     set_attribute(0);
 }
@@ -111,7 +103,7 @@ void draw_load_notice()
     if (!text_cut_short())
         return;
     locate(view_state.screen_rows, 1);
-    put_text(cut_short_notice);
+    put_text(teskv_message::memory_short);
 }
 
 void redraw_screen()

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/input_file.hpp"
 #include "text/kanji_codes.hpp"
@@ -29,12 +30,6 @@ constexpr char text_end_mark = 0x1A;  // the DOS end-of-file byte
 constexpr std::size_t piece_look_ahead = piece_capacity_bytes + 1;
 // The room a piece needs in a chunk: the bytes waiting to be cut and its end.
 constexpr std::size_t piece_room = piece_look_ahead + 1;
-
-// "%sがオープンできませんでした: " (the system's reason follows)
-constexpr const char* cannot_open_format = "%s\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
-                                           "\x82\xc5\x82\xb5\x82\xbd: ";
-// "装置は表示できません"
-constexpr const char* device_reason = "\x91\x95\x92u\x82\xcd\x95\\\x8e\xa6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
 
 struct LinePlace {
     std::size_t chunk = 0;
@@ -234,9 +229,9 @@ bool store_block(const char* from, const char* to)
 // One line: the name, then the system's reason (in the locale's own words) or ours.
 void report_cannot_open(const char* file_name, InputOpening opening, int error)
 {
-    put_console_format(ConsoleStream::error, cannot_open_format, visible_name(file_name));
+    put_console_format(ConsoleStream::error, teskv_message::unopened_file_format, visible_name(file_name));
     if (opening == InputOpening::device)
-        put_console_text(ConsoleStream::error, device_reason);
+        put_console_text(ConsoleStream::error, teskv_message::device_refused);
     else
         put_console_bytes(ConsoleStream::error, system_reason(opening == InputOpening::directory ? EISDIR : error));
     put_console_bytes(ConsoleStream::error, "\n");

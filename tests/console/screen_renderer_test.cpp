@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/screen_renderer.hpp"
+#include "console/straight_output.hpp"
 
 namespace {
 

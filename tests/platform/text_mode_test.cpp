@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -54,13 +55,54 @@ TEST(TextModeReadTest, LongLinesComeInPiecesOfTheCapacityLessOne)
     EXPECT_EQ(read_all_lines(file, 4), (Lines{{"abc", false}, {"def", false}, {"g\n", false}}));
 }
 
-TEST(TextModeReadTest, DirectoryCannotBeOpened)
+TEST(TextModeReadTest, DirectoriesAndDevicesCannotBeOpened)
 {
     const fs::path dir = scratch_directory("text-mode");
-    TextInput text;
+    for (const fs::path& path : {dir, fs::path("/dev/null"), fs::path("/dev/zero")}) {
+        TextInput text;
+        BinaryInput binary;
+        EXPECT_FALSE(open_text_input(text, path.c_str())) << path;
+        EXPECT_FALSE(open_binary_input(binary, path.c_str())) << path;
+    }
+}
+
+// Opening does not wait for a writer, and then the FIFO reads as empty.
+TEST(TextModeReadTest, FifoWithoutAWriterReadsAsEmpty)
+{
+    const fs::path fifo = scratch_directory("text-mode") / "f.BIN";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     BinaryInput binary;
-    EXPECT_FALSE(open_text_input(text, dir.c_str()));
-    EXPECT_FALSE(open_binary_input(binary, dir.c_str()));
+    ASSERT_TRUE(open_binary_input(binary, fifo.c_str()));
+    std::array<std::uint8_t, 16> bytes{};
+    EXPECT_EQ(read_bytes(binary, bytes), 0u);
+    close_binary_input(binary);
+    TextInput text;
+    ASSERT_TRUE(open_text_input(text, fifo.c_str()));
+    std::array<char, 16> line{};
+    EXPECT_FALSE(read_text_line(text, line));
+    close_text_input(text);
+}
+
+// A pipe whose writer is there is read as a stream, to its end, in pieces as they come.
+TEST(TextModeReadTest, PipeIsReadToItsEnd)
+{
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0);
+    ASSERT_EQ(write(ends[1], "ab", 2), 2);
+    std::thread writer([&] {
+        usleep(50000);
+        EXPECT_EQ(write(ends[1], "cd", 2), 2);
+        close(ends[1]);
+    });
+    BinaryInput binary;
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    ASSERT_TRUE(open_binary_input(binary, name.c_str()));
+    std::array<std::uint8_t, 8> bytes{};
+    EXPECT_EQ(read_bytes(binary, bytes), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "abcd");
+    close_binary_input(binary);
+    writer.join();
+    close(ends[0]);
 }
 
 TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)

@@ -52,9 +52,7 @@ void operator delete[](void* block, std::size_t) noexcept
 
 namespace {
 
-// 最後まで読めなかったよ～ん
-const std::string cut_short_notice =
-    "\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5\x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x82\xe6\x81`\x82\xf1";
+const std::string cut_short_notice = teskv_message::memory_short;
 
 // Some three megabytes of numbered lines, more than the first store takes.
 std::string large_text()

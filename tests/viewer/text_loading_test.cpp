@@ -2,13 +2,13 @@
 // header rows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <chrono>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -167,8 +167,12 @@ TEST(TextLoading, FiveThousandLinesAreAllReached)
     EXPECT_EQ(run.rows[24], "");
 }
 
-// "がオープンできませんでした: ", behind the name.
-const std::string cannot_open = "\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd: ";
+// The line that tells a file that cannot be shown.
+std::string cannot_open(const std::string& name, const std::string& reason)
+{
+    std::string line = teskv_message::unopened_file_format;
+    return line.replace(line.find("%s"), 2, visible_name(name)) + reason + "\n";
+}
 
 struct RefusedCase {
     std::string name;
@@ -184,8 +188,8 @@ TEST(TextLoading, FileThatCannotBeShownIsToldBeforeTheScreenIsTouched)
         {test_file_path("no-such-file.txt"), std::strerror(ENOENT)},
         {dangling, std::strerror(ENOENT)},
         {testing::TempDir(), std::strerror(EISDIR)},
-        {"/dev/null", "\x91\x95\x92u\x82\xcd\x95\\\x8e\xa6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"},  // 装置は表示できません
-        {"/dev/zero", "\x91\x95\x92u\x82\xcd\x95\\\x8e\xa6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"},
+        {"/dev/null", teskv_message::device_refused},
+        {"/dev/zero", teskv_message::device_refused},
         // A control byte in the name is shown, not sent.
         {test_file_path("a\x1b]0;x\x07.txt"), std::strerror(ENOENT)},
     };
@@ -194,7 +198,7 @@ TEST(TextLoading, FileThatCannotBeShownIsToldBeforeTheScreenIsTouched)
         const ViewerRun run = run_viewer_with({"teskv", c.name}, 25, 80, {});
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_EQ(said, visible_name(c.name) + cannot_open + c.reason + "\n");
+        EXPECT_EQ(said, cannot_open(c.name, c.reason));
         EXPECT_EQ(bytes_between_keys().size(), 0u);
         for (const std::string& row : run.rows)
             EXPECT_EQ(row, "");
@@ -284,8 +288,7 @@ TEST(Header, StatusRowIsEightyColumnsInCyanReverse)
 {
     run_viewer("title\n", 25, 80, {});
     const std::string status = screen_row_bytes(console_double_screen(), 2);
-    EXPECT_EQ(status, " <TESK v0.24> " + std::string(32, ' ') +
-                          "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ");
+    EXPECT_EQ(status, " <" + std::string(teskv_message::banner) + "> " + std::string(32, ' ') + teskv_message::key_help);
     const ScreenCell& cell = console_double_screen().cells[1][0];
     EXPECT_TRUE(cell.reverse);
     EXPECT_EQ(cell.foreground, 36);
