@@ -7,10 +7,13 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
+
+#include "platform/owned_handles.hpp"
 
 namespace {
 
-int terminal_descriptor = -1;
+OwnedDescriptor terminal;
 termios saved_settings{};
 // Set once the terminal has been changed, cleared when it is put back.
 volatile sig_atomic_t terminal_changed = 0;
@@ -32,35 +35,31 @@ void write_all(int descriptor, const char* bytes, std::size_t size)
 
 bool open_terminal()
 {
-    if (terminal_descriptor >= 0)
+    if (terminal)
         return true;
-    const int descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
+    OwnedDescriptor opened(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!opened || tcgetattr(opened.get(), &saved_settings) != 0)
         return false;
-    if (tcgetattr(descriptor, &saved_settings) != 0) {
-        close(descriptor);
-        return false;
-    }
-    terminal_descriptor = descriptor;
+    terminal = std::move(opened);
     return true;
 }
 
 bool have_terminal()
 {
-    return terminal_descriptor >= 0;
+    return static_cast<bool>(terminal);
 }
 
 TerminalSize terminal_size()
 {
     winsize size{};
-    if (terminal_descriptor < 0 || ioctl(terminal_descriptor, TIOCGWINSZ, &size) != 0)
+    if (!terminal || ioctl(terminal.get(), TIOCGWINSZ, &size) != 0)
         return {};
     return {size.ws_row, size.ws_col};
 }
 
 void set_raw_input(bool raw)
 {
-    if (terminal_descriptor < 0)
+    if (!terminal)
         return;
     termios settings = saved_settings;
     if (raw) {
@@ -70,28 +69,28 @@ void set_raw_input(bool raw)
         settings.c_cc[VTIME] = 0;
         terminal_changed = 1;
     }
-    tcsetattr(terminal_descriptor, TCSANOW, &settings);
+    tcsetattr(terminal.get(), TCSANOW, &settings);
 }
 
 void write_terminal(std::string_view bytes)
 {
-    if (terminal_descriptor < 0 || bytes.empty())
+    if (!terminal || bytes.empty())
         return;
     terminal_changed = 1;
-    write_all(terminal_descriptor, bytes.data(), bytes.size());
+    write_all(terminal.get(), bytes.data(), bytes.size());
 }
 
 int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
 {
-    if (terminal_descriptor < 0)
+    if (!terminal)
         return -2;
-    pollfd waiting{terminal_descriptor, POLLIN, 0};
+    pollfd waiting{terminal.get(), POLLIN, 0};
     const int ready = poll(&waiting, 1, timeout_ms);
     if (ready < 0)
         return errno == EINTR ? -1 : -2;
     if (ready == 0)
         return 0;
-    const ssize_t count = read(terminal_descriptor, buffer.data(), buffer.size());
+    const ssize_t count = read(terminal.get(), buffer.data(), buffer.size());
     if (count < 0 && errno == EINTR)
         return -1;
     if (count <= 0)
@@ -101,9 +100,9 @@ int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
 
 void restore_terminal()
 {
-    if (terminal_descriptor < 0 || terminal_changed == 0)
+    if (terminal_changed == 0 || !terminal)
         return;
-    write_all(terminal_descriptor, terminal_restore_sequence.data(), terminal_restore_sequence.size());
-    tcsetattr(terminal_descriptor, TCSANOW, &saved_settings);
+    write_all(terminal.get(), terminal_restore_sequence.data(), terminal_restore_sequence.size());
+    tcsetattr(terminal.get(), TCSANOW, &saved_settings);
     terminal_changed = 0;
 }

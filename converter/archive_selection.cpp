@@ -105,12 +105,13 @@ bool run_extraction(std::string_view wanted)
     return run_program(arguments) == 0;
 }
 
-// A name that can only mean a file in the current directory: not empty, not "."
-// or "..", no '/', and no '\' but the second byte of a Shift-JIS character.
+// A name that can only mean a visible file in the current directory: not empty,
+// not beginning with '.' (neither "." nor ".." nor a hidden file such as a
+// planted .profile), no '/', and no '\' but the second byte of a Shift-JIS character.
 bool is_bare_member_name(std::string_view name)
 {
     // A '/' is never a trail byte, so even one behind a lead byte is a separator.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))

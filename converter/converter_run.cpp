@@ -12,13 +12,12 @@
 #include "converter/run_settings.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_requests.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
 
-constexpr std::array<std::string_view, 6> usage_pieces{
-    "\n", " how to use ", "TESKv0.26 ", " : ", "tesk [-[imc][rd]] filename\n", "\n",
-};
+constexpr std::string_view usage_text = "\n how to use TESKv0.26  : tesk [-[imc][rd]] filename\n\n";
 // The .LOD progress line names two files, one piece each.
 constexpr std::string_view lod_progress_format = "\n Please wait !!  Now converting %s";
 constexpr std::string_view lod_progress_target_format = " to %s \n";
@@ -36,8 +35,7 @@ constexpr std::string_view no_text_lines_notice_format =
 
 [[noreturn]] void show_usage()
 {
-    for (std::string_view piece : usage_pieces)
-        put_console_text(ConsoleStream::error, piece);
+    put_console_text(ConsoleStream::error, usage_text);
     end_run(0);
 }
 
@@ -155,6 +153,9 @@ void run_converter(std::span<const char* const> arguments)
 {
     if (arguments.size() <= 1)
         show_usage();
+    // "--help" and "--version" alone; beside anything else they are option arguments.
+    if (answer_standard_request(static_cast<int>(arguments.size()), arguments.data(), "tesk", usage_text))
+        end_run(0);
     take_program_path();
     take_arguments(arguments.subspan(1));
     settle_names();

@@ -117,15 +117,17 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
     end_run(1);
 }
 
+// The message shows in reverse red, then the attributes and line wrap are put
+// back; the sequences go to a terminal only.
 [[noreturn]] void refuse_document()
 {
     if (document_end.read_error != 0)
         refuse_unreadable_document();
     close_binary_input(run_settings.document_stream);
-    put_console_bytes(ConsoleStream::output, reverse_red);
+    put_console_decoration(ConsoleStream::output, reverse_red);
     put_console_text(ConsoleStream::output, not_oasys_message);
-    put_console_bytes(ConsoleStream::output, attributes_off);
-    put_console_bytes(ConsoleStream::output, line_wrap_on);
+    put_console_decoration(ConsoleStream::output, attributes_off);
+    put_console_decoration(ConsoleStream::output, line_wrap_on);
     end_run(1);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/limits.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/program_path.hpp"
 #include "text/bounded_text.hpp"
 
@@ -184,17 +185,14 @@ int run_program(std::span<const std::string_view> arguments, const char* standar
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    int standard_output = -1;
+    OwnedDescriptor standard_output;
     if (standard_output_file != nullptr) {
-        standard_output = open(standard_output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (standard_output < 0)
+        standard_output = OwnedDescriptor(open(standard_output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!standard_output)
             return -1;
     }
     // What the parent has written shows before anything of the child's.
     std::fflush(stdout);
     std::fflush(stderr);
-    const int result = spawn_and_wait(path.data(), argv.data(), standard_output);
-    if (standard_output >= 0)
-        close(standard_output);
-    return result;
+    return spawn_and_wait(path.data(), argv.data(), standard_output.get());
 }

@@ -52,14 +52,14 @@ int refuse_output_file(std::string_view name)
 
 int run_command_line(std::string_view line)
 {
-    static CommandWords words;
+    CommandWords words;
     if (SplitOutcome outcome = split_command_line(line, words); outcome != SplitOutcome::split) {
         report_refusal(outcome);
         return -1;
     }
     if (words.word_count == 0)
         return -1;
-    static std::array<char, name_capacity_bytes> output_name;
+    std::array<char, name_capacity_bytes> output_name{};
     if (words.output_redirected && !copy_text(output_name, words.output_file))
         return refuse_output_file(words.output_file);
     std::span<const std::string_view> arguments(words.words.data(), words.word_count);
@@ -70,7 +70,7 @@ int run_command_words(std::span<const std::string_view> words, const char* outpu
 {
     if (output_file != nullptr && !empty_output_file(output_file))
         return refuse_output_file(output_file);
-    static std::array<char, name_capacity_bytes> program_path;
+    std::array<char, name_capacity_bytes> program_path{};
     if (!find_program(words[0], program_path)) {
         put_console_format(ConsoleStream::error, "%s: program not found\n", words[0]);
         return -1;

@@ -1,7 +1,9 @@
 #include "platform/console_text.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "platform/sjis_to_utf8.hpp"
 #include "platform/terminal_encoding.hpp"
@@ -19,6 +21,12 @@ bool console_is_utf8()
     return terminal_encoding() == TerminalEncoding::utf8;
 }
 
+bool colour_wanted_on(ConsoleStream stream)
+{
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(fileno(file_of(stream))) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
 }  // namespace
 
 void start_console()
@@ -32,6 +40,12 @@ void start_console()
 void put_console_bytes(ConsoleStream stream, std::string_view bytes)
 {
     std::fwrite(bytes.data(), 1, bytes.size(), file_of(stream));
+}
+
+void put_console_decoration(ConsoleStream stream, std::string_view sequence)
+{
+    if (colour_wanted_on(stream))
+        put_console_bytes(stream, sequence);
 }
 
 void put_console_text(ConsoleStream stream, std::string_view sjis_text)

@@ -13,6 +13,10 @@ void start_console();
 void put_console_text(ConsoleStream stream, std::string_view sjis_text);
 // Writes bytes unchanged (escape sequences).
 void put_console_bytes(ConsoleStream stream, std::string_view bytes);
+// Writes a colour or display sequence unchanged, but only when the stream is a
+// terminal and NO_COLOR is unset or empty: a file, a pipe or a reader who asked
+// for no colour gets the words alone.
+void put_console_decoration(ConsoleStream stream, std::string_view sequence);
 // Writes a Shift-JIS format holding one "%s", with name (a file name, a member
 // name: text from outside) inserted as visible_name shows it.
 void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name);

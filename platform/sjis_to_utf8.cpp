@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iconv.h>
 
+#include "platform/owned_handles.hpp"
 #include "text/kanji_codes.hpp"
 
 namespace {
 
 constexpr std::string_view geta_mark_utf8 = "\xE3\x80\x93";  // 〓
 
-iconv_t cp932_decoder()
+// Opened at the first use, closed when the program ends.
+const OwnedIconv& cp932_decoder()
 {
-    static iconv_t decoder = iconv_open("UTF-8", "CP932");
+    static const OwnedIconv decoder("UTF-8", "CP932");
     return decoder;
 }
 
@@ -26,8 +27,8 @@ bool append_utf8_of_sjis(std::string_view character, std::string& out)
         out.push_back(character[0]);
         return true;
     }
-    iconv_t decoder = cp932_decoder();
-    if (decoder == reinterpret_cast<iconv_t>(-1))
+    const OwnedIconv& decoder = cp932_decoder();
+    if (!decoder)
         return false;
     std::array<char, 2> in_bytes{};
     std::array<char, 8> out_bytes{};
@@ -36,8 +37,8 @@ bool append_utf8_of_sjis(std::string_view character, std::string& out)
     char* result = out_bytes.data();
     std::size_t in_left = std::min(character.size(), in_bytes.size());
     std::size_t out_left = out_bytes.size();
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(decoder, &in, &in_left, &result, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
+    iconv(decoder.get(), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(decoder.get(), &in, &in_left, &result, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
         return false;
     out.append(out_bytes.data(), static_cast<std::size_t>(result - out_bytes.data()));
     return true;

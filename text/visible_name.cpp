@@ -15,11 +15,6 @@ constexpr std::uint8_t utf8_c1_last_trail = 0x9F;
 constexpr std::array<char, 16> hex_digits{'0', '1', '2', '3', '4', '5', '6', '7',
                                           '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
-bool is_c0_or_delete(std::uint8_t byte)
-{
-    return byte < 0x20 || byte == delete_byte;
-}
-
 bool is_utf8_c1_trail(std::uint8_t byte)
 {
     return byte >= utf8_c1_first_trail && byte <= utf8_c1_last_trail;
@@ -42,6 +37,11 @@ void append_code_point_form(std::uint8_t code_point, std::string& out)
 
 }  // namespace
 
+bool is_control_byte(std::uint8_t byte)
+{
+    return byte < 0x20 || byte == delete_byte;
+}
+
 std::string visible_name(std::string_view name)
 {
     std::string out;
@@ -49,7 +49,7 @@ std::string visible_name(std::string_view name)
     for (std::size_t at = 0; at < name.size(); ++at) {
         const auto byte = static_cast<std::uint8_t>(name[at]);
         const auto next = at + 1 < name.size() ? static_cast<std::uint8_t>(name[at + 1]) : 0;
-        if (is_c0_or_delete(byte)) {
+        if (is_control_byte(byte)) {
             append_caret_form(byte, out);
         } else if (byte == utf8_c1_lead && is_utf8_c1_trail(next)) {
             // The UTF-8 form of a C1 control; its trail byte is its code point.

@@ -1,8 +1,12 @@
 // Names and lines from outside (file names, archive members, title-list lines)
 // made safe to echo on a terminal.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// True for a C0 control byte (0x00-0x1F) or DEL (0x7F).
+bool is_control_byte(std::uint8_t byte);
 
 // The name as a message shows it: each C0 control byte (0x00-0x1F) and DEL as
 // '^' and its caret letter (ESC as "^[", BEL as "^G", DEL as "^?"), and each C1

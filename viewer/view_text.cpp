@@ -23,15 +23,6 @@ constexpr const char* size_refused =
 //  : %sはTESKの専用ﾋﾞｭｰﾜｰです\n
 constexpr const char* usage_format = " : %s\x82\xcdTESK\x82\xcc\x90\xea\x97p\xcb\xde\xad\xb0\xdc\xb0\x82\xc5\x82\xb7\n";
 
-void write_usage(const char* argument_zero)
-{
-    std::array<char, name_capacity_bytes> program{};
-    const char* path = running_program_path(program) ? program.data() : argument_zero;
-    put_console_text(ConsoleStream::error, "\n");
-    put_console_text(ConsoleStream::error, "TESK v0.24");
-    put_console_format(ConsoleStream::error, usage_format, path);
-}
-
 void end_viewer()
 {
     free_text();
@@ -41,6 +32,15 @@ void end_viewer()
 }
 
 }  // namespace
+
+void write_usage(ConsoleStream stream, const char* argument_zero)
+{
+    std::array<char, name_capacity_bytes> program{};
+    const char* path = running_program_path(program) ? program.data() : argument_zero;
+    put_console_text(stream, "\n");
+    put_console_text(stream, "TESK v0.24");
+    put_console_format(stream, usage_format, path);
+}
 
 int view_text(int argument_count, char** arguments)
 {
@@ -53,7 +53,7 @@ int view_text(int argument_count, char** arguments)
         return 1;
     }
     if (argument_count < 2) {
-        write_usage(arguments[0]);
+        write_usage(ConsoleStream::error, arguments[0]);
         release_screen();
         return 1;
     }

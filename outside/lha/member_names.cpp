@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include "text/kanji_codes.hpp"
+#include "text/visible_name.hpp"
 
 namespace {
 
@@ -137,7 +138,12 @@ bool same_name_ignoring_case(std::string_view a, std::string_view b)
     return true;
 }
 
-bool is_bare_file_name(std::string_view name)
+bool is_extractable_name(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
+        return false;
+    for (const char byte : name)
+        if (is_control_byte(static_cast<std::uint8_t>(byte)))
+            return false;
+    return true;
 }

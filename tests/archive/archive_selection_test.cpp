@@ -385,7 +385,8 @@ TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
 TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
 {
     // "\x81/" is no Shift-JIS character: the '/' still separates.
-    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", ".", "\x81/DOC1.BIN"}) {
+    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", ".", "\x81/DOC1.BIN",
+                             ".profile", ".DOC1.BIN"}) {
         SCOPED_TRACE(name);
         SelectionRun run = prepare_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH");
         fs::create_directories(run.work / "sub");
@@ -402,6 +403,17 @@ TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
     SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {omote + "\n"});
     EXPECT_EQ(run.result.status, 2);
     EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, omote))) << run.lha_calls;
+}
+
+// NAMES.LZH holds a .profile, and its title list offers it: a login script
+// planted in the current directory, were it extracted.
+TEST(ArchiveSelectionTest, NeverExtractsAHiddenMember)
+{
+    SelectionRun run = run_selection(archives / "names/NAMES.LZH", "NAMES.LZH", {".profile " + sjis("設定") + "\n"});
+    expect_given_up(run, not_extracted);
+    EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT"));
+    EXPECT_EQ(run.menu_list, read_file(archives / "names/MOBPILOT.DAT"));
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
 }
 
 TEST(ArchiveSelectionTest, AnArchiveNameStaysOneWordAndAddsNoRedirection)

@@ -50,10 +50,9 @@ inline const std::string could_not_open =
 // "定義ファイルの読出しに異常が発生\n"
 inline const std::string definition_unreadable =
     "\x92\xe8\x8b`\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x8fo\x82\xb5\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x94\xad\x90\xb6\n";
-// "\nＯＡＳＹＳ文書ではありません。\n" in reverse red, then attributes off and wrap on.
+// "\nＯＡＳＹＳ文書ではありません。\n", the words alone: standard output is no terminal.
 inline const std::string not_an_oasys_document =
-    "\x1b[7;31m\n\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n"
-    "\x1b[0m\x1b[?7h";
+    "\n\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
 
 // A type 2 document of two lines, 4 cells each: half-width ｶﾞﾊﾟ followed by
 // blanks, then 本文.
