@@ -8,6 +8,7 @@
 
 #include "converter/line_conversion.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 #include "text/bounded_text.hpp"
 #include "text/kanji_codes.hpp"
@@ -40,29 +41,9 @@ constexpr std::size_t last_block_number_at = 0xFC;
 constexpr std::size_t end_block_number_at = 0xFE;
 constexpr std::size_t record_attribute_flag_from_end = 4;
 
-// Shift-JIS texts.
-constexpr std::string_view type1_line = " type 1 OASYS binary document\n";
-constexpr std::string_view type2_line = " type 2 OASYS binary document\n";
-// " 誤変換をする場合がありますが処理を続けます。\n\n"
-constexpr std::string_view misconversion_warning =
-    " \x8C\xEB\x95\xCF\x8A\xB7\x82\xF0\x82\xB7\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB7\x82\xAA\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81\x42\n\n";
-// "\nＯＡＳＹＳ文書ではありません。\n"
-constexpr std::string_view not_oasys_message =
-    "\n\x82\x6E\x82\x60\x82\x72\x82\x78\x82\x72\x95\xB6\x8F\x91\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1\x81\x42\n";
 constexpr std::string_view reverse_red = "\x1b[7;31m";
 constexpr std::string_view attributes_off = "\x1b[0m";
 constexpr std::string_view line_wrap_on = "\x1b[?7h";
-// A document that ends early or cannot be read: its name, then how far it was read.
-constexpr std::string_view document_name_format = "\ntesk: %s";
-constexpr std::string_view early_end_format = " ends early, after %s: the text is incomplete\n";
-constexpr std::string_view read_error_format = " could not be read after %s: the text is incomplete\n";
-constexpr std::string_view unreadable_format = " could not be read (%s)\n";
-constexpr std::string_view title_open = "\x81\x77";   // 『
-constexpr std::string_view title_close = "\x81\x78";  // 』
-// "%s  第%d版  %d半角文字／行\n"
-constexpr const char* header_line_format = "%s  \x91\xE6%d\x94\xC5  %d\x94\xBC\x8A\x70\x95\xB6\x8E\x9A\x81\x5E\x8D\x73\n";
 
 // The walk's buffers. The header pieces are read into the block buffer's first bytes.
 std::array<std::uint8_t, block_bytes> block_buffer{};
@@ -112,8 +93,8 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
 [[noreturn]] void refuse_unreadable_document()
 {
     close_binary_input(run_settings.document_stream);
-    put_console_format(ConsoleStream::error, document_name_format, text_of(run_settings.document_name));
-    put_console_format(ConsoleStream::error, unreadable_format, error_reason(document_end.read_error));
+    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
     end_run(1);
 }
 
@@ -125,7 +106,7 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
         refuse_unreadable_document();
     close_binary_input(run_settings.document_stream);
     put_console_decoration(ConsoleStream::output, reverse_red);
-    put_console_text(ConsoleStream::output, not_oasys_message);
+    put_console_text(ConsoleStream::output, tesk_message::not_oasys_document);
     put_console_decoration(ConsoleStream::output, attributes_off);
     put_console_decoration(ConsoleStream::output, line_wrap_on);
     end_run(1);
@@ -141,9 +122,9 @@ void convert_title()
     const std::string_view title = convert_line_record(line_buffer.data(), attribute_buffer.data(), title_bytes);
     run_settings.trim_trailing_blanks = trimming;
     std::span<char> bracketed(document_layout.bracketed_title);
-    copy_text(bracketed, title_open);
+    copy_text(bracketed, tesk_message::title_open);
     append_text(bracketed, title);
-    append_text(bracketed, title_close);
+    append_text(bracketed, tesk_message::title_close);
 }
 
 void compute_block_count()
@@ -167,7 +148,7 @@ void write_to_text_files(std::string_view text)
 void put_header_line()
 {
     std::array<char, header_line_capacity_bytes> line{};
-    std::snprintf(line.data(), line.size(), header_line_format, document_layout.bracketed_title.data(),
+    std::snprintf(line.data(), line.size(), tesk_message::header_line_format, document_layout.bracketed_title.data(),
                   int{document_layout.edition}, int{document_layout.line_width});
     const std::string_view text = text_of(line);
     put_console_text(ConsoleStream::output, text);
@@ -290,13 +271,13 @@ void report_early_end()
 {
     const std::uint16_t count = document_end.whole_blocks;
     const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
-    put_console_format(ConsoleStream::error, document_name_format, text_of(run_settings.document_name));
+    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
     if (document_end.read_error == 0) {
-        put_console_format(ConsoleStream::error, early_end_format, blocks);
+        put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
         return;
     }
     const std::string how_far = blocks + " (" + std::string(error_reason(document_end.read_error)) + ")";
-    put_console_format(ConsoleStream::error, read_error_format, how_far);
+    put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
 }
 
 void identify_document()
@@ -305,12 +286,12 @@ void identify_document()
     read_header_piece();
     if (piece_starts_with(type1_mark)) {
         document_layout.type = 1;
-        put_console_text(ConsoleStream::output, type1_line);
+        put_console_text(ConsoleStream::output, tesk_message::type1_line);
         read_header_piece();
     } else if (piece_starts_with(type2_mark)) {
         document_layout.type = 2;
-        put_console_text(ConsoleStream::output, type2_line);
-        put_console_text(ConsoleStream::output, misconversion_warning);
+        put_console_text(ConsoleStream::output, tesk_message::type2_line);
+        put_console_text(ConsoleStream::output, tesk_message::misconversion_warning);
         set_record_geometry(block_buffer[type2_record_cells_at], block_buffer[type2_line_cells_at]);
     } else {
         refuse_document();
