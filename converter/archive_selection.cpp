@@ -15,7 +15,7 @@
 #include "platform/directory_entry.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -78,12 +78,9 @@ bool is_bare_member_name(std::string_view name)
     // A '/' is never a trail byte, so even one behind a lead byte is a separator.
     if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
         return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))
-            ++i;
-        else if (name[i] == '\\')
+    for (std::size_t at = 0; at < name.size(); at = sjis_step(name, at, SjisTrail::any_byte))
+        if (name[at] == '\\')
             return false;
-    }
     return true;
 }
 
