@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "messages/teskv_messages.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
@@ -20,22 +19,14 @@ constexpr const char* filler = "                                ";  // 32 column
 // The destination of clip_line: a screen row, at most a piece wide, and a zero byte.
 std::array<char, piece_capacity_bytes + 1> line_buffer{};
 
-// True when the bytes at position (1-based) of line are a lead byte and its
-// trail byte, which the console shows as one character.
-bool pair_at(std::string_view line, std::int64_t position)
-{
-    return position < static_cast<std::int64_t>(line.size()) &&
-           is_sjis_lead(static_cast<std::uint8_t>(line[static_cast<std::size_t>(position - 1)])) &&
-           is_sjis_trail(static_cast<std::uint8_t>(line[static_cast<std::size_t>(position)]));
-}
-
-// True when byte position first of line is the second byte of a double-byte
-// character.
+// True when byte position first (1-based) of line is the second byte of a
+// double-byte character, a lead byte and a trail byte, as the console shows
+// them.
 bool starts_inside_character(std::string_view line, std::int64_t first)
 {
     std::int64_t position = 1;
     while (position < first && position <= static_cast<std::int64_t>(line.size()))
-        position += pair_at(line, position) ? 2 : 1;
+        position = static_cast<std::int64_t>(sjis_step(line, static_cast<std::size_t>(position - 1), SjisTrail::valid_only)) + 1;
     return position > first;
 }
 

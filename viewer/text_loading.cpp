@@ -9,7 +9,7 @@
 #include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/input_file.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 #include "text/visible_name.hpp"
 #include "viewer/text_lines.hpp"
 
@@ -126,20 +126,16 @@ bool end_piece()
     return count_piece(length) && make_room_for_piece();
 }
 
-bool pair_at(std::string_view bytes, std::size_t at)
-{
-    return at + 1 < bytes.size() && is_sjis_lead(static_cast<std::uint8_t>(bytes[at])) &&
-           is_sjis_trail(static_cast<std::uint8_t>(bytes[at + 1]));
-}
-
 // Where a piece of a longer line ends: after piece_capacity_bytes bytes, or one
 // byte before when the last of them is a character's first byte.
 std::size_t piece_cut(std::string_view piece)
 {
     std::size_t at = 0;
     while (at + 1 < piece_capacity_bytes)
-        at += pair_at(piece, at) ? 2 : 1;
-    return at + 1 == piece_capacity_bytes && pair_at(piece, at) ? at : piece_capacity_bytes;
+        at = sjis_step(piece, at, SjisTrail::valid_only);
+    const bool parts_a_character =
+        at + 1 == piece_capacity_bytes && sjis_step(piece, at, SjisTrail::valid_only) == at + 2;
+    return parts_a_character ? at : piece_capacity_bytes;
 }
 
 // Ends the piece being built where piece_cut says; its rest starts the next one.
