@@ -339,8 +339,11 @@ TEST(BadInputsTest, Archives)
         } else {
             fs::create_symlink(fs::path(TESK_HELPER_DIRECTORY) / "lha", place.helpers / "lha");
         }
+        // Without a menu program, the run is a copy of tesk without the helper
+        // directory, whose own mbatwin it would find.
+        const fs::path program = c.menu_answer ? fs::path(TESK_PROGRAM) : copy_without_helpers(TESK_PROGRAM, place.root);
         Tree before = tree_of(place.root);
-        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment);
+        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment, program);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
         EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;

@@ -30,11 +30,11 @@ struct RunPlace {
 
 RunPlace fresh_run_place(const std::string& purpose);
 
-// Runs tesk with these arguments in place.work. The environment holds only
-// PATH, LC_ALL=C and TESK_EXEC_PATH=place.helpers, then each "NAME=value" of
-// changes (a bare "NAME" removes NAME).
+// Runs tesk (the built one, or program) with these arguments in place.work. The
+// environment holds only PATH, LC_ALL=C and TESK_EXEC_PATH=place.helpers, then
+// each "NAME=value" of changes (a bare "NAME" removes NAME).
 TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& changes = {});
+                 const std::vector<std::string>& changes = {}, const fs::path& program = TESK_PROGRAM);
 
 // Builds an OASYS document from a description of make_oasys_document.
 void make_document(const fs::path& path, const std::string& description);
