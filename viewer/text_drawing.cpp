@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "messages/teskv_messages.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
@@ -17,22 +17,15 @@ constexpr std::size_t title_capacity_bytes = 54;
 
 constexpr const char* filler = "                                ";  // 32 columns
 
-// True when the bytes at position (1-based) of line are a lead byte and its
-// trail byte, which the console shows as one character.
-bool pair_at(const char* line, int length, int position)
-{
-    return position < length && is_sjis_lead(static_cast<std::uint8_t>(line[position - 1])) &&
-           is_sjis_trail(static_cast<std::uint8_t>(line[position]));
-}
-
-// True when byte position first of line is the second byte of a double-byte
-// character.
+// True when byte position first (1-based) of line is the second byte of a
+// double-byte character, a lead byte and a trail byte, as the console shows
+// them.
 bool starts_inside_character(const char* line, int first)
 {
-    const int length = static_cast<int>(std::strlen(line));
+    const std::string_view text(line);
     int position = 1;
-    while (position < first && position <= length)
-        position += pair_at(line, length, position) ? 2 : 1;
+    while (position < first && position <= static_cast<int>(text.size()))
+        position = static_cast<int>(sjis_step(text, static_cast<std::size_t>(position - 1), SjisTrail::valid_only)) + 1;
     return position > first;
 }
 
