@@ -6,7 +6,7 @@
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
 #include "platform/owned_files.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 

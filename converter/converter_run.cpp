@@ -129,9 +129,18 @@ bool finish_output_file()
     return false;
 }
 
-}  // namespace
+// 0 for a whole text, 3 for a text written whole but incomplete, as its document
+// ended early; 1 when no text could be written.
+int run_status(bool written)
+{
+    if (!written)
+        return 1;
+    return document_end.early ? 3 : 0;
+}
 
-void finish_run(int status)
+// The text files finished (closing lines; the .LOD put in place), the text shown
+// in the viewer, the run's own files deleted.
+[[noreturn]] void close_run()
 {
     close_binary_input(run_settings.document_stream);
     bool written = true;
@@ -143,8 +152,13 @@ void finish_run(int status)
         if (written)
             show_in_viewer();
     }
-    end_run(written ? status : 1);
+    // After the viewer, so that its screen does not hide the line.
+    if (document_end.early)
+        report_early_end();
+    end_run(run_status(written));
 }
+
+}  // namespace
 
 void run_converter(std::span<const char* const> arguments)
 {
@@ -163,5 +177,5 @@ void run_converter(std::span<const char* const> arguments)
     identify_document();
     read_document_header();
     walk_document_blocks();
-    finish_run(0);
+    close_run();
 }

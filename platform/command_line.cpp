@@ -10,6 +10,8 @@
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
 #include "platform/owned_handles.hpp"
+#include "platform/program_path.hpp"
+#include "platform/text_mode.hpp"
 #include "platform/word_splitter.hpp"
 #include "text/bounded_text.hpp"
 
