@@ -78,7 +78,7 @@ void run_floppy_transfer()
     clear_screen();
     put_text(drive_question);
     put_text("\n\r[TESK]>mob -r ");
-    put_text(name.data());
+    put_shown_text(name.data());
     put_text(" ");
     flush_keys();
     const std::optional<const char*> drive = drive_of(read_key());

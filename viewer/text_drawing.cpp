@@ -58,12 +58,13 @@ char* clip_line(const char* line, std::span<char> destination, int first, int wi
 void draw_header(const char* first_line)
 {
     std::array<char, title_capacity_bytes + 1> title{};
-    std::strncpy(title.data(), first_line, title_capacity_bytes);
+    // The line feed ends the title: it is no character to show.
+    std::strncpy(title.data(), first_line, std::min(title_capacity_bytes, std::strcspn(first_line, "\n")));
     set_attribute(36);
     set_attribute(7);
     locate(title_row, 1);
     put_text(header_label);
-    put_text(title.data());
+    put_shown_text(title.data());
     locate(status_row, 1);
     put_text(" <");
     put_text(banner);
@@ -83,7 +84,7 @@ void draw_line_piece(int row, int column, int slot, int first, int width)
     // blank, as the lead byte of one cut at the right edge does.
     if (*shown != '\0' && starts_inside_character(line, first))
         put_cut_byte(static_cast<std::uint8_t>(*shown++));
-    put_text(shown);
+    put_shown_text(shown);
 }
 
 void draw_text_area()
