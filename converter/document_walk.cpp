@@ -7,6 +7,7 @@
 
 #include "converter/line_conversion.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 #include "text/bounded_text.hpp"
 #include "text/kanji_codes.hpp"
@@ -38,24 +39,9 @@ constexpr std::size_t last_block_number_at = 0xFC;
 constexpr std::size_t end_block_number_at = 0xFE;
 constexpr std::size_t record_attribute_flag_from_end = 4;
 
-// Shift-JIS texts.
-constexpr std::string_view type1_line = " type 1 OASYS binary document\n";
-constexpr std::string_view type2_line = " type 2 OASYS binary document\n";
-// " 誤変換をする場合がありますが処理を続けます。\n\n"
-constexpr std::string_view misconversion_warning =
-    " \x8C\xEB\x95\xCF\x8A\xB7\x82\xF0\x82\xB7\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB7\x82\xAA\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81\x42\n\n";
-// "\nＯＡＳＹＳ文書ではありません。\n"
-constexpr std::string_view not_oasys_message =
-    "\n\x82\x6E\x82\x60\x82\x72\x82\x78\x82\x72\x95\xB6\x8F\x91\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1\x81\x42\n";
 constexpr std::string_view reverse_red = "\x1b[7;31m";
 constexpr std::string_view attributes_off = "\x1b[0m";
 constexpr std::string_view line_wrap_on = "\x1b[?7h";
-constexpr std::string_view title_open = "\x81\x77";   // 『
-constexpr std::string_view title_close = "\x81\x78";  // 』
-// "%s  第%d版  %d半角文字／行\n"
-constexpr const char* header_line_format = "%s  \x91\xE6%d\x94\xC5  %d\x94\xBC\x8A\x70\x95\xB6\x8E\x9A\x81\x5E\x8D\x73\n";
 
 // The walk's buffers. The header pieces are read into the block buffer's first bytes.
 std::array<std::uint8_t, block_bytes> block_buffer{};
@@ -94,7 +80,7 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
 {
     close_binary_input(run_settings.document_stream);
     put_console_decoration(ConsoleStream::output, reverse_red);
-    put_console_text(ConsoleStream::output, not_oasys_message);
+    put_console_text(ConsoleStream::output, tesk_message::not_oasys_document);
     put_console_decoration(ConsoleStream::output, attributes_off);
     put_console_decoration(ConsoleStream::output, line_wrap_on);
     end_run(1);
@@ -110,9 +96,9 @@ void convert_title()
     const std::string_view title = convert_line_record(line_buffer.data(), attribute_buffer.data(), title_bytes);
     run_settings.trim_trailing_blanks = trimming;
     std::span<char> bracketed(document_layout.bracketed_title);
-    copy_text(bracketed, title_open);
+    copy_text(bracketed, tesk_message::title_open);
     append_text(bracketed, title);
-    append_text(bracketed, title_close);
+    append_text(bracketed, tesk_message::title_close);
 }
 
 void compute_block_count()
@@ -136,7 +122,7 @@ void write_to_text_files(std::string_view text)
 void put_header_line()
 {
     std::array<char, header_line_capacity_bytes> line{};
-    std::snprintf(line.data(), line.size(), header_line_format, document_layout.bracketed_title.data(),
+    std::snprintf(line.data(), line.size(), tesk_message::header_line_format, document_layout.bracketed_title.data(),
                   int{document_layout.edition}, int{document_layout.line_width});
     const std::string_view text = text_of(line);
     put_console_text(ConsoleStream::output, text);
@@ -239,12 +225,12 @@ void identify_document()
     read_header_piece();
     if (piece_starts_with(type1_mark)) {
         document_layout.type = 1;
-        put_console_text(ConsoleStream::output, type1_line);
+        put_console_text(ConsoleStream::output, tesk_message::type1_line);
         read_header_piece();
     } else if (piece_starts_with(type2_mark)) {
         document_layout.type = 2;
-        put_console_text(ConsoleStream::output, type2_line);
-        put_console_text(ConsoleStream::output, misconversion_warning);
+        put_console_text(ConsoleStream::output, tesk_message::type2_line);
+        put_console_text(ConsoleStream::output, tesk_message::misconversion_warning);
         set_record_geometry(block_buffer[type2_record_cells_at], block_buffer[type2_line_cells_at]);
     } else {
         refuse_document();

@@ -2,6 +2,7 @@
 #include "platform/command_line.hpp"
 #include <array>
 #include <span>
+#include "messages/platform_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
@@ -16,13 +17,12 @@ struct RefusalText {
     std::string_view message;
 };
 
-// The first three are the start-up code's own messages for these faults.
 constexpr RefusalText refusal_texts[] = {
-    {SplitOutcome::illegal_escape, "Illegal escape\n"},
-    {SplitOutcome::unmatched_quote, "Unmached quote\n"},
-    {SplitOutcome::too_many_words, "out of memory\n"},
-    {SplitOutcome::too_long, "command line too long\n"},
-    {SplitOutcome::missing_output_file, "no file name after '>'\n"},
+    {SplitOutcome::illegal_escape, platform_message::illegal_escape},
+    {SplitOutcome::unmatched_quote, platform_message::unmatched_quote},
+    {SplitOutcome::too_many_words, platform_message::too_many_words},
+    {SplitOutcome::too_long, platform_message::command_line_too_long},
+    {SplitOutcome::missing_output_file, platform_message::missing_output_file},
 };
 
 void report_refusal(SplitOutcome outcome)
@@ -44,7 +44,7 @@ bool empty_output_file(const char* name)
 
 int refuse_output_file(std::string_view name)
 {
-    put_console_format(ConsoleStream::error, "%s: cannot create the file\n", name);
+    put_console_format(ConsoleStream::error, platform_message::output_file_refused_format, name);
     return -1;
 }
 
@@ -72,7 +72,7 @@ int run_command_words(std::span<const std::string_view> words, const char* outpu
         return refuse_output_file(output_file);
     std::array<char, name_capacity_bytes> program_path{};
     if (!find_program(words[0], program_path)) {
-        put_console_format(ConsoleStream::error, "%s: program not found\n", words[0]);
+        put_console_format(ConsoleStream::error, platform_message::program_not_found_format, words[0]);
         return -1;
     }
     return run_program(words, output_file);

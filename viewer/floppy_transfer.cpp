@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "messages/teskv_messages.hpp"
 #include "platform/limits.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -31,15 +32,6 @@ constexpr std::array<DriveKey, 8> drive_table{{
 
 // Without a drive, its two columns on the command line stay blank.
 constexpr const char* no_drive_shown = "  ";
-
-// [TESK]> OASYS文書ﾌﾛｯﾋﾟｰのﾄﾞﾗｲﾌﾞをキー指定してください(A,B)。\n\r
-constexpr const char* drive_question =
-    "[TESK]> OASYS\x95\xb6\x8f\x91\xcc\xdb\xaf\xcb\xdf\xb0\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x82\xf0\x83L\x81[\x8ew\x92\xe8"
-    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2(A,B)\x81" "B\n\r";
-// \n\r[TESK]>OASYS文書FDのﾄﾞﾗｲﾌﾞ指定が問題なり！
-constexpr const char* drive_error =
-    "\n\r[TESK]>OASYS\x95\xb6\x8f\x91" "FD\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x8ew\x92\xe8\x82\xaa\x96\xe2\x91\xe8\x82\xc8"
-    "\x82\xe8\x81I";
 
 using DocumentName = std::array<char, name_capacity_bytes>;
 // A stored line is at most a line buffer's piece, so every last line fits whole.
@@ -76,8 +68,8 @@ void run_floppy_transfer()
     const DocumentName name = document_name();
     release_screen();
     clear_screen();
-    put_text(drive_question);
-    put_text("\n\r[TESK]>mob -r ");
+    put_text(teskv_message::drive_question);
+    put_text(teskv_message::mob_command_opening);
     put_shown_text(name.data());
     put_text(" ");
     flush_keys();
@@ -88,9 +80,9 @@ void run_floppy_transfer()
         const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), *drive};
         run_child(arguments);
     } else {
-        put_text(drive_error);
+        put_text(teskv_message::drive_error);
     }
-    put_text("\n\r[TESK]>   --- hit any key ---\n\r");
+    put_text(teskv_message::hit_any_key);
     wait_for_any_key();
     take_screen();
     draw_header(stored_line(0));

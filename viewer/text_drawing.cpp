@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "messages/teskv_messages.hpp"
 #include "text/kanji_codes.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
@@ -14,13 +15,7 @@ namespace {
 // The title row shows at most this many bytes of the first line.
 constexpr std::size_t title_capacity_bytes = 54;
 
-//  ＯＡＳＹＳ文書簡易表示    (26 columns)
-constexpr const char* header_label = " \x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x8a\xc8\x88\xd5\x95\\\x8e\xa6   ";
-constexpr const char* banner = "TESK v0.24";
 constexpr const char* filler = "                                ";  // 32 columns
-//   ←↑↓→で画面移動 / ESCで終了    (34 columns)
-constexpr const char* key_help =
-    "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ";
 
 // True when the bytes at position (1-based) of line are a lead byte and its
 // trail byte, which the console shows as one character.
@@ -63,14 +58,14 @@ void draw_header(const char* first_line)
     set_attribute(36);
     set_attribute(7);
     locate(title_row, 1);
-    put_text(header_label);
+    put_text(teskv_message::header_label);
     put_shown_text(title.data());
     locate(status_row, 1);
     put_text(" <");
-    put_text(banner);
+    put_text(teskv_message::banner);
     put_text("> ");
     put_text(filler);
-    put_text(key_help);
+    put_text(teskv_message::key_help);
     set_attribute(37);
     set_attribute(0);
 }

@@ -5,25 +5,20 @@
 // any failure gives one line on standard error and status 1.
 #include <cstdio>
 #include <string_view>
+#include "messages/lha_messages.hpp"
 #include "outside/lha/archive_listing.hpp"
 #include "outside/lha/member_extraction.hpp"
 #include "platform/standard_requests.hpp"
 
-namespace {
-
-constexpr std::string_view usage = "usage: lha x -n2 ARCHIVE NAME | lha -n2 ARCHIVE\n";
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    if (answer_standard_request(argc, argv, "lha", usage))
+    if (answer_standard_request(argc, argv, "lha", lha_message::usage))
         return 0;
     // -n2 asks for no progress display; this lha never shows any.
     if (argc == 5 && std::string_view(argv[1]) == "x" && std::string_view(argv[2]) == "-n2")
         return extract_member(argv[3], argv[4]) ? 0 : 1;
     if (argc == 3 && std::string_view(argv[1]) == "-n2")
         return list_members(argv[2]) ? 0 : 1;
-    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    std::fputs(lha_message::usage, stderr);
     return 1;
 }

@@ -1,5 +1,6 @@
 // Extraction: find the member, decode it into a work file, check it, move it into place.
 #include "outside/lha/member_extraction.hpp"
+#include "messages/lha_messages.hpp"
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,7 @@ bool decode_member(OpenArchive& archive, const LHAFileHeader& header, WorkFile& 
     while (std::size_t got = lha_reader_read(archive.reader, piece.data(), piece.size())) {
         std::span<const std::uint8_t> bytes(piece.data(), got);
         if (!write_work_file(file, bytes)) {
-            std::fprintf(stderr, "lha: %s: cannot write: %s\n", visible_name(wanted).c_str(), last_system_error());
+            std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
             return false;
         }
         crc = crc16_update(crc, bytes);
@@ -44,12 +45,12 @@ bool decode_member(OpenArchive& archive, const LHAFileHeader& header, WorkFile& 
     }
     if (length != header.length) {
         const std::string_view method(header.compress_method, strnlen(header.compress_method, method_name_bytes));
-        std::fprintf(stderr, "lha: %s: damaged data or unknown method %s\n", visible_name(wanted).c_str(),
+        std::fprintf(stderr, lha_message::member_damaged_format, visible_name(wanted).c_str(),
                      visible_name(method).c_str());
         return false;
     }
     if (crc != header.crc) {
-        std::fprintf(stderr, "lha: %s: CRC error\n", visible_name(wanted).c_str());
+        std::fprintf(stderr, lha_message::member_crc_error_format, visible_name(wanted).c_str());
         return false;
     }
     return true;
@@ -59,7 +60,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
 {
     WorkFile file;
     if (!create_work_file(file)) {
-        std::fprintf(stderr, "lha: cannot create a work file here: %s\n", last_system_error());
+        std::fprintf(stderr, lha_message::work_file_refused_format, last_system_error());
         return false;
     }
     if (!decode_member(archive, header, file, wanted)) {
@@ -67,7 +68,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
         return false;
     }
     if (!finish_work_file(file, wanted)) {
-        std::fprintf(stderr, "lha: %s: cannot write: %s\n", visible_name(wanted).c_str(), last_system_error());
+        std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
         return false;
     }
     return true;
@@ -78,7 +79,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
 bool extract_member(const char* archive_name, const char* wanted)
 {
     if (!is_extractable_name(wanted)) {
-        std::fprintf(stderr, "lha: %s: not a file name in the current directory\n", visible_name(wanted).c_str());
+        std::fprintf(stderr, lha_message::member_name_refused_format, visible_name(wanted).c_str());
         return false;
     }
     OpenArchive archive;
@@ -89,7 +90,7 @@ bool extract_member(const char* archive_name, const char* wanted)
     if (header != nullptr)
         written = write_member(archive, *header, wanted);
     else if (!report_unreadable_archive(archive))
-        std::fprintf(stderr, "lha: %s: no such member in %s\n", visible_name(wanted).c_str(),
+        std::fprintf(stderr, lha_message::member_missing_format, visible_name(wanted).c_str(),
                      visible_name(archive_name).c_str());
     close_archive(archive);
     return written;

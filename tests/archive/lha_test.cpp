@@ -1,7 +1,12 @@
 // Our lha as a process, on archives made by a real archiver.
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/archive/process_runner.hpp"
@@ -202,3 +207,57 @@ TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
 }
 
 }  // namespace
+
+namespace {
+
+// Starts lha extracting LARGE.LZH's 256 MiB member in directory, with INT, TERM
+// and HUP at their defaults whatever the test runner ignores.
+pid_t start_large_extraction(const fs::path& directory)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+        signal(signal_number, SIG_DFL);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(directory.c_str()) != 0)
+        _exit(127);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string archive = (archives / "large/LARGE.LZH").string();
+    execl(lha_program.c_str(), "lha", "x", "-n2", archive.c_str(), "ZERO.BIN", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Waits until the directory holds an entry, at most ten seconds.
+bool wait_for_an_entry(const fs::path& directory)
+{
+    for (int step = 0; step < 10000; ++step) {
+        if (!fs::is_empty(directory))
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(LhaTest, AnInterruptedExtractionRemovesItsWorkFileAndEndsByTheSignal)
+{
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const fs::path directory = scratch_directory("lha");
+        const pid_t child = start_large_extraction(directory);
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(wait_for_an_entry(directory));
+        const std::vector<std::string> during = directory_names(directory);
+        kill(child, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_TRUE(during[0].starts_with(".lha-work-")) << during[0];
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
+        EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+    }
+}

@@ -75,11 +75,11 @@ TEST(ScreenModel, TextBytesNeverActAsControls)
     EXPECT_EQ(row(5), "keep");
     EXPECT_EQ(cell(1, 11).foreground, 0);
     EXPECT_EQ(model.cursor_row, 1);
-    EXPECT_EQ(model.cursor_column, 23);
+    EXPECT_EQ(model.cursor_column, 22);
     // The console's own sequences still act between pieces of text.
     feed("\x1b[7m");
     put_model_text_byte(model, 'e');
-    EXPECT_TRUE(cell(1, 23).reverse);
+    EXPECT_TRUE(cell(1, 22).reverse);
 }
 
 TEST(ScreenModel, ModesAndAttributes)

@@ -10,20 +10,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "messages/platform_messages.hpp"
 #include "tests/converter/tesk_process.hpp"
 
 namespace {
 
-const std::string nothing_chosen_from_listing =
-    "\n\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xea\x82\xc8\x82\xab\x82\xe1\x95\xcf\x8a\xb7\x8fo\x97\x88\x82\xc8\x82\xa2"
-    "\x82\xe6\x81I\x81" "B\n";
-const std::string member_not_extracted =
-    "\n\x91I\x91\xf0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x89\xf0\x93\x80\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc"
-    "\x82\xb5\x82\xbd\x81I\x81" "B\n";
-const std::string geta = "\x81\xac";
-const std::string full_width_space = "\x81@";
-const std::string title_cells = "\x91\xe8";  // 題
-const std::string honbun = "\x96{\x95\xb6";   // 本文
+const std::string geta = sjis("〓");
+const std::string full_width_space = sjis("　");
+const std::string title_cells = sjis("題");
+const std::string honbun = sjis("本文");
 constexpr const char* temporary_leaf = "tesktmp.$$$";
 
 std::string repeated(const std::string& piece, int count)
@@ -38,8 +33,8 @@ std::string repeated(const std::string& piece, int count)
 // spaces), edition 1 and the width.
 std::string header_line(int width)
 {
-    return "\x81w" + title_cells + repeated(full_width_space, 24) + "\x81x  \x91\xe6" "1\x94\xc5  " + std::to_string(width) +
-           "\x94\xbc\x8ap\x95\xb6\x8e\x9a\x81^\x8ds";
+    return sjis("『") + title_cells + repeated(full_width_space, 24) + sjis("』  第1版  ") + std::to_string(width) +
+           sjis("半角文字／行");
 }
 
 // Every file under root with its bytes (directories as "<dir>").
@@ -232,7 +227,7 @@ TEST(BadInputsTest, UnreadableDocument)
                                           {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
                                            "TMP=" + (place.root / "tmp").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standard_error, "\nDOC.OAS" + could_not_open);
+    EXPECT_EQ(run.standard_error, could_not_open("DOC.OAS"));
     Tree after = tree_of(place.root);
     std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
     EXPECT_EQ(after, before);
@@ -327,10 +322,10 @@ TEST(BadInputsTest, Archives)
          "to ESCAPE.LOD \n" + not_an_oasys_document, "", {{"work/ESCAPE.BIN", "escape\n"}, {"work/ESCAPE.LOD", ""}}},
         // Picked from the title list, a member whose data is damaged: nothing of it is left.
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
-         member_not_extracted, "lha: ", {}},
+         tesk_message::member_not_extracted, "lha: ", {}},
         // No mbatwin anywhere: the listing menu cannot run and nothing is chosen.
-        {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, nothing_chosen_from_listing,
-         "mbatwin: program not found", {}},
+        {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, tesk_message::listing_selection_empty,
+         message_with(platform_message::program_not_found_format, "mbatwin"), {}},
     };
     for (const ArchiveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,16 +402,16 @@ TEST(BadInputsTest, SpecialFilesAndNames)
         // Opened without waiting for a writer, a FIFO reads as empty.
         {"a FIFO without a writer", DocumentKind::fifo_without_writer, "F.BIN", 1, not_an_oasys_document, "",
          {{"work/F.LOD", ""}}},
-        {"a directory", DocumentKind::directory, "D.BIN", 1, "", "\nD.BIN" + could_not_open, {}},
+        {"a directory", DocumentKind::directory, "D.BIN", 1, "", could_not_open("D.BIN"), {}},
         // Standard input is /dev/null here: a device.
-        {"a device", DocumentKind::none, "/dev/stdin", 1, "", "\n/dev/stdin" + could_not_open, {}},
+        {"a device", DocumentKind::none, "/dev/stdin", 1, "", could_not_open("/dev/stdin"), {}},
         {"a name ending in a 5C trail byte", DocumentKind::document, hyou + ".BIN", 0, "", "",
          {{"work/" + hyou + ".LOD", two_line_text(hyou + ".BIN")}}},
         {"a name starting with a 5C trail byte", DocumentKind::document, sofuto + ".BIN", 0, "", "",
          {{"work/" + sofuto + ".LOD", two_line_text(sofuto + ".BIN")}}},
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
-         "\n Please wait !!  Now converting ^[]0;X^G.BIN to ^[]0;X^G.LOD \n", "\n^[]0;X^G.BIN" + could_not_open, {}},
+         progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
         {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
          "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
     };

@@ -9,24 +9,20 @@
 
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "tests/fixture/scratch_directory.hpp"
 #include "tests/fixture/document_builder.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 #include "tests/fixture/text_cells.hpp"
 
 namespace {
 
-// Shift-JIS pieces of what the walk prints and writes.
-const std::string type1_line = " type 1 OASYS binary document\n";
-const std::string type2_lines =
-    " type 2 OASYS binary document\n"
-    " \x8C\xEB\x95\xCF\x8A\xB7\x82\xF0\x82\xB7\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB7\x82\xAA\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81\x42\n\n";
+// What the walk prints and writes.
+const std::string type2_lines = std::string(tesk_message::type2_line) + tesk_message::misconversion_warning;
 // The console is a file here, so the message comes without its colour sequences.
-const std::string not_oasys_console =
-    "\n\x82\x6E\x82\x60\x82\x72\x82\x78\x82\x72\x95\xB6\x8F\x91\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1\x81\x42\n";
-const std::string full_width_space = "\x81\x40";
-const std::string geta_mark = "\x81\xAC";
+const std::string not_oasys_console = tesk_message::not_oasys_document;
+const std::string full_width_space = sjis("　");
+const std::string geta_mark = sjis("〓");
 
 std::string repeated(const std::string& text, int times)
 {
@@ -39,8 +35,8 @@ std::string repeated(const std::string& text, int times)
 // "『title』  第edition版  width半角文字／行\n"
 std::string header_line(const std::string& title, int edition, int width)
 {
-    return "\x81\x77" + title + "\x81\x78  \x91\xE6" + std::to_string(edition) + "\x94\xC5  " + std::to_string(width) +
-           "\x94\xBC\x8A\x70\x95\xB6\x8E\x9A\x81\x5E\x8D\x73\n";
+    return sjis("『") + title + sjis("』  第") + std::to_string(edition) + sjis("版  ") + std::to_string(width) +
+           sjis("半角文字／行\n");
 }
 
 const std::string blank_title = repeated(full_width_space, 25);
@@ -186,7 +182,7 @@ TEST_F(DocumentWalk, ReadsType1FromItsOwnHeaderLayout)
     document.header.last_block_records = 3;
     document.fill = 0x7F;  // K and M of the other type's places hold nothing useful
     const WalkOutput output = walk(document_bytes(document));
-    EXPECT_EQ(output.console, type1_line + header_line(blank_title, 1, 60));
+    EXPECT_EQ(output.console, tesk_message::type1_line + header_line(blank_title, 1, 60));
     EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 60) + labelled_lines(1, 15)));
 }
 
@@ -205,7 +201,7 @@ TEST_F(DocumentWalk, ShowsTheWholeTitleAndTrimsTheLines)
     FixtureDocument document = document_of_blocks(2, 1);
     document.header.title = cells_of_text("報告書 AB").value();
     const WalkOutput output = walk(document_bytes(document));
-    const std::string title = "\x95\xF1\x8D\x90\x8F\x91 AB " + repeated(full_width_space, 20);
+    const std::string title = sjis("報告書 AB ") + repeated(full_width_space, 20);
     EXPECT_EQ(output.temporary_text, crlf(header_line(title, 1, 80) + labelled_lines(1, 1)));
     EXPECT_TRUE(run_settings.trim_trailing_blanks);
 }
@@ -390,7 +386,7 @@ TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
     };
     const std::vector<ShortCase> cases{
         {{'O', 'A', 'S', 'Y', 'S'}, type2_lines},
-        {{0xF0, 0xF2, 0xF2, 0xD6, 0xC1, 0x00, 0x01}, type1_line},
+        {{0xF0, 0xF2, 0xF2, 0xD6, 0xC1, 0x00, 0x01}, tesk_message::type1_line},
     };
     for (const ShortCase& c : cases) {
         SetUp();

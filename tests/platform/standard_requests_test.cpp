@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "messages/lha_messages.hpp"
+#include "messages/mbatwin_messages.hpp"
+#include "messages/tesk_messages.hpp"
+#include "messages/teskv_messages.hpp"
 #include "tests/archive/process_runner.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -21,15 +26,24 @@ struct RequestCase {
 };
 
 const std::string version = TESK_VERSION;
-const std::string tesk_usage = "\n how to use TESKv0.26  : tesk [-[imc][rd]] filename\n\n";
-// "\nTESK v0.24 : /…/teskvはTESKの専用ﾋﾞｭｰﾜｰです\n"
-const std::string teskv_usage = "\nTESK v0.24 : " + fs::canonical(TESKV_PROGRAM).string() +
-                                "\x82\xcdTESK\x82\xcc\x90\xea\x97p\xcb\xde\xad\xb0\xdc\xb0\x82\xc5\x82\xb7\n";
-const std::string lha_usage = "usage: lha x -n2 ARCHIVE NAME | lha -n2 ARCHIVE\n";
-const std::string mbatwin_usage = "usage: mbatwin [-Ttitle] [-oanswer] listfile\n";
-// "\n取得した画面サイズが非対応です\n", the viewer without a terminal.
-const std::string screen_refused =
-    "\x8e\xe6\x93\xbe\x82\xb5\x82\xbd\x89\xe6\x96\xca\x83T\x83" "C\x83Y\x82\xaa\x94\xf1\x91\xce\x89\x9e\x82\xc5\x82\xb7\n";
+const std::string tesk_usage = tesk_message::usage;
+// "\n", the banner and the usage line with the viewer's real path.
+const std::string teskv_usage =
+    "\n" + std::string(teskv_message::banner) + message_with(teskv_message::usage_format, fs::canonical(TESKV_PROGRAM).string());
+const std::string lha_usage = lha_message::usage;
+const std::string mbatwin_usage = mbatwin_message::usage;
+// The viewer without a terminal.
+const std::string screen_refused = teskv_message::size_refused;
+
+// What tesk says when it converts a name that names no file.
+std::string progress(std::string_view name)
+{
+    return message_with(tesk_message::temporary_progress_format, name);
+}
+std::string could_not_open(std::string_view name)
+{
+    return message_with(tesk_message::unopened_file_format, name);
+}
 
 TEST(StandardRequestsTest, AloneTheyAreAnsweredOnStandardOutput)
 {
@@ -55,21 +69,16 @@ TEST(StandardRequestsTest, AloneTheyAreAnsweredOnStandardOutput)
 
 TEST(StandardRequestsTest, InAnyOtherCommandLineTheyAreOrdinaryArguments)
 {
-    // "がオープンできませんでした。\n" behind the name tesk could not open.
-    const std::string could_not_open =
-        "\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
     const std::vector<RequestCase> cases{
         // An option argument beside a document: the default mode on NO.BIN.
-        {TESK_PROGRAM, {"--help", "NO.BIN"}, 1, "\n Please wait !!  Now converting NO.BIN to tempolary file\n",
-         "\nNO.BIN" + could_not_open},
-        {TESK_PROGRAM, {"NO.BIN", "--version"}, 1, "\n Please wait !!  Now converting NO.BIN to tempolary file\n",
-         "\nNO.BIN" + could_not_open},
+        {TESK_PROGRAM, {"--help", "NO.BIN"}, 1, progress("NO.BIN"), could_not_open("NO.BIN")},
+        {TESK_PROGRAM, {"NO.BIN", "--version"}, 1, progress("NO.BIN"), could_not_open("NO.BIN")},
         // Another spelling is an option argument of its own, and there is no document.
-        {TESK_PROGRAM, {"--Help"}, 1, "\n Please wait !!  Now converting  to tempolary file\n", "\n" + could_not_open},
-        {TESK_PROGRAM, {"-help"}, 1, "\n Please wait !!  Now converting  to tempolary file\n", "\n" + could_not_open},
+        {TESK_PROGRAM, {"--Help"}, 1, progress(""), could_not_open("")},
+        {TESK_PROGRAM, {"-help"}, 1, progress(""), could_not_open("")},
         {TESKV_PROGRAM, {"--help", "TEXT"}, 1, "", screen_refused},
         {LHA_PROGRAM, {"--version", "-n2"}, 1, "", lha_usage},
-        {MBATWIN_PROGRAM, {"-T", "--help"}, 1, "", "mbatwin: cannot read --help\n"},
+        {MBATWIN_PROGRAM, {"-T", "--help"}, 1, "", message_with(mbatwin_message::list_unreadable_format, "--help")},
     };
     const fs::path directory = scratch_directory("arguments");
     for (const RequestCase& c : cases) {
