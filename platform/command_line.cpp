@@ -6,6 +6,7 @@
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
+#include "platform/program_path.hpp"
 #include "platform/text_mode.hpp"
 #include "platform/word_splitter.hpp"
 #include "text/bounded_text.hpp"

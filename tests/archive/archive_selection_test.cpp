@@ -66,12 +66,14 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
 void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
 {
     // The scripted helpers come first. With one of them alone, the other cannot
-    // be found: the helper directory holds a real mbatwin, which would wait for a
-    // terminal, and /usr/bin may hold a real lha, so PATH then holds only the
-    // scripted menu's own tools.
+    // be found: the run is a copy of tesk without the helper directory, which
+    // holds a real mbatwin and lha, and /usr/bin may hold a real lha, so PATH
+    // then holds only the scripted menu's own tools.
     std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
     std::string search_path = "/usr/bin:/bin";
+    fs::path program = tesk_program;
     if (menu.found != Found::both) {
+        program = copy_without_helpers(tesk_program, run.root);
         const std::string alone = menu.found == Found::lha_only ? "lha" : "mbatwin";
         exec_path = (run.root / "alone").string();
         search_path = (run.root / "tools").string();
@@ -94,7 +96,7 @@ void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string
     };
     std::vector<std::string> arguments = options;
     arguments.push_back(run.archive_argument);
-    run.result = run_process(tesk_program, arguments, run.work, environment);
+    run.result = run_process(program, arguments, run.work, environment);
     run.lha_calls = read_file(run.root / "record/lha-calls");
     run.menu_arguments = read_file(run.root / "record/menu.args");
     run.menu_list = read_file(run.root / "record/menu.list");
@@ -313,6 +315,45 @@ TEST(ArchiveSelectionTest, OurMenuSaysWhyItShowsNothing)
         run.result = run_process(tesk_program, {run.archive_argument}, run.work, environment);
         expect_given_up(run, c.message);
         EXPECT_EQ(run.result.standard_error, c.standard_error);
+    }
+}
+
+// A TESK_EXEC_PATH without lha, or an empty one, still leaves the helper
+// directory's lha in front of another archiver on PATH.
+TEST(ArchiveSelectionTest, TheHelpersLhaComesBeforeOneOnPath)
+{
+    struct LookupCase {
+        const char* what;
+        std::string archive;
+        bool scripted_menu;
+        int status;
+    };
+    const LookupCase cases[] = {
+        {"TESK_EXEC_PATH holding only a menu", "listing/PLAIN.LZH", true, 0},
+        // The helper directory's own menu finds no terminal: nothing is chosen.
+        {"TESK_EXEC_PATH empty", "titled/DOCS.LZH", false, 2},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectionRun run = prepare_selection(archives / c.archive, fs::path(c.archive).filename());
+        fs::create_directories(run.root / "menu");
+        fs::create_directories(run.root / "tools");
+        fs::create_symlink(scripted_directory / "mbatwin", run.root / "menu/mbatwin");
+        write_file(run.root / "tools/lha", "#!/bin/sh\ntouch '" + (run.root / "record/other-lha").string() + "'\nexit 0\n");
+        fs::permissions(run.root / "tools/lha", fs::perms::owner_all);
+        const std::vector<std::string> environment = {
+            "TESK_EXEC_PATH=" + (c.scripted_menu ? (run.root / "menu").string() : ""),
+            "PATH=" + (run.root / "tools").string() + ":/usr/bin:/bin",
+            "LC_ALL=C",
+            "TMP=" + run.root.string(),
+            "MBATWIN_RECORD=" + (run.root / "record/menu").string(),
+            "MBATWIN_ANSWER=OA0001.BIN\n",
+        };
+        run.result = run_process(tesk_program, {"-c", run.archive_argument}, run.work, environment);
+        EXPECT_EQ(run.result.status, c.status) << run.result.standard_output << run.result.standard_error;
+        EXPECT_FALSE(fs::exists(run.root / "record/other-lha"));
+        if (c.scripted_menu)
+            EXPECT_EQ(read_file(run.work / "OA0001.LOD"), read_file(archives / "listing/expected/OA0001.LOD"));
     }
 }
 

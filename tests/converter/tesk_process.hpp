@@ -30,11 +30,11 @@ struct RunPlace {
 
 RunPlace fresh_run_place(const std::string& purpose);
 
-// Runs tesk with these arguments in place.work. The environment holds only
-// PATH, LC_ALL=C and TESK_EXEC_PATH=place.helpers, then each "NAME=value" of
-// changes (a bare "NAME" removes NAME).
+// Runs tesk (the built one, or program) with these arguments in place.work. The
+// environment holds only PATH, LC_ALL=C and TESK_EXEC_PATH=place.helpers, then
+// each "NAME=value" of changes (a bare "NAME" removes NAME).
 TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& changes = {});
+                 const std::vector<std::string>& changes = {}, const fs::path& program = TESK_PROGRAM);
 
 // Builds an OASYS document from a description of make_oasys_document.
 void make_document(const fs::path& path, const std::string& description);
@@ -51,6 +51,12 @@ fs::path shipped_definition_file();
 inline std::string could_not_open(std::string_view name)
 {
     return message_with(tesk_message::unopened_file_format, name);
+}
+// The line for a document that ended early after how_far ("1 block", "0 blocks").
+inline std::string early_end(std::string_view document, std::string_view how_far)
+{
+    return message_with(tesk_message::early_end_document_format, document) +
+           message_with(tesk_message::early_end_format, how_far);
 }
 // The progress line for a document converted to output, or to the temporary
 // file when output is empty.

@@ -84,9 +84,9 @@ TEST_F(CommandLineTest, AProgramNotFoundLeavesAnEmptyOutputFileAndOneLine)
 {
     std::ofstream("out.txt") << "old contents";
     int result = 0;
-    std::string errors = run_capturing_errors("mbatwin -o$0 LIST > out.txt", result);
+    std::string errors = run_capturing_errors("absent -o$0 LIST > out.txt", result);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(errors, message_with(platform_message::program_not_found_format, "mbatwin"));
+    EXPECT_EQ(errors, message_with(platform_message::program_not_found_format, "absent"));
     EXPECT_TRUE(fs::exists("out.txt"));
     EXPECT_EQ(read_file("out.txt"), "");
 }
