@@ -100,6 +100,15 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     return false;
 }
 
+// 0 for a whole text, 3 for a text written whole but incomplete, as its document
+// ended early; 1 when no text could be written.
+int run_status(bool written)
+{
+    if (!written)
+        return 1;
+    return document_end.early ? 3 : 0;
+}
+
 [[noreturn]] void close_run()
 {
     close_binary_input(run_settings.document_stream);
@@ -118,7 +127,10 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     // then the only whole copy the user has.
     if (run_settings.from_archive && written)
         delete_file(run_settings.document_name.data());
-    end_run(written ? 0 : 1);
+    // After the viewer, so that its screen does not hide the line.
+    if (document_end.early)
+        report_early_end();
+    end_run(run_status(written));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "converter/line_conversion.hpp"
@@ -13,6 +14,7 @@
 #include "text/kanji_codes.hpp"
 
 DocumentLayout document_layout;
+DocumentEnd document_end;
 
 namespace {
 
@@ -48,12 +50,25 @@ std::array<std::uint8_t, block_bytes> block_buffer{};
 std::array<std::uint8_t, line_buffer_bytes> line_buffer{};
 std::array<std::uint8_t, attribute_buffer_bytes> attribute_buffer{};
 
-// Reads one header piece. Bytes missing at the end of a short document read as zeros.
+// Notes the document's end where the walk still wanted bytes, with the read
+// error that ended it, if any.
+void note_early_end(std::uint16_t whole_blocks)
+{
+    if (document_end.early)
+        return;
+    document_end.early = true;
+    document_end.whole_blocks = whole_blocks;
+    document_end.read_error = read_error_of(run_settings.document_stream);
+}
+
+// Reads one header piece. Bytes missing at the end of a short document read as
+// zeros; a header cut short is an early end.
 void read_header_piece()
 {
     const std::span<std::uint8_t> piece(block_buffer.data(), header_piece_bytes);
     std::fill(piece.begin(), piece.end(), 0);
-    read_bytes(run_settings.document_stream, piece);
+    if (read_bytes(run_settings.document_stream, piece) < header_piece_bytes)
+        note_early_end(0);
 }
 
 bool piece_starts_with(std::string_view mark)
@@ -74,10 +89,21 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
     document_layout.line_width = static_cast<std::uint16_t>(2 * line_cells);
 }
 
+// A document whose first bytes cannot be read is not called "no OASYS document".
+[[noreturn]] void refuse_unreadable_document()
+{
+    close_binary_input(run_settings.document_stream);
+    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
+    end_run(1);
+}
+
 // The message shows in reverse red, then the attributes and line wrap are put
 // back; the sequences go to a terminal only.
 [[noreturn]] void refuse_document()
 {
+    if (document_end.read_error != 0)
+        refuse_unreadable_document();
     close_binary_input(run_settings.document_stream);
     put_console_decoration(ConsoleStream::output, reverse_red);
     put_console_text(ConsoleStream::output, tesk_message::not_oasys_document);
@@ -137,18 +163,24 @@ void put_header_line()
 struct Walk {
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
+    std::size_t block_bytes_held = 0;  // 1024; fewer in a block cut by the end of the document
 };
 
 Walk walk;
 
-// Reads the next whole block; false when fewer than 1024 bytes come. Nothing
-// of a partial block is kept.
+// Reads the next block; false when not a byte of it comes. A block of fewer
+// than 1024 bytes is the document's cut end: its bytes are kept for their whole
+// records, zeros behind them, and the end is noted. An end exactly at a block
+// boundary is the walk's normal end, unless a read error caused it.
 bool read_block()
 {
-    if (read_bytes(run_settings.document_stream, block_buffer) < block_bytes) {
-        block_buffer.fill(0);
+    const std::size_t got = read_bytes(run_settings.document_stream, block_buffer);
+    std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
+    walk.block_bytes_held = got;
+    if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0))
+        note_early_end(walk.blocks_read);
+    if (got == 0)
         return false;
-    }
     ++walk.blocks_read;
     return true;
 }
@@ -163,6 +195,13 @@ bool slot_fits(std::size_t slot)
     return (slot + 1) * document_layout.record_length <= block_bytes;
 }
 
+// The slot is whole in the block read: always in a whole block, only before the
+// cut in the document's cut end.
+bool slot_held(std::size_t slot)
+{
+    return (slot + 1) * document_layout.record_length <= walk.block_bytes_held;
+}
+
 void copy_slot(std::uint8_t* destination)
 {
     copy_run(block_buffer.data(), destination, walk.slot * document_layout.record_length, document_layout.record_length);
@@ -170,14 +209,21 @@ void copy_slot(std::uint8_t* destination)
 }
 
 // The attribute record in the slot after the line; when the line took the
-// block's last slot, it is slot 0 of the next block, and a document that ends
-// there ends the run.
+// block's last slot, it is slot 0 of the next block. An attribute record that
+// the document's end cuts or leaves out reads as zeros, and ends the walk.
 void take_attribute_record()
 {
     if (!slot_fits(walk.slot)) {
-        if (!read_block())
-            end_run(1);
+        if (!read_block()) {
+            note_early_end(walk.blocks_read);
+            std::fill_n(attribute_buffer.begin(), document_layout.record_length, 0);
+            return;
+        }
         walk.slot = 0;
+    }
+    if (!slot_held(walk.slot)) {
+        std::fill_n(attribute_buffer.begin(), document_layout.record_length, 0);
+        return;
     }
     copy_slot(attribute_buffer.data());
 }
@@ -205,12 +251,13 @@ bool in_last_block()
     return walk.blocks_read >= document_layout.block_count;
 }
 
-// Walks the slots of the block in the buffer. In the last block only
-// last_block_records slots are taken, attribute records counted, but always one.
+// Walks the slots of the block in the buffer, as far as they are held. In the
+// last block only last_block_records slots are taken, attribute records
+// counted, but always one.
 void walk_block()
 {
     walk.slot = 0;
-    while (slot_fits(walk.slot)) {
+    while (slot_held(walk.slot)) {
         take_line_record();
         convert_and_write_line();
         if (in_last_block() && walk.slot >= document_layout.last_block_records)
@@ -220,8 +267,22 @@ void walk_block()
 
 }  // namespace
 
+void report_early_end()
+{
+    const std::uint16_t count = document_end.whole_blocks;
+    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
+    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    if (document_end.read_error == 0) {
+        put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
+        return;
+    }
+    const std::string how_far = blocks + " (" + std::string(error_reason(document_end.read_error)) + ")";
+    put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
+}
+
 void identify_document()
 {
+    document_end = {};
     read_header_piece();
     if (piece_starts_with(type1_mark)) {
         document_layout.type = 1;
@@ -260,7 +321,8 @@ void walk_document_blocks()
     line_buffer.fill(0);
     attribute_buffer.fill(0);
     walk = {};
-    while (read_block()) {
+    // After an early end (a cut header included) nothing more is read.
+    while (!document_end.early && read_block()) {
         if (is_skipped_block())
             continue;  // a skipped block still counts, and the next block is always read
         walk_block();

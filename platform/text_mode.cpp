@@ -1,6 +1,7 @@
 #include "platform/text_mode.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,13 +57,29 @@ bool is_own_regular_file(int descriptor)
 
 bool open_binary_input(BinaryInput& input, const char* name)
 {
+    input.read_error = 0;
     input.file = with_buffer(open_readable_file(name), input.buffer);
     return input.file != nullptr;
 }
 
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 {
-    return std::fread(buffer.data(), 1, buffer.size(), input.file);
+    errno = 0;
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input.file);
+    if (got < buffer.size() && std::ferror(input.file) != 0 && input.read_error == 0)
+        input.read_error = errno != 0 ? errno : EIO;
+    return got;
+}
+
+int read_error_of(const BinaryInput& input)
+{
+    return input.read_error;
+}
+
+std::string_view error_reason(int error)
+{
+    const char* reason = strerrordesc_np(error);
+    return reason != nullptr ? reason : "unknown error";
 }
 
 void close_binary_input(BinaryInput& input)

@@ -16,6 +16,7 @@ using StreamBuffer = std::array<char, stream_buffer_bytes>;
 struct BinaryInput {
     std::FILE* file = nullptr;
     StreamBuffer buffer;
+    int read_error = 0;  // the system's error number of the read that failed; 0 while none has
 };
 
 struct TextInput {
@@ -33,6 +34,11 @@ struct TextOutput {
 bool open_binary_input(BinaryInput& input, const char* name);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
+// The system's error number of a read that failed; 0 when every read succeeded.
+int read_error_of(const BinaryInput& input);
+// The system's reason for an error number, in English whatever the locale, so
+// that it fits an English message in any console encoding.
+std::string_view error_reason(int error);
 void close_binary_input(BinaryInput& input);
 // True when name (links followed) is the very file that input reads, so that
 // creating it for writing would empty the document before it is read.

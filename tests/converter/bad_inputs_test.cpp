@@ -133,6 +133,16 @@ Expected converted(const std::vector<std::string>& lines)
     return {0, "", "", lines_of_text(all), false, true};
 }
 
+// A document that ends early: the text files hold what could be recovered and
+// the closing lines, the viewer has shown them, and one line tells of the end.
+Expected damaged(const std::vector<std::string>& lines, const std::string& how_far)
+{
+    Expected expected = converted(lines);
+    expected.status = 3;
+    expected.err = early_end("DOC.OAS", how_far);
+    return expected;
+}
+
 // Not an OASYS document: the red message on standard output, empty text files.
 Expected refused_document()
 {
@@ -175,8 +185,23 @@ TEST(BadInputsTest, Documents)
         {"one byte", "", "O", refused_document()},
         // The header area alone: the walk meets the end of the file at its first block.
         {"header only", "record_cells 4\nline_cells 4\ntitle \"題\"\n", "", converted({header_line(8)})},
-        // 12 slots a block; the second block is cut after 500 bytes and not converted.
+        // 12 slots of 85 bytes a block. The second block is cut after 500 bytes:
+        // its whole records are converted.
         {"cut mid-block", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2548\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 14)), "1 block")},
+        // A record cut by the end is not converted.
+        {"cut inside a record", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2173\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 13)), "1 block")},
+        // Line 12 takes the block's last slot; its attribute record (shifting its
+        // first cell) would stand in the next block. Without it, the line is
+        // converted as if its attributes were zero.
+        {"attribute record's block missing", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" +
+         numbered_lines(13, 14) + "truncate 2048\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
+        {"attribute record cut", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" + numbered_lines(13, 14) +
+         "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
+        {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, "0 blocks")},
+        // At a block boundary before its count: the walk's normal end.
+        {"ends at a block boundary before its count", wide + numbered_lines(1, 14) + "last_block 10\ntruncate 2048\n", "",
          converted(plus({header_line(80)}, numbered_text(1, 12)))},
         // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
         {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
@@ -398,6 +423,7 @@ std::string two_line_text(const std::string& document)
 
 TEST(BadInputsTest, SpecialFilesAndNames)
 {
+    // The could-not-open message as a UTF-8 terminal shows it.
     constexpr std::string_view u8_could_not_open = "がオープンできませんでした。\n";
     const std::string hyou = "\x95\x5C";                  // 表: its trail byte is a backslash
     const std::string sofuto = "\x83\x5C\x83t\x83g";     // ソフト: so is ソ's
@@ -412,6 +438,12 @@ TEST(BadInputsTest, SpecialFilesAndNames)
          {{"work/" + hyou + ".LOD", two_line_text(hyou + ".BIN")}}},
         {"a name starting with a 5C trail byte", DocumentKind::document, sofuto + ".BIN", 0, "", "",
          {{"work/" + sofuto + ".LOD", two_line_text(sofuto + ".BIN")}}},
+        // Its first read fails: told with the system's reason, not as "no OASYS document".
+        {"a document that cannot be read", DocumentKind::none, "/proc/self/mem", 1,
+         progress_line("/proc/self/mem", "mem.LOD"),
+         message_with(tesk_message::early_end_document_format, "/proc/self/mem") +
+             message_with(tesk_message::unreadable_document_format, "Input/output error"),
+         {{"work/mem.LOD", ""}}},
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
          progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},

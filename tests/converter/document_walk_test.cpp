@@ -1,6 +1,9 @@
 #include "converter/document_walk.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -278,16 +281,37 @@ TEST_F(DocumentWalk, TakesAnAttributeRecordFromTheNextBlock)
               crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11) + "A0\n" + labelled_lines(13, 14)));
 }
 
-TEST_F(DocumentWalk, EndsTheRunWhenTheFileEndsBeforeTheAttributeRecord)
+TEST_F(DocumentWalk, TakesZeroAttributesWhenTheAttributeRecordsBlockIsMissingOrCut)
 {
-    FixtureDocument document;
-    add_labelled_lines(document, 1, 11);
-    add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});
-    document.blocks.pop_back();  // the attribute record's block
-    document.header.last_block_number = 5;
-    expect_walk_ends_run(document_bytes(document));
-    EXPECT_EQ(read_whole_file(path("CONSOLE")), type2_lines + header_line(blank_title, 1, 80));
-    EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11)));
+    struct CutCase {
+        std::size_t kept_of_second_block;  // bytes of the attribute record's block left in the file
+        std::string last_lines;            // after lines 1 to 11
+        bool early;
+    };
+    // C1 81 is "A0" shifted by its attribute 80, and the kana ﾁ｡ (C1 A1) without it.
+    const std::vector<CutCase> cases{
+        {0, "\xC1\xA1\n", true},
+        {40, "\xC1\xA1\n", true},
+        // The attribute record is whole, and so is line 13 behind it; line 14 is cut.
+        {200, "A0\n" + labelled_lines(13, 13), true},
+        {1024, "A0\n" + labelled_lines(13, 14), false},
+    };
+    for (const CutCase& c : cases) {
+        SetUp();
+        FixtureDocument document;
+        add_labelled_lines(document, 1, 11);
+        add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});
+        add_labelled_lines(document, 13, 14);
+        number_blocks(document);
+        document.header.last_block_records = 3;
+        Bytes bytes = document_bytes(document);
+        bytes.resize(bytes.size() - 1024 + c.kept_of_second_block);
+        const WalkOutput output = walk(bytes);
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11) + c.last_lines))
+            << c.kept_of_second_block;
+        EXPECT_EQ(document_end.early, c.early) << c.kept_of_second_block;
+        EXPECT_EQ(document_end.whole_blocks, c.early ? 1 : 0) << c.kept_of_second_block;
+    }
 }
 
 TEST_F(DocumentWalk, CountsAttributeSlotsTowardsLastBlockRecords)
@@ -319,16 +343,67 @@ TEST_F(DocumentWalk, EndsTheWalkAtTheEndOfAShorterDocument)
     };
     // Claiming 10 blocks; wrapped counts from a number below the first.
     for (const CountCase c : {CountCase{1, 10, 0}, CountCase{5, 3, 0}, CountCase{2, 9, 1}}) {
+        for (const std::size_t third_block_bytes : {0, 300}) {
+            SetUp();
+            FixtureDocument document = document_of_blocks(2, 3);
+            document.header.first_block_number = c.first;
+            document.header.last_block_number = c.last;
+            document.header.end_block_number = c.end;
+            Bytes bytes = document_bytes(document);
+            bytes.resize(bytes.size() - 1024 + third_block_bytes);
+            const WalkOutput output = walk(bytes);
+            // An end at a block boundary is the walk's normal end; a cut block
+            // gives its whole records (3 of 85 bytes in 300) and is an early end.
+            const int lines = third_block_bytes == 0 ? 24 : 27;
+            EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)))
+                << c.first << " " << c.last << " " << c.end << " " << third_block_bytes;
+            EXPECT_EQ(document_end.early, third_block_bytes != 0);
+            EXPECT_EQ(document_end.whole_blocks, third_block_bytes == 0 ? 0 : 2);
+            EXPECT_EQ(document_end.read_error, 0);
+        }
+    }
+}
+
+// A document whose reads fail with EIO after bytes_before_error bytes.
+struct FailingDocument {
+    Bytes bytes;
+    std::size_t bytes_before_error = 0;
+    std::size_t at = 0;
+};
+
+ssize_t read_failing_document(void* cookie, char* buffer, std::size_t size)
+{
+    auto& document = *static_cast<FailingDocument*>(cookie);
+    if (document.at >= document.bytes_before_error) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min(size, document.bytes_before_error - document.at);
+    std::memcpy(buffer, document.bytes.data() + document.at, count);
+    document.at += count;
+    return static_cast<ssize_t>(count);
+}
+
+TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
+{
+    // At a block boundary and inside a block: the whole records before the error are converted.
+    for (const std::size_t kept_of_third_block : {0, 300}) {
         SetUp();
         FixtureDocument document = document_of_blocks(2, 3);
-        document.header.first_block_number = c.first;
-        document.header.last_block_number = c.last;
-        document.header.end_block_number = c.end;
-        Bytes bytes = document_bytes(document);
-        bytes.resize(bytes.size() - 1024 + 300);  // the third block is partial: not converted
-        const WalkOutput output = walk(bytes);
-        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 24)))
-            << c.first << " " << c.last << " " << c.end;
+        document.header.last_block_number = 10;
+        FailingDocument failing{document_bytes(document), 1024 + 2048 + kept_of_third_block};
+        open_streams({});
+        std::fclose(run_settings.document_stream.file);
+        run_settings.document_stream.file = fopencookie(&failing, "rb", {read_failing_document, nullptr, nullptr, nullptr});
+        testing::internal::CaptureStdout();
+        walk_document();
+        testing::internal::GetCapturedStdout();
+        close_text_output(run_settings.temporary_stream);
+        const int lines = kept_of_third_block == 0 ? 24 : 27;
+        EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)));
+        EXPECT_TRUE(document_end.early);
+        EXPECT_EQ(document_end.whole_blocks, 2);
+        EXPECT_EQ(document_end.read_error, EIO);
     }
 }
 
@@ -378,7 +453,7 @@ TEST_F(DocumentWalk, WalksTheLongestAndTheShortestRecords)
     }
 }
 
-TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
+TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZerosAndEndsEarly)
 {
     struct ShortCase {
         Bytes file;
@@ -394,6 +469,9 @@ TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
         const std::string header = header_line(repeated(geta_mark, 25), 0, 0);
         EXPECT_EQ(output.console, c.console_start + header);
         EXPECT_EQ(output.temporary_text, crlf(header));
+        // A header cut short is an early end, before any block.
+        EXPECT_TRUE(document_end.early);
+        EXPECT_EQ(document_end.whole_blocks, 0);
     }
 }
 

@@ -174,7 +174,7 @@ TEST(RunFailuresTest, NotAnOasysDocumentLeavesTheEmptyTextFiles)
     EXPECT_EQ(viewer_arguments(place), "");
 }
 
-TEST(RunFailuresTest, MissingAttributeRecordEndsTheRunSilentlyWithTheLinesSoFar)
+TEST(RunFailuresTest, MissingAttributeRecordGivesTheLineWithoutAttributesAndStatus3)
 {
     // K = M = 2: 9-byte records, 113 slots; the last holds a line whose
     // attribute record would be slot 0 of a block the file does not hold.
@@ -184,14 +184,15 @@ TEST(RunFailuresTest, MissingAttributeRecordEndsTheRunSilentlyWithTheLinesSoFar)
     description += "line \"CD\" attributes 00 00\nlast_block 2\ntruncate 2048\n";
     const RunPlace place = place_with_document("attribute-missing", description);
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, early_end("DOC.OAS", "1 block"));
     const std::vector<std::string> lines = text_file_lines(read_file(place.work / "DOC.LOD"));
-    ASSERT_EQ(lines.size(), 113u);
+    ASSERT_EQ(lines.size(), 115u);
     EXPECT_EQ(lines[1], "AB");
-    EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), read_file(place.work / "DOC.LOD"));
-    EXPECT_EQ(viewer_arguments(place), "");
+    EXPECT_EQ(lines[113], "CD");
+    EXPECT_EQ(lines.back(), "DOC.OAS");
+    EXPECT_EQ(viewer_shown(place), read_file(place.work / "DOC.LOD"));
+    EXPECT_FALSE(fs::exists(place.root / "tmp" / temporary_leaf));
 }
 
 TEST(RunFailuresTest, NamesTooLongAreRejectedWhereTheyAreTaken)

@@ -52,6 +52,12 @@ inline std::string could_not_open(std::string_view name)
 {
     return message_with(tesk_message::unopened_file_format, name);
 }
+// The line for a document that ended early after how_far ("1 block", "0 blocks").
+inline std::string early_end(std::string_view document, std::string_view how_far)
+{
+    return message_with(tesk_message::early_end_document_format, document) +
+           message_with(tesk_message::early_end_format, how_far);
+}
 // The progress line for a document converted to output, or to the temporary
 // file when output is empty.
 inline std::string progress_line(std::string_view document, std::string_view output = "")
