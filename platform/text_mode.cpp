@@ -168,8 +168,3 @@ bool close_text_output(TextOutput& output)
     output.file = nullptr;
     return written && closed;
 }
-
-bool delete_file(const char* name)
-{
-    return unlink(name) == 0;
-}

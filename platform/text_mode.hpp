@@ -62,6 +62,3 @@ bool attach_text_output(TextOutput& output, int descriptor);
 void write_text(TextOutput& output, std::string_view text);
 // Closes the file; false when any write to it or the close failed (a full disk).
 bool close_text_output(TextOutput& output);
-
-// Deletes a file by name; failures are the caller's to ignore or report.
-bool delete_file(const char* name);
