@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -114,7 +114,7 @@ ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte)
         return text_event(parser, byte);
     case SequenceParser::State::after_lead:
         parser.state = SequenceParser::State::text;
-        if (is_sjis_trail(byte))
+        if (completes_sjis_pair(parser.lead, byte, SjisTrail::valid_only))
             return {ConsoleAction::complete_pair, parser.lead, byte, 0};
         return text_event(parser, byte);
     case SequenceParser::State::after_escape:

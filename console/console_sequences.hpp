@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "text/kanji_codes.hpp"
-
 enum class ConsoleAction : std::uint8_t {
     none,             // nothing to show (inside a sequence, or a dropped one)
     show_byte,        // a one-column character: first

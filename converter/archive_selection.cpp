@@ -17,7 +17,7 @@
 #include "platform/directory_entry.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -97,18 +97,15 @@ bool is_bare_member_name(std::string_view name)
     // A '/' is never a trail byte, so even one behind a lead byte is a separator.
     if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
         return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))
-            ++i;
-        else if (name[i] == '\\')
+    for (std::size_t at = 0; at < name.size(); at = sjis_step(name, at, SjisTrail::any_byte))
+        if (name[at] == '\\')
             return false;
-    }
     return true;
 }
 
 // Extracts the chosen member, but never over a file that is already there: the
 // run deletes what it extracted, and must not delete a file of the user's.
-bool extract_member(const NameBuffer& member)
+bool extract_chosen_member(const NameBuffer& member)
 {
     if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
         return false;
@@ -215,7 +212,7 @@ void take_title_path(const SelectionPath& path)
     static NameBuffer member;
     take_pick(path, line);
     member_name(path.rule, text_of(line), member);
-    if (!extract_member(member))
+    if (!extract_chosen_member(member))
         give_up(tesk_message::member_not_extracted);
     run_settings.from_archive = true;
     copy_text(run_settings.document_name, text_of(member));
@@ -234,7 +231,7 @@ void take_listing_path()
     run_command_words(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
-    run_settings.from_archive = extract_member(member);
+    run_settings.from_archive = extract_chosen_member(member);
     copy_text(run_settings.document_name, text_of(member));
 }
 

@@ -11,7 +11,7 @@
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/byte_run.hpp"
 
 DocumentLayout document_layout;
 DocumentEnd document_end;

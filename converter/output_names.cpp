@@ -7,7 +7,8 @@
 #include "converter/run_settings.hpp"
 #include "platform/program_path.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/file_extension.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -23,26 +24,16 @@ bool is_separator(char byte)
     return separators.find(byte) != std::string_view::npos;
 }
 
-// True when name[at] and the byte after it form a whole Shift-JIS character.
-bool starts_sjis_pair(std::string_view name, std::size_t at)
-{
-    return at + 1 < name.size() && is_sjis_lead(static_cast<std::uint8_t>(name[at])) &&
-           is_sjis_trail(static_cast<std::uint8_t>(name[at + 1]));
-}
-
 }  // namespace
 
 std::size_t last_separator(std::string_view name)
 {
     std::size_t found = std::string_view::npos;
-    for (std::size_t at = 0; at < name.size(); ++at) {
-        // Only a valid trail byte is taken with its lead: a '/' never is one, so
-        // the '/' behind a UTF-8 character's bytes still separates.
-        if (starts_sjis_pair(name, at))
-            ++at;
-        else if (is_separator(name[at]))
+    // Only a valid trail byte is taken with its lead: a '/' never is one, so
+    // the '/' behind a UTF-8 character's bytes still separates.
+    for (std::size_t at = 0; at < name.size(); at = sjis_step(name, at, SjisTrail::valid_only))
+        if (is_separator(name[at]))
             found = at;
-    }
     return found;
 }
 

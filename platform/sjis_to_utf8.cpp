@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/owned_handles.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -52,9 +52,7 @@ std::string sjis_text_to_utf8(std::string_view text)
     while (at < text.size()) {
         // A lead byte pairs only with a byte that can trail it, so a stray lead
         // never swallows the line feed or the letter behind it.
-        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size() &&
-                          is_sjis_trail(static_cast<std::uint8_t>(text[at + 1]));
-        const std::string_view character = text.substr(at, pair ? 2 : 1);
+        const std::string_view character = text.substr(at, sjis_step(text, at, SjisTrail::valid_only) - at);
         if (!append_utf8_of_sjis(character, out))
             out.append(geta_mark_utf8);
         at += character.size();

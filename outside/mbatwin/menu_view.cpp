@@ -5,7 +5,7 @@
 
 #include "console/console_screen.hpp"
 #include "platform/text_mode.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 #include "text/visible_name.hpp"
 
 namespace {
@@ -55,10 +55,12 @@ std::string_view fitting_start(std::string_view text, int columns)
 {
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t length = is_sjis_lead(static_cast<std::uint8_t>(text[at])) ? 2 : 1;
-        if (at + length > static_cast<std::size_t>(columns) || at + length > text.size())
+        const std::size_t next = sjis_step(text, at, SjisTrail::any_byte);
+        // A lead byte that ends the text is half a character: it is left out.
+        const bool cut_lead = next == at + 1 && is_sjis_lead(static_cast<std::uint8_t>(text[at]));
+        if (next > static_cast<std::size_t>(columns) || cut_lead)
             break;
-        at += length;
+        at = next;
     }
     return text.substr(0, at);
 }
