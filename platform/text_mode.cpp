@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "messages/platform_messages.hpp"
+
 namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
@@ -97,7 +99,7 @@ int read_error_of(const BinaryInput& input)
 std::string_view error_reason(int error)
 {
     const char* reason = strerrordesc_np(error);
-    return reason != nullptr ? reason : "unknown error";
+    return reason != nullptr ? reason : platform_message::unknown_error;
 }
 
 void close_binary_input(BinaryInput& input)

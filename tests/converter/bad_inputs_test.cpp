@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "messages/lha_messages.hpp"
 #include "messages/platform_messages.hpp"
 #include "tests/converter/tesk_process.hpp"
 
@@ -381,6 +382,13 @@ TEST(BadInputsTest, Archives)
         // Header level 0; OA0001.BIN is the first member.
         {"a listed member declared larger than a document", with_declared_size(read_file(archives / "listing/PLAIN.LZH"), 0, 0xFFFFFFFF),
          "OA0001.BIN\n", 2, message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // A title list that offers a hidden .profile: it is never extracted.
+        {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
+         "", {}},
+        // A member whose name would retitle the terminal: lha refuses it, and its
+        // message shows the name's control bytes.
+        {"a member name holding terminal controls", read_file(archives / "names/NAMES.LZH"), "\x1b]0;owned\x07.BIN x\n", 2,
+         tesk_message::member_not_extracted, message_with(lha_message::member_name_refused_format, "^[]0;owned^G.BIN"), {}},
         // No mbatwin anywhere: the listing menu cannot run and nothing is chosen.
         {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, tesk_message::listing_selection_empty,
          message_with(platform_message::program_not_found_format, "mbatwin"), {}},

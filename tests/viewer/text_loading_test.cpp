@@ -284,6 +284,16 @@ TEST(Header, TitleIsTheFirst54BytesOfTheFirstLine)
     EXPECT_EQ(run.rows[2], "short title");
 }
 
+TEST(Header, EscapeSequencesOfTheTextShowAsText)
+{
+    ViewerRun run = run_viewer("t\x1b[2Jitle\nred \x1b[31mtext\x1b[0m\n\x1b[2J\x1b[Hgone?\x07\n", 25, 80, {});
+    EXPECT_EQ(run.rows[0], header_label + std::string("t?[2Jitle"));
+    EXPECT_EQ(run.rows[1].substr(0, 14), " <TESK v0.24> ");
+    EXPECT_EQ(run.rows[3], "red ?[31mtext?[0m");
+    EXPECT_EQ(run.rows[4], "?[2J?[Hgone??");
+    EXPECT_EQ(console_double_screen().cells[3][10].foreground, 0);
+}
+
 TEST(Header, StatusRowIsEightyColumnsInCyanReverse)
 {
     run_viewer("title\n", 25, 80, {});
