@@ -45,16 +45,6 @@ std::FILE* open_readable_file(const char* name)
     return file;
 }
 
-// An existing file may be reused only when it is a regular file of our own with
-// no other name: a hard link planted by someone else would let the run empty a
-// file of ours that lives elsewhere.
-bool is_own_regular_file(int descriptor)
-{
-    struct stat status {};
-    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-           status.st_nlink == 1;
-}
-
 }  // namespace
 
 bool open_binary_input(BinaryInput& input, const char* name)
@@ -145,16 +135,8 @@ bool create_text_output(TextOutput& output, const char* name)
     return output.file != nullptr;
 }
 
-bool create_private_text_output(TextOutput& output, const char* name)
+bool attach_text_output(TextOutput& output, int descriptor)
 {
-    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0 && errno == EEXIST) {
-        descriptor = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor >= 0 && (!is_own_regular_file(descriptor) || ftruncate(descriptor, 0) != 0)) {
-            close(descriptor);
-            descriptor = -1;
-        }
-    }
     if (descriptor < 0)
         return false;
     output.file = with_buffer(fdopen(descriptor, "wb"), output.buffer);

@@ -55,10 +55,9 @@ void close_text_input(TextInput& input);
 
 // Creates or empties a file for text writing.
 bool create_text_output(TextOutput& output, const char* name);
-// As create_text_output, for a file in a directory others may write to: never
-// through a symbolic link, an existing file only when it is a regular file of our
-// own; a new file gets mode 0600.
-bool create_private_text_output(TextOutput& output, const char* name);
+// Takes over a descriptor open for writing as a text output; on failure the
+// descriptor is closed.
+bool attach_text_output(TextOutput& output, int descriptor);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);
 // Closes the file; false when any write to it or the close failed (a full disk).
