@@ -61,22 +61,35 @@ void show_progress()
     put_console_format(ConsoleStream::output, lod_progress_target_format, text_of(run_settings.output_file_name));
 }
 
+// Creating a file that is the document itself (tesk -c A.LOD) would empty it unread.
+bool is_document(const NameBuffer& name)
+{
+    return names_file_of(run_settings.document_stream, name.data());
+}
+
+void end_run_unless_open(const TextOutput& stream, std::string_view failure)
+{
+    if (is_open(stream))
+        return;
+    put_console_text(ConsoleStream::error, failure);
+    end_run(1);
+}
+
 void open_streams()
 {
-    if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data()))
+    run_settings.document_stream = open_binary_input(run_settings.document_name.data());
+    if (!is_open(run_settings.document_stream))
         end_run_on_unopened_file(text_of(run_settings.document_name));
-    // An output that is the document itself (tesk -c A.LOD) would empty it unread.
-    if (run_settings.lod_output && (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()) ||
-                                    !create_text_output(run_settings.output_stream, run_settings.output_file_name.data()))) {
-        put_console_text(ConsoleStream::error, output_open_failure);
-        end_run(1);
+    if (run_settings.lod_output) {
+        if (!is_document(run_settings.output_file_name))
+            run_settings.output_stream = create_text_output(run_settings.output_file_name.data());
+        end_run_unless_open(run_settings.output_stream, output_open_failure);
     }
     // The temporary file may lie in a directory that others write to.
-    if (run_settings.view_output &&
-        (names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data()) ||
-         !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data()))) {
-        put_console_text(ConsoleStream::error, temporary_open_failure);
-        end_run(1);
+    if (run_settings.view_output) {
+        if (!is_document(run_settings.temporary_file_name))
+            run_settings.temporary_stream = create_private_text_output(run_settings.temporary_file_name.data());
+        end_run_unless_open(run_settings.temporary_stream, temporary_open_failure);
     }
 }
 
@@ -118,7 +131,7 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
 
 [[noreturn]] void close_run()
 {
-    close_binary_input(run_settings.document_stream);
+    run_settings.document_stream = {};
     bool written = true;
     if (run_settings.lod_output)
         written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);

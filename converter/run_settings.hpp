@@ -32,6 +32,9 @@ struct RunSettings {
 
 extern RunSettings run_settings;
 
+// Closes every stream of the run that is open, as the orderly exit does.
+void close_run_streams();
+
 // The orderly exit: closes every stream that is open and ends with status.
 // Deletes no file.
 [[noreturn]] void end_run(int status);

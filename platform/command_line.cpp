@@ -35,11 +35,7 @@ void report_refusal(SplitOutcome outcome)
 // As the command interpreter did: the file exists, empty, before the program is sought.
 bool empty_output_file(const char* name)
 {
-    TextOutput output;
-    if (!create_text_output(output, name))
-        return false;
-    close_text_output(output);
-    return true;
+    return is_open(create_text_output(name));
 }
 
 int refuse_output_file(std::string_view name)

@@ -19,8 +19,8 @@ constexpr const char* memory_short_text =
 
 bool load_text(const char* file_name)
 {
-    TextInput input;
-    if (!open_text_input(input, file_name))
+    TextInput input = open_text_input(file_name);
+    if (!is_open(input))
         return false;
     int k = 0;
     for (;;) {
@@ -44,7 +44,6 @@ bool load_text(const char* file_name)
         if (k > text_lines.last_line)
             break;
     }
-    close_text_input(input);
     text_lines.last_line = static_cast<std::int16_t>(k - 1);
     return true;
 }

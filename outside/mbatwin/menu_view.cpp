@@ -111,8 +111,8 @@ void move_choice(KeyCode key, int line_count, MenuPosition& position)
 
 bool load_menu_lines(const char* file_name, std::vector<std::string>& lines)
 {
-    TextInput input;
-    if (!open_text_input(input, file_name))
+    TextInput input = open_text_input(file_name);
+    if (!is_open(input))
         return false;
     std::array<char, piece_capacity_bytes> piece{};
     std::string line;
@@ -128,7 +128,6 @@ bool load_menu_lines(const char* file_name, std::vector<std::string>& lines)
     // A last line without a line feed is a line too.
     if (!line.empty())
         lines.push_back(line);
-    close_text_input(input);
     return true;
 }
 

@@ -18,13 +18,12 @@ namespace {
 // Every line read_text_line gives, with the end indicator as it stood after each read.
 std::vector<std::pair<std::string, bool>> read_all_lines(const fs::path& path, std::size_t capacity)
 {
-    TextInput input;
-    EXPECT_TRUE(open_text_input(input, path.c_str()));
+    TextInput input = open_text_input(path.c_str());
+    EXPECT_TRUE(is_open(input));
     std::vector<std::pair<std::string, bool>> lines;
     std::vector<char> buffer(capacity);
     while (read_text_line(input, buffer))
         lines.emplace_back(buffer.data(), text_input_ended(input));
-    close_text_input(input);
     return lines;
 }
 
@@ -57,37 +56,34 @@ TEST(TextModeReadTest, LongLinesComeInPiecesOfTheCapacityLessOne)
 TEST(TextModeReadTest, DirectoryCannotBeOpened)
 {
     const fs::path dir = scratch_directory("text-mode");
-    TextInput text;
-    BinaryInput binary;
-    EXPECT_FALSE(open_text_input(text, dir.c_str()));
-    EXPECT_FALSE(open_binary_input(binary, dir.c_str()));
+    EXPECT_FALSE(is_open(open_text_input(dir.c_str())));
+    EXPECT_FALSE(is_open(open_binary_input(dir.c_str())));
 }
 
 TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
 {
     const fs::path file = scratch_directory("text-mode") / "out.txt";
     write_whole_file(file, "old contents that must go");
-    TextOutput output;
-    ASSERT_TRUE(create_text_output(output, file.c_str()));
+    TextOutput output = create_text_output(file.c_str());
+    ASSERT_TRUE(is_open(output));
     write_text(output, "a\nb\n\nc");
-    close_text_output(output);
+    EXPECT_TRUE(close_text_output(output));
     EXPECT_EQ(read_whole_file(file), "a\r\nb\r\n\r\nc");
 }
 
 TEST(PrivateTextOutputTest, NewFileIsPrivateAndOwnFileIsEmptied)
 {
     const fs::path dir = scratch_directory("text-mode");
-    TextOutput output;
-    ASSERT_TRUE(create_private_text_output(output, (dir / "new").c_str()));
-    close_text_output(output);
+    ASSERT_TRUE(is_open(create_private_text_output((dir / "new").c_str())));
     struct stat status {};
     ASSERT_EQ(stat((dir / "new").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     write_whole_file(dir / "old", "previous run");
-    ASSERT_TRUE(create_private_text_output(output, (dir / "old").c_str()));
+    TextOutput output = create_private_text_output((dir / "old").c_str());
+    ASSERT_TRUE(is_open(output));
     write_text(output, "x\n");
-    close_text_output(output);
+    EXPECT_TRUE(close_text_output(output));
     EXPECT_EQ(read_whole_file(dir / "old"), "x\r\n");
 }
 
@@ -101,9 +97,57 @@ TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir / "directory");
     for (const char* name : {"link", "hard-link", "dangling", "fifo", "directory"}) {
-        TextOutput output;
-        EXPECT_FALSE(create_private_text_output(output, (dir / name).c_str())) << name;
+        EXPECT_FALSE(is_open(create_private_text_output((dir / name).c_str()))) << name;
     }
     EXPECT_EQ(read_whole_file(dir / "victim"), "precious");
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST(TextModeWriteTest, LinesInTheBufferAndAcrossItsEndComeOutWhole)
+{
+    const fs::path file = scratch_directory("text-mode") / "out.txt";
+    TextOutput output = create_text_output(file.c_str());
+    ASSERT_TRUE(is_open(output));
+    std::string expected;
+    // Enough lines of a few lengths to cross the buffer's end several times.
+    for (std::size_t n = 0; expected.size() < 3 * stream_buffer_bytes; ++n) {
+        const std::string line(n % 97, static_cast<char>('a' + n % 26));
+        if (n % 2 == 0) {
+            const std::span<char> room = line_room(output, 100);
+            ASSERT_EQ(room.size(), 100u);
+            std::copy(line.begin(), line.end(), room.begin());
+            end_line_in_room(output, line.size());
+        } else {
+            write_line(output, line);
+        }
+        expected += line + "\r\n";
+    }
+    write_line(output, std::string(2 * stream_buffer_bytes, 'z'));
+    expected += std::string(2 * stream_buffer_bytes, 'z') + "\r\n";
+    EXPECT_TRUE(close_text_output(output));
+    EXPECT_EQ(read_whole_file(file), expected);
+}
+
+TEST(TextModeWriteTest, AHandleMovedOrReplacedWritesWhatItHeldOnce)
+{
+    const fs::path dir = scratch_directory("text-mode");
+    TextOutput first = create_text_output((dir / "first").c_str());
+    write_text(first, "one\n");
+    TextOutput moved = std::move(first);
+    EXPECT_FALSE(is_open(first));
+    write_text(moved, "two\n");
+    moved = create_text_output((dir / "second").c_str());
+    EXPECT_EQ(read_whole_file(dir / "first"), "one\r\ntwo\r\n");
+    write_text(moved, "three");
+    moved = {};
+    EXPECT_EQ(read_whole_file(dir / "second"), "three");
+}
+
+TEST(TextModeWriteTest, AFullDiskIsReportedWhenTheFileIsClosed)
+{
+    TextOutput output = create_text_output("/dev/full");
+    ASSERT_TRUE(is_open(output));
+    write_text(output, "lost\n");
+    EXPECT_FALSE(close_text_output(output));
+    EXPECT_FALSE(is_open(output));
 }
