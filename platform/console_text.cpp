@@ -19,7 +19,7 @@ std::FILE* file_of(ConsoleStream stream)
 
 void start_console()
 {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     console_is_utf8 = locale_is_utf8();
     // Unbuffered, so a message without a line end shows before a child starts.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
