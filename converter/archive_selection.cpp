@@ -8,13 +8,14 @@
 #include <cstdio>
 #include <string_view>
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/command_line.hpp"
 #include "platform/console_text.hpp"
 #include "platform/directory_entry.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -27,42 +28,6 @@ constexpr char selection_file_name[] = "_OASDIR.TXT";
 constexpr std::size_t selection_line_capacity_bytes = 1024;
 using SelectionLine = std::array<char, selection_line_capacity_bytes>;
 
-// "\n書庫内の文書題名ファイル(OASDIR.TXT)の検索"
-constexpr std::string_view seeking_title_list_text =
-    "\n\x8f\x91\x8c\xc9\x93\xe0\x82\xcc\x95\xb6\x8f\x91\x91\xe8\x96\xbc\x83t\x83@\x83" "C\x83\x8b(OASDIR.TXT)\x82\xcc\x8c\x9f\x8d\xf5";
-// "書庫内の文書題名ファイル(MOBPILOT.DAT)の検索"
-constexpr std::string_view seeking_second_title_list_text =
-    "\x8f\x91\x8c\xc9\x93\xe0\x82\xcc\x95\xb6\x8f\x91\x91\xe8\x96\xbc\x83t\x83@\x83" "C\x83\x8b(MOBPILOT.DAT)\x82\xcc\x8c\x9f\x8d\xf5";
-// "格納OASYS文書情報(OASDIR.TXT/MOBPILOT.DAT)の解凍取得に失敗\n"
-constexpr std::string_view no_title_list_text =
-    "\x8ai\x94[OASYS\x95\xb6\x8f\x91\x8f\xee\x95\xf1(OASDIR.TXT/MOBPILOT.DAT)\x82\xcc\x89\xf0\x93\x80\x8e\xe6\x93\xbe\x82\xc9\x8e\xb8\x94s\n";
-// "\nファイル選択情報の取り出しに失敗したのかな？。\n"
-constexpr std::string_view title_selection_unreadable_text =
-    "\n\x83t\x83@\x83" "C\x83\x8b\x91I\x91\xf0\x8f\xee\x95\xf1\x82\xcc\x8e\xe6\x82\xe8\x8fo\x82\xb5\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xbd\x82\xcc\x82\xa9\x82\xc8\x81H\x81" "B\n";
-// "\nファイル選択情報が何も無かったみたい！。\n"
-constexpr std::string_view title_selection_empty_text =
-    "\n\x83t\x83@\x83" "C\x83\x8b\x91I\x91\xf0\x8f\xee\x95\xf1\x82\xaa\x89\xbd\x82\xe0\x96\xb3\x82\xa9\x82\xc1\x82\xbd\x82\xdd\x82\xbd\x82\xa2\x81I\x81" "B\n";
-// "\n選択ファイルの解凍に失敗しました！。\n"
-constexpr std::string_view member_not_extracted_text =
-    "\n\x91I\x91\xf0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x89\xf0\x93\x80\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81I\x81" "B\n";
-// "書庫内の情報が取り出せなかったみたい！。\n"
-constexpr std::string_view listing_selection_unreadable_text =
-    "\x8f\x91\x8c\xc9\x93\xe0\x82\xcc\x8f\xee\x95\xf1\x82\xaa\x8e\xe6\x82\xe8\x8fo\x82\xb9\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x82\xdd\x82\xbd\x82\xa2\x81I\x81" "B\n";
-// "\n選択してくれなきゃ変換出来ないよ！。\n"
-constexpr std::string_view listing_selection_empty_text =
-    "\n\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xea\x82\xc8\x82\xab\x82\xe1\x95\xcf\x8a\xb7\x8fo\x97\x88\x82\xc8\x82\xa2\x82\xe6\x81I\x81" "B\n";
-
-// The menu commands, byte for byte.
-// "mbatwin -N4 -o$0 -TＯＡＳＹＳ文書の選択 OASDIR.TXT > _OASDIR.TXT"
-constexpr std::string_view title_menu_command =
-    "mbatwin -N4 -o$0 -T\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xcc\x91I\x91\xf0 OASDIR.TXT > _OASDIR.TXT";
-// "mbatwin -o$0 -TＯＡＳＹＳ文書の選択 MOBPILOT.DAT > _OASDIR.TXT"
-constexpr std::string_view second_title_menu_command =
-    "mbatwin -o$0 -T\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xcc\x91I\x91\xf0 MOBPILOT.DAT > _OASDIR.TXT";
-// "mbatwin -T\"書庫内ファイルの選択\" -O\"$0\" OASDIR.TXT  > _OASDIR.TXT"
-constexpr std::string_view listing_menu_command =
-    "mbatwin -T\"\x8f\x91\x8c\xc9\x93\xe0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x91I\x91\xf0\" -O\"$0\" OASDIR.TXT  > _OASDIR.TXT";
-
 // How a path reads the member's name from the selection line.
 enum class MemberRule { document_number, first_word, whole_line };
 
@@ -74,13 +39,13 @@ struct SelectionPath {
     std::string_view empty_text;
 };
 
-constexpr SelectionPath title_path{title_list_name, title_menu_command, MemberRule::document_number,
-                                   title_selection_unreadable_text, title_selection_empty_text};
-constexpr SelectionPath second_title_path{second_title_list_name, second_title_menu_command, MemberRule::first_word,
-                                          title_selection_unreadable_text, title_selection_empty_text};
+constexpr SelectionPath title_path{title_list_name, tesk_message::title_menu_command, MemberRule::document_number,
+                                   tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
+constexpr SelectionPath second_title_path{second_title_list_name, tesk_message::second_title_menu_command, MemberRule::first_word,
+                                          tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
 // The archive's listing is written to the first title list's name.
-constexpr SelectionPath listing_path{title_list_name, listing_menu_command, MemberRule::whole_line,
-                                     listing_selection_unreadable_text, listing_selection_empty_text};
+constexpr SelectionPath listing_path{title_list_name, tesk_message::listing_menu_command, MemberRule::whole_line,
+                                     tesk_message::listing_selection_unreadable, tesk_message::listing_selection_empty};
 
 void say(std::string_view sjis_text)
 {
@@ -105,19 +70,17 @@ bool run_extraction(std::string_view wanted)
     return run_program(arguments) == 0;
 }
 
-// A name that can only mean a file in the current directory: not empty, not "."
-// or "..", no '/', and no '\' but the second byte of a Shift-JIS character.
+// A name that can only mean a visible file in the current directory: not empty,
+// not beginning with '.' (neither "." nor ".." nor a hidden file such as a
+// planted .profile), no '/', and no '\' but the second byte of a Shift-JIS character.
 bool is_bare_member_name(std::string_view name)
 {
     // A '/' is never a trail byte, so even one behind a lead byte is a separator.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
         return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (is_sjis_lead(static_cast<std::uint8_t>(name[i])))
-            ++i;
-        else if (name[i] == '\\')
+    for (std::size_t at = 0; at < name.size(); at = sjis_step(name, at, SjisTrail::any_byte))
+        if (name[at] == '\\')
             return false;
-    }
     return true;
 }
 
@@ -221,7 +184,7 @@ void take_title_path(const SelectionPath& path)
     take_pick(path, line);
     member_name(path.rule, text_of(line), member);
     if (!extract_member(member))
-        give_up(member_not_extracted_text);
+        give_up(tesk_message::member_not_extracted);
     run_settings.from_archive = true;
     copy_text(run_settings.document_name, text_of(member));
 }
@@ -247,16 +210,16 @@ void take_listing_path()
 
 void select_archive_document()
 {
-    say(seeking_title_list_text);
+    say(tesk_message::seeking_title_list);
     if (run_extraction(title_list_name)) {
         take_title_path(title_path);
         return;
     }
-    say(seeking_second_title_list_text);
+    say(tesk_message::seeking_second_title_list);
     if (run_extraction(second_title_list_name)) {
         take_title_path(second_title_path);
         return;
     }
-    say(no_title_list_text);
+    say(tesk_message::no_title_list);
     take_listing_path();
 }

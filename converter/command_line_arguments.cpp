@@ -5,7 +5,7 @@
 #include "converter/archive_selection.hpp"
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 

@@ -10,34 +10,17 @@
 #include "converter/option_letters.hpp"
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_requests.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
 
-constexpr std::array<std::string_view, 6> usage_pieces{
-    "\n", " how to use ", "TESKv0.26 ", " : ", "tesk [-[imc][rd]] filename\n", "\n",
-};
-// The .LOD progress line names two files, one piece each.
-constexpr std::string_view lod_progress_format = "\n Please wait !!  Now converting %s";
-constexpr std::string_view lod_progress_target_format = " to %s \n";
-constexpr std::string_view temporary_progress_format = "\n Please wait !!  Now converting %s to tempolary file\n";
-// "\n出力ファイルがオープンできません。\n"
-constexpr std::string_view output_open_failure =
-    "\n\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
-// "\n一時ファイルがオープンできません。\n"
-constexpr std::string_view temporary_open_failure =
-    "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
-constexpr std::string_view write_failure_format = "\ntesk: %s could not be written completely\n";
-// "%sはカルク文書等の通常外の文書みたいですね！\n\n"
-constexpr std::string_view no_text_lines_notice_format =
-    "%s\x82\xcd\x83J\x83\x8b\x83N\x95\xb6\x8f\x91\x93\x99\x82\xcc\x92\xca\x8f\xed\x8aO\x82\xcc\x95\xb6\x8f\x91\x82\xdd\x82\xbd\x82\xa2\x82\xc5\x82\xb7\x82\xcb\x81I\n\n";
-
 [[noreturn]] void show_usage()
 {
-    for (std::string_view piece : usage_pieces)
-        put_console_text(ConsoleStream::error, piece);
+    put_console_text(ConsoleStream::error, tesk_message::usage);
     end_run(0);
 }
 
@@ -54,11 +37,11 @@ void show_progress()
 {
     const std::string_view document = text_of(run_settings.document_name);
     if (!run_settings.lod_output) {
-        put_console_format(ConsoleStream::output, temporary_progress_format, document);
+        put_console_format(ConsoleStream::output, tesk_message::temporary_progress_format, document);
         return;
     }
-    put_console_format(ConsoleStream::output, lod_progress_format, document);
-    put_console_format(ConsoleStream::output, lod_progress_target_format, text_of(run_settings.output_file_name));
+    put_console_format(ConsoleStream::output, tesk_message::lod_progress_format, document);
+    put_console_format(ConsoleStream::output, tesk_message::lod_progress_target_format, text_of(run_settings.output_file_name));
 }
 
 // Creating a file that is the document itself (tesk -c A.LOD) would empty it unread.
@@ -83,13 +66,13 @@ void open_streams()
     if (run_settings.lod_output) {
         if (!is_document(run_settings.output_file_name))
             run_settings.output_stream = create_text_output(run_settings.output_file_name.data());
-        end_run_unless_open(run_settings.output_stream, output_open_failure);
+        end_run_unless_open(run_settings.output_stream, tesk_message::output_open_failure);
     }
     // The temporary file may lie in a directory that others write to.
     if (run_settings.view_output) {
         if (!is_document(run_settings.temporary_file_name))
             run_settings.temporary_stream = create_private_text_output(run_settings.temporary_file_name.data());
-        end_run_unless_open(run_settings.temporary_stream, temporary_open_failure);
+        end_run_unless_open(run_settings.temporary_stream, tesk_message::temporary_open_failure);
     }
 }
 
@@ -99,10 +82,11 @@ void write_closing_lines(TextOutput& output)
 {
     const std::string_view document = text_of(run_settings.document_name);
     if (document_layout.line_width == 0) {
-        const std::size_t at = no_text_lines_notice_format.find("%s");
-        std::string notice(no_text_lines_notice_format.substr(0, at));
+        const std::string_view format = tesk_message::no_text_lines_notice_format;
+        const std::size_t at = format.find("%s");
+        std::string notice(format.substr(0, at));
         notice.append(document);
-        notice.append(no_text_lines_notice_format.substr(at + 2));
+        notice.append(format.substr(at + 2));
         write_text(output, notice);
     }
     write_text(output, std::string(document) + "\n");
@@ -125,8 +109,17 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     write_closing_lines(output);
     if (close_text_output(output))
         return true;
-    put_console_format(ConsoleStream::error, write_failure_format, text_of(name));
+    put_console_format(ConsoleStream::error, tesk_message::write_failure_format, text_of(name));
     return false;
+}
+
+// 0 for a whole text, 3 for a text written whole but incomplete, as its document
+// ended early; 1 when no text could be written.
+int run_status(bool written)
+{
+    if (!written)
+        return 1;
+    return document_end.early ? 3 : 0;
 }
 
 [[noreturn]] void close_run()
@@ -147,7 +140,10 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     // then the only whole copy the user has.
     if (run_settings.from_archive && written)
         delete_file(run_settings.document_name.data());
-    end_run(written ? 0 : 1);
+    // After the viewer, so that its screen does not hide the line.
+    if (document_end.early)
+        report_early_end();
+    end_run(run_status(written));
 }
 
 }  // namespace
@@ -156,6 +152,9 @@ void run_converter(std::span<const char* const> arguments)
 {
     if (arguments.size() <= 1)
         show_usage();
+    // "--help" and "--version" alone; beside anything else they are option arguments.
+    if (answer_standard_request(static_cast<int>(arguments.size()), arguments.data(), "tesk", tesk_message::usage))
+        end_run(0);
     take_program_path();
     take_arguments(arguments.subspan(1));
     settle_names();

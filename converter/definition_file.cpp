@@ -8,6 +8,7 @@
 #include "converter/external_chars.hpp"
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 #include "text/bounded_text.hpp"
 #include "text/kanji_codes.hpp"
@@ -21,11 +22,6 @@ constexpr int cells_a_line = 16;
 constexpr std::size_t first_cell_column = 8;  // columns 0-7 hold a label
 constexpr std::size_t columns_a_cell = 3;     // marker, first byte, second byte
 constexpr char jis_marker = '=';
-
-// "定義ファイルの読出しに異常が発生\n"
-constexpr std::string_view read_failure_message =
-    "\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xC7\x8F\x6F\x82\xB5\x82\xC9\x88\xD9\x8F\xED\x82\xAA"
-    "\x94\xAD\x90\xB6\n";
 
 std::array<char, definition_line_buffer_bytes> line_buffer{};
 
@@ -65,7 +61,7 @@ void read_external_char_lines()
     for (int group = 0; group < ext_group_count; ++group) {
         for (int line = 0; line < lines_a_group; ++line) {
             if (!read_definition_line()) {
-                put_console_text(ConsoleStream::error, read_failure_message);
+                put_console_text(ConsoleStream::error, tesk_message::definition_read_failure);
                 end_run(1);
             }
             for (int cell = 0; cell < cells_a_line; ++cell)

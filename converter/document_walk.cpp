@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "converter/line_conversion.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/byte_run.hpp"
 
 DocumentLayout document_layout;
+DocumentEnd document_end;
 
 namespace {
 
@@ -38,36 +41,34 @@ constexpr std::size_t last_block_number_at = 0xFC;
 constexpr std::size_t end_block_number_at = 0xFE;
 constexpr std::size_t record_attribute_flag_from_end = 4;
 
-// Shift-JIS texts.
-constexpr std::string_view type1_line = " type 1 OASYS binary document\n";
-constexpr std::string_view type2_line = " type 2 OASYS binary document\n";
-// " 誤変換をする場合がありますが処理を続けます。\n\n"
-constexpr std::string_view misconversion_warning =
-    " \x8C\xEB\x95\xCF\x8A\xB7\x82\xF0\x82\xB7\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB7\x82\xAA\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81\x42\n\n";
-// "\nＯＡＳＹＳ文書ではありません。\n"
-constexpr std::string_view not_oasys_message =
-    "\n\x82\x6E\x82\x60\x82\x72\x82\x78\x82\x72\x95\xB6\x8F\x91\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1\x81\x42\n";
 constexpr std::string_view reverse_red = "\x1b[7;31m";
 constexpr std::string_view attributes_off = "\x1b[0m";
 constexpr std::string_view line_wrap_on = "\x1b[?7h";
-constexpr std::string_view title_open = "\x81\x77";   // 『
-constexpr std::string_view title_close = "\x81\x78";  // 』
-// "%s  第%d版  %d半角文字／行\n"
-constexpr const char* header_line_format = "%s  \x91\xE6%d\x94\xC5  %d\x94\xBC\x8A\x70\x95\xB6\x8E\x9A\x81\x5E\x8D\x73\n";
 
 // The walk's buffers. The header pieces are read into the block buffer's first bytes.
 std::array<std::uint8_t, block_bytes> block_buffer{};
 std::array<std::uint8_t, line_buffer_bytes> line_buffer{};
 std::array<std::uint8_t, attribute_buffer_bytes> attribute_buffer{};
 
-// Reads one header piece. Bytes missing at the end of a short document read as zeros.
+// Notes the document's end where the walk still wanted bytes, with the read
+// error that ended it, if any.
+void note_early_end(std::uint16_t whole_blocks)
+{
+    if (document_end.early)
+        return;
+    document_end.early = true;
+    document_end.whole_blocks = whole_blocks;
+    document_end.read_error = read_error_of(run_settings.document_stream);
+}
+
+// Reads one header piece. Bytes missing at the end of a short document read as
+// zeros; a header cut short is an early end.
 void read_header_piece()
 {
     const std::span<std::uint8_t> piece(block_buffer.data(), header_piece_bytes);
     std::fill(piece.begin(), piece.end(), 0);
-    read_bytes(run_settings.document_stream, piece);
+    if (read_bytes(run_settings.document_stream, piece) < header_piece_bytes)
+        note_early_end(0);
 }
 
 bool piece_starts_with(std::string_view mark)
@@ -88,13 +89,26 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
     document_layout.line_width = static_cast<std::uint16_t>(2 * line_cells);
 }
 
-[[noreturn]] void refuse_document()
+// A document whose first bytes cannot be read is not called "no OASYS document".
+[[noreturn]] void refuse_unreadable_document()
 {
     run_settings.document_stream = {};
-    put_console_bytes(ConsoleStream::output, reverse_red);
-    put_console_text(ConsoleStream::output, not_oasys_message);
-    put_console_bytes(ConsoleStream::output, attributes_off);
-    put_console_bytes(ConsoleStream::output, line_wrap_on);
+    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
+    end_run(1);
+}
+
+// The message shows in reverse red, then the attributes and line wrap are put
+// back; the sequences go to a terminal only.
+[[noreturn]] void refuse_document()
+{
+    if (document_end.read_error != 0)
+        refuse_unreadable_document();
+    run_settings.document_stream = {};
+    put_console_decoration(ConsoleStream::output, reverse_red);
+    put_console_text(ConsoleStream::output, tesk_message::not_oasys_document);
+    put_console_decoration(ConsoleStream::output, attributes_off);
+    put_console_decoration(ConsoleStream::output, line_wrap_on);
     end_run(1);
 }
 
@@ -108,9 +122,9 @@ void convert_title()
     const std::string_view title = convert_line_record(line_buffer.data(), attribute_buffer.data(), title_bytes);
     run_settings.trim_trailing_blanks = trimming;
     std::span<char> bracketed(document_layout.bracketed_title);
-    copy_text(bracketed, title_open);
+    copy_text(bracketed, tesk_message::title_open);
     append_text(bracketed, title);
-    append_text(bracketed, title_close);
+    append_text(bracketed, tesk_message::title_close);
 }
 
 void compute_block_count()
@@ -134,7 +148,7 @@ void write_to_text_files(std::string_view text)
 void put_header_line()
 {
     std::array<char, header_line_capacity_bytes> line{};
-    std::snprintf(line.data(), line.size(), header_line_format, document_layout.bracketed_title.data(),
+    std::snprintf(line.data(), line.size(), tesk_message::header_line_format, document_layout.bracketed_title.data(),
                   int{document_layout.edition}, int{document_layout.line_width});
     const std::string_view text = text_of(line);
     put_console_text(ConsoleStream::output, text);
@@ -149,18 +163,24 @@ void put_header_line()
 struct Walk {
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
+    std::size_t block_bytes_held = 0;  // 1024; fewer in a block cut by the end of the document
 };
 
 Walk walk;
 
-// Reads the next whole block; false when fewer than 1024 bytes come. Nothing
-// of a partial block is kept.
+// Reads the next block; false when not a byte of it comes. A block of fewer
+// than 1024 bytes is the document's cut end: its bytes are kept for their whole
+// records, zeros behind them, and the end is noted. An end exactly at a block
+// boundary is the walk's normal end, unless a read error caused it.
 bool read_block()
 {
-    if (read_bytes(run_settings.document_stream, block_buffer) < block_bytes) {
-        block_buffer.fill(0);
+    const std::size_t got = read_bytes(run_settings.document_stream, block_buffer);
+    std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
+    walk.block_bytes_held = got;
+    if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0))
+        note_early_end(walk.blocks_read);
+    if (got == 0)
         return false;
-    }
     ++walk.blocks_read;
     return true;
 }
@@ -175,6 +195,13 @@ bool slot_fits(std::size_t slot)
     return (slot + 1) * document_layout.record_length <= block_bytes;
 }
 
+// The slot is whole in the block read: always in a whole block, only before the
+// cut in the document's cut end.
+bool slot_held(std::size_t slot)
+{
+    return (slot + 1) * document_layout.record_length <= walk.block_bytes_held;
+}
+
 void copy_slot(std::uint8_t* destination)
 {
     copy_run(block_buffer.data(), destination, walk.slot * document_layout.record_length, document_layout.record_length);
@@ -182,14 +209,21 @@ void copy_slot(std::uint8_t* destination)
 }
 
 // The attribute record in the slot after the line; when the line took the
-// block's last slot, it is slot 0 of the next block, and a document that ends
-// there ends the run.
+// block's last slot, it is slot 0 of the next block. An attribute record that
+// the document's end cuts or leaves out reads as zeros, and ends the walk.
 void take_attribute_record()
 {
     if (!slot_fits(walk.slot)) {
-        if (!read_block())
-            end_run(1);
+        if (!read_block()) {
+            note_early_end(walk.blocks_read);
+            std::fill_n(attribute_buffer.begin(), document_layout.record_length, 0);
+            return;
+        }
         walk.slot = 0;
+    }
+    if (!slot_held(walk.slot)) {
+        std::fill_n(attribute_buffer.begin(), document_layout.record_length, 0);
+        return;
     }
     copy_slot(attribute_buffer.data());
 }
@@ -232,12 +266,13 @@ bool in_last_block()
     return walk.blocks_read >= document_layout.block_count;
 }
 
-// Walks the slots of the block in the buffer. In the last block only
-// last_block_records slots are taken, attribute records counted, but always one.
+// Walks the slots of the block in the buffer, as far as they are held. In the
+// last block only last_block_records slots are taken, attribute records
+// counted, but always one.
 void walk_block()
 {
     walk.slot = 0;
-    while (slot_fits(walk.slot)) {
+    while (slot_held(walk.slot)) {
         convert_and_write_line(take_line_record());
         if (in_last_block() && walk.slot >= document_layout.last_block_records)
             return;
@@ -246,17 +281,31 @@ void walk_block()
 
 }  // namespace
 
+void report_early_end()
+{
+    const std::uint16_t count = document_end.whole_blocks;
+    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
+    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    if (document_end.read_error == 0) {
+        put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
+        return;
+    }
+    const std::string how_far = blocks + " (" + std::string(error_reason(document_end.read_error)) + ")";
+    put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
+}
+
 void identify_document()
 {
+    document_end = {};
     read_header_piece();
     if (piece_starts_with(type1_mark)) {
         document_layout.type = 1;
-        put_console_text(ConsoleStream::output, type1_line);
+        put_console_text(ConsoleStream::output, tesk_message::type1_line);
         read_header_piece();
     } else if (piece_starts_with(type2_mark)) {
         document_layout.type = 2;
-        put_console_text(ConsoleStream::output, type2_line);
-        put_console_text(ConsoleStream::output, misconversion_warning);
+        put_console_text(ConsoleStream::output, tesk_message::type2_line);
+        put_console_text(ConsoleStream::output, tesk_message::misconversion_warning);
         set_record_geometry(block_buffer[type2_record_cells_at], block_buffer[type2_line_cells_at]);
     } else {
         refuse_document();
@@ -287,7 +336,8 @@ void walk_document_blocks()
     attribute_buffer.fill(0);
     take_external_chars();
     walk = {};
-    while (read_block()) {
+    // After an early end (a cut header included) nothing more is read.
+    while (!document_end.early && read_block()) {
         if (is_skipped_block())
             continue;  // a skipped block still counts, and the next block is always read
         walk_block();

@@ -19,7 +19,24 @@ struct DocumentLayout {
 
 extern DocumentLayout document_layout;
 
-// Each reads run_settings.document_stream and writes to the open text streams.
+// Where the document ended, when it ended before the walk was done with it: inside
+// the header area, inside a block (its whole records are converted, a record cut
+// by the end is not), or where the block holding a straddling attribute record
+// should have begun; or on a read error.
+struct DocumentEnd {
+    bool early = false;
+    std::uint16_t whole_blocks = 0;  // whole blocks read before the end
+    int read_error = 0;              // the system's error number; 0 when the file just ended
+};
+
+extern DocumentEnd document_end;
+
+// Each reads run_settings.document_stream and writes to the open text streams;
+// they note in document_end a document that ends early. A document whose first
+// piece cannot be read ends the run with status 1 and the system's reason.
 void identify_document();
 void read_document_header();
 void walk_document_blocks();
+// One line on standard error: the document ended early, after how many whole
+// blocks, with the system's reason when a read failed, and the text is incomplete.
+void report_early_end();

@@ -1,12 +1,14 @@
 #include "converter/output_names.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
 #include "platform/program_path.hpp"
 #include "text/bounded_text.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/file_extension.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -26,7 +28,13 @@ bool is_separator(char byte)
 
 std::size_t last_separator(std::string_view name)
 {
-    return name.find_last_of(separators);
+    std::size_t found = std::string_view::npos;
+    // Only a valid trail byte is taken with its lead: a '/' never is one, so
+    // the '/' behind a UTF-8 character's bytes still separates.
+    for (std::size_t at = 0; at < name.size(); at = sjis_step(name, at, SjisTrail::valid_only))
+        if (is_separator(name[at]))
+            found = at;
+    return found;
 }
 
 void take_program_path()

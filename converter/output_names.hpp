@@ -3,8 +3,9 @@
 #pragma once
 #include <string_view>
 
-// The position of the last '/' or '\' in name, byte by byte (so a Shift-JIS
-// trail byte 0x5C counts); npos when there is none.
+// The position of the last directory separator in name; npos when there is none.
+// A '/' always separates; a '\' unless it is the trail byte of a Shift-JIS pair
+// (a lead byte followed by a valid trail byte), so 表 (95 5C) stays whole.
 std::size_t last_separator(std::string_view name);
 // definition_file_name starts as the running program's own path.
 void take_program_path();

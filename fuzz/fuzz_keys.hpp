@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
 
 // Up to count keys from data + at, as far as the input goes; at moves behind
 // them. The two lowest bits are cleared, as every key read has them.
@@ -12,6 +12,6 @@ inline std::vector<KeyCode> fuzz_keys(const std::uint8_t* data, std::size_t size
 {
     std::vector<KeyCode> keys;
     for (std::size_t n = 0; n < count && at + 1 < size; ++n, at += 2)
-        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & 0xFFFC));
+        keys.push_back(static_cast<KeyCode>((data[at] << 8 | data[at + 1]) & key_read_mask));
     return keys;
 }

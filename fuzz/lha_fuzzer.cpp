@@ -30,7 +30,7 @@ std::string first_member_name()
     if (const LHAFileHeader* header = next_file_member(archive))
         name = member_file_name(*header);
     close_archive(archive);
-    return is_bare_file_name(name) && name != archive_name ? name : std::string{};
+    return is_extractable_name(name) && name != archive_name ? name : std::string{};
 }
 
 void empty_work_directory()

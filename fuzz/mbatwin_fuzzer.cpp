@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = size_bytes;
     const std::vector<KeyCode> keys = fuzz_keys(data, size, at, data[2]);
     std::vector<std::string> lines;
-    if (!write_fuzz_input(list_path, data + at, size - at) || !load_menu_lines(list_path.c_str(), lines))
+    if (!write_fuzz_input(list_path, data + at, size - at) || load_menu_lines(list_path.c_str(), lines) != MenuListRead::read)
         return 0;
     start_console_double(data[0], data[1], keys);
     const int chosen = run_menu("\x82n\x82`\x82r\x82x\x82r", lines);

@@ -4,92 +4,22 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/limits.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/program_path.hpp"
-#include "text/bounded_text.hpp"
 
 extern char** environ;
 
 namespace {
 
 using PathBuffer = std::array<char, name_capacity_bytes>;
-
-constexpr std::string_view helper_from_program_dir = TESK_HELPER_FROM_BIN;
-
-bool is_runnable_file(const char* path)
-{
-    struct stat status {};
-    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
-}
-
-// Puts directory/name into path_out when that is a runnable file. Only absolute
-// directories count: an empty or relative entry would mean the current directory.
-bool try_directory(std::string_view directory, std::string_view name, std::span<char> path_out)
-{
-    if (directory.empty() || directory.front() != '/')
-        return false;
-    if (!copy_text(path_out, directory) || (directory.back() != '/' && !append_text(path_out, "/")) ||
-        !append_text(path_out, name))
-        return false;
-    return is_runnable_file(path_out.data());
-}
-
-// Tries each directory of a ':'-separated list, in order.
-bool try_directory_list(std::string_view list, std::string_view name, std::span<char> path_out)
-{
-    while (true) {
-        const std::size_t colon = list.find(':');
-        if (try_directory(list.substr(0, colon), name, path_out))
-            return true;
-        if (colon == std::string_view::npos)
-            return false;
-        list.remove_prefix(colon + 1);
-    }
-}
-
-// The running program's directory, without a trailing '/'.
-bool program_directory(PathBuffer& directory)
-{
-    if (!running_program_path(directory))
-        return false;
-    const std::string_view path = text_of(directory);
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return false;
-    directory[slash == 0 ? 1 : slash] = '\0';
-    return true;
-}
-
-bool try_helper_directories(std::string_view name, std::span<char> path_out)
-{
-    if (const char* exec_path = std::getenv("TESK_EXEC_PATH"))
-        return try_directory_list(exec_path, name, path_out);
-    PathBuffer helper_directory{};
-    return program_directory(helper_directory) && append_text(helper_directory, "/") &&
-           append_text(helper_directory, helper_from_program_dir) &&
-           try_directory(text_of(helper_directory), name, path_out);
-}
-
-bool try_program_directory(std::string_view name, std::span<char> path_out)
-{
-    PathBuffer directory{};
-    return program_directory(directory) && try_directory(text_of(directory), name, path_out);
-}
-
-bool try_search_path(std::string_view name, std::span<char> path_out)
-{
-    const char* search_path = std::getenv("PATH");
-    return search_path != nullptr && try_directory_list(search_path, name, path_out);
-}
 
 // SIGINT and SIGQUIT ignored while a child runs, as system() does, so that the
 // parent lives on to delete its files when the user interrupts the child.
@@ -161,19 +91,6 @@ int spawn_and_wait(const char* path, char* const* argv, int standard_output)
 
 }  // namespace
 
-bool find_program(std::string_view name, std::span<char> path_out)
-{
-    if (path_out.empty())
-        return false;
-    path_out[0] = '\0';
-    if (name.empty())
-        return false;
-    if (name.find('/') != std::string_view::npos)
-        return copy_text(path_out, name);
-    return try_helper_directories(name, path_out) || try_program_directory(name, path_out) ||
-           try_search_path(name, path_out);
-}
-
 int run_program(std::span<const std::string_view> arguments, const char* standard_output_file)
 {
     PathBuffer path{};
@@ -184,17 +101,14 @@ int run_program(std::span<const std::string_view> arguments, const char* standar
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    int standard_output = -1;
+    OwnedDescriptor standard_output;
     if (standard_output_file != nullptr) {
-        standard_output = open(standard_output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (standard_output < 0)
+        standard_output = OwnedDescriptor(open(standard_output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!standard_output)
             return -1;
     }
     // What the parent has written shows before anything of the child's.
     std::fflush(stdout);
     std::fflush(stderr);
-    const int result = spawn_and_wait(path.data(), argv.data(), standard_output);
-    if (standard_output >= 0)
-        close(standard_output);
-    return result;
+    return spawn_and_wait(path.data(), argv.data(), standard_output.get());
 }

@@ -3,14 +3,6 @@
 #include <span>
 #include <string_view>
 
-// Finds a program file. A name holding '/' is a path and is taken as it stands.
-// Any other name is looked for in the helper directories (the ':'-separated list
-// in TESK_EXEC_PATH when it is set, else the installation's helper directory
-// beside the running program), then in the running program's own directory, then
-// along PATH; never in the current directory. False when none is found or the
-// result does not fit path_out (which always ends in a zero byte).
-bool find_program(std::string_view name, std::span<char> path_out);
-
 // Starts arguments[0] (found by find_program) with the arguments as separate words
 // and waits for it. With standard_output_file, the child's standard output goes to
 // that file, created or emptied first. While the child runs, SIGINT and SIGQUIT are

@@ -2,9 +2,11 @@
 #include "platform/command_line.hpp"
 #include <array>
 #include <span>
+#include "messages/platform_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
+#include "platform/program_path.hpp"
 #include "platform/text_mode.hpp"
 #include "platform/word_splitter.hpp"
 #include "text/bounded_text.hpp"
@@ -16,13 +18,12 @@ struct RefusalText {
     std::string_view message;
 };
 
-// The first three are the start-up code's own messages for these faults.
 constexpr RefusalText refusal_texts[] = {
-    {SplitOutcome::illegal_escape, "Illegal escape\n"},
-    {SplitOutcome::unmatched_quote, "Unmached quote\n"},
-    {SplitOutcome::too_many_words, "out of memory\n"},
-    {SplitOutcome::too_long, "command line too long\n"},
-    {SplitOutcome::missing_output_file, "no file name after '>'\n"},
+    {SplitOutcome::illegal_escape, platform_message::illegal_escape},
+    {SplitOutcome::unmatched_quote, platform_message::unmatched_quote},
+    {SplitOutcome::too_many_words, platform_message::too_many_words},
+    {SplitOutcome::too_long, platform_message::command_line_too_long},
+    {SplitOutcome::missing_output_file, platform_message::missing_output_file},
 };
 
 void report_refusal(SplitOutcome outcome)
@@ -40,7 +41,7 @@ bool empty_output_file(const char* name)
 
 int refuse_output_file(std::string_view name)
 {
-    put_console_format(ConsoleStream::error, "%s: cannot create the file\n", name);
+    put_console_format(ConsoleStream::error, platform_message::output_file_refused_format, name);
     return -1;
 }
 
@@ -48,14 +49,14 @@ int refuse_output_file(std::string_view name)
 
 int run_command_line(std::string_view line)
 {
-    static CommandWords words;
+    CommandWords words;
     if (SplitOutcome outcome = split_command_line(line, words); outcome != SplitOutcome::split) {
         report_refusal(outcome);
         return -1;
     }
     if (words.word_count == 0)
         return -1;
-    static std::array<char, name_capacity_bytes> output_name;
+    std::array<char, name_capacity_bytes> output_name{};
     if (words.output_redirected && !copy_text(output_name, words.output_file))
         return refuse_output_file(words.output_file);
     std::span<const std::string_view> arguments(words.words.data(), words.word_count);
@@ -66,9 +67,9 @@ int run_command_words(std::span<const std::string_view> words, const char* outpu
 {
     if (output_file != nullptr && !empty_output_file(output_file))
         return refuse_output_file(output_file);
-    static std::array<char, name_capacity_bytes> program_path;
+    std::array<char, name_capacity_bytes> program_path{};
     if (!find_program(words[0], program_path)) {
-        put_console_format(ConsoleStream::error, "%s: program not found\n", words[0]);
+        put_console_format(ConsoleStream::error, platform_message::program_not_found_format, words[0]);
         return -1;
     }
     return run_program(words, output_file);

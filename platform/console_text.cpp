@@ -1,26 +1,37 @@
 #include "platform/console_text.hpp"
 
-#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "platform/sjis_to_utf8.hpp"
+#include "platform/terminal_encoding.hpp"
+#include "text/visible_name.hpp"
 
 namespace {
-
-bool console_is_utf8 = false;
 
 std::FILE* file_of(ConsoleStream stream)
 {
     return stream == ConsoleStream::output ? stdout : stderr;
 }
 
+bool console_is_utf8()
+{
+    return terminal_encoding() == TerminalEncoding::utf8;
+}
+
+bool colour_wanted_on(ConsoleStream stream)
+{
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(fileno(file_of(stream))) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
 }  // namespace
 
 void start_console()
 {
-    std::setlocale(LC_CTYPE, "");
-    console_is_utf8 = locale_is_utf8();
+    decide_terminal_encoding();
     // Unbuffered, so a message without a line end shows before a child starts.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -31,9 +42,15 @@ void put_console_bytes(ConsoleStream stream, std::string_view bytes)
     std::fwrite(bytes.data(), 1, bytes.size(), file_of(stream));
 }
 
+void put_console_decoration(ConsoleStream stream, std::string_view sequence)
+{
+    if (colour_wanted_on(stream))
+        put_console_bytes(stream, sequence);
+}
+
 void put_console_text(ConsoleStream stream, std::string_view sjis_text)
 {
-    if (!console_is_utf8) {
+    if (!console_is_utf8()) {
         put_console_bytes(stream, sjis_text);
         return;
     }
@@ -49,9 +66,10 @@ void put_console_format(ConsoleStream stream, std::string_view sjis_format, std:
         return;
     }
     // One write per piece; the streams are unbuffered, so compose the whole message first.
-    std::string message = console_is_utf8 ? sjis_text_to_utf8(sjis_format.substr(0, at)) : std::string(sjis_format.substr(0, at));
-    message.append(name);
+    std::string message = console_is_utf8() ? sjis_text_to_utf8(sjis_format.substr(0, at)) : std::string(sjis_format.substr(0, at));
+    // The name comes from outside: its control bytes must not reach the terminal.
+    message.append(visible_name(name));
     const std::string_view rest = sjis_format.substr(at + 2);
-    message.append(console_is_utf8 ? sjis_text_to_utf8(rest) : std::string(rest));
+    message.append(console_is_utf8() ? sjis_text_to_utf8(rest) : std::string(rest));
     put_console_bytes(stream, message);
 }

@@ -3,28 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iconv.h>
-#include <langinfo.h>
 
-#include "text/kanji_codes.hpp"
+#include "platform/owned_handles.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
 constexpr std::string_view geta_mark_utf8 = "\xE3\x80\x93";  // 〓
 
-iconv_t cp932_decoder()
+// Opened at the first use, closed when the program ends.
+const OwnedIconv& cp932_decoder()
 {
-    static iconv_t decoder = iconv_open("UTF-8", "CP932");
+    static const OwnedIconv decoder("UTF-8", "CP932");
     return decoder;
 }
 
 }  // namespace
-
-bool locale_is_utf8()
-{
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
 
 bool append_utf8_of_sjis(std::string_view character, std::string& out)
 {
@@ -33,8 +27,8 @@ bool append_utf8_of_sjis(std::string_view character, std::string& out)
         out.push_back(character[0]);
         return true;
     }
-    iconv_t decoder = cp932_decoder();
-    if (decoder == reinterpret_cast<iconv_t>(-1))
+    const OwnedIconv& decoder = cp932_decoder();
+    if (!decoder)
         return false;
     std::array<char, 2> in_bytes{};
     std::array<char, 8> out_bytes{};
@@ -43,8 +37,8 @@ bool append_utf8_of_sjis(std::string_view character, std::string& out)
     char* result = out_bytes.data();
     std::size_t in_left = std::min(character.size(), in_bytes.size());
     std::size_t out_left = out_bytes.size();
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(decoder, &in, &in_left, &result, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
+    iconv(decoder.get(), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(decoder.get(), &in, &in_left, &result, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
         return false;
     out.append(out_bytes.data(), static_cast<std::size_t>(result - out_bytes.data()));
     return true;
@@ -58,9 +52,7 @@ std::string sjis_text_to_utf8(std::string_view text)
     while (at < text.size()) {
         // A lead byte pairs only with a byte that can trail it, so a stray lead
         // never swallows the line feed or the letter behind it.
-        const bool pair = is_sjis_lead(static_cast<std::uint8_t>(text[at])) && at + 1 < text.size() &&
-                          is_sjis_trail(static_cast<std::uint8_t>(text[at + 1]));
-        const std::string_view character = text.substr(at, pair ? 2 : 1);
+        const std::string_view character = text.substr(at, sjis_step(text, at, SjisTrail::valid_only) - at);
         if (!append_utf8_of_sjis(character, out))
             out.append(geta_mark_utf8);
         at += character.size();

@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-// True when the locale's character set (as set by setlocale(LC_ALL, "")) is UTF-8.
-bool locale_is_utf8();
 // Appends the UTF-8 form of one Shift-JIS character of one or two bytes; false,
 // with nothing appended, when it does not decode.
 bool append_utf8_of_sjis(std::string_view character, std::string& out);

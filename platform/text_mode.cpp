@@ -13,15 +13,28 @@ namespace {
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
 constexpr std::string_view line_end = "\r\n";
 
-// fopen that refuses directories, which Linux lets one open but not read.
-OwnedFile open_regular_for_reading(const char* name)
+// A file that can be read as a document or a text: a regular file, or a FIFO or
+// pipe read as a stream. Directories and devices are refused.
+bool is_readable_kind(int descriptor)
 {
-    OwnedFile file(std::fopen(name, "rb"));
-    if (file == nullptr)
-        return nullptr;
     struct stat status {};
-    if (fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))
+    return fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode));
+}
+
+// Opens without waiting, as a FIFO without a writer would hold open() for ever;
+// once the kind is known, reads block again, so a stream is read whole and a FIFO
+// without a writer reads as empty.
+OwnedFile open_readable_file(const char* name)
+{
+    OwnedDescriptor descriptor(open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor)
         return nullptr;
+    const int flags = fcntl(descriptor.get(), F_GETFL);
+    if (!is_readable_kind(descriptor.get()) || flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return nullptr;
+    OwnedFile file(fdopen(descriptor.get(), "rb"));
+    if (file != nullptr)
+        descriptor.release();  // the stream owns it now
     return file;
 }
 
@@ -38,7 +51,7 @@ bool is_own_regular_file(int descriptor)
 TextOutput text_output_on(OwnedDescriptor file)
 {
     TextOutput output;
-    if (file.is_open()) {
+    if (file) {
         output.file = std::move(file);
         output.buffer = std::make_unique<StreamBuffer>();
     }
@@ -89,30 +102,6 @@ void put_bytes(TextOutput& output, std::string_view bytes)
 
 }  // namespace
 
-OwnedDescriptor::OwnedDescriptor(OwnedDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
-
-OwnedDescriptor::~OwnedDescriptor()
-{
-    close();
-}
-
-bool OwnedDescriptor::close()
-{
-    if (descriptor_ < 0)
-        return true;
-    // Linux frees the descriptor even when close reports an error: never retried.
-    return ::close(std::exchange(descriptor_, -1)) == 0;
-}
-
 TextOutput::TextOutput(TextOutput&& other) noexcept
     : file(std::move(other.file)), buffer(std::move(other.buffer)), buffered(std::exchange(other.buffered, 0)),
       failed(std::exchange(other.failed, false))
@@ -139,7 +128,7 @@ TextOutput::~TextOutput()
 BinaryInput open_binary_input(const char* name)
 {
     BinaryInput input;
-    input.file = open_regular_for_reading(name);
+    input.file = open_readable_file(name);
     if (input.file != nullptr) {
         input.buffer = std::make_unique<StreamBuffer>();
         std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
@@ -154,7 +143,22 @@ bool is_open(const BinaryInput& input)
 
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 {
-    return std::fread(buffer.data(), 1, buffer.size(), input.file.get());
+    errno = 0;
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input.file.get());
+    if (got < buffer.size() && std::ferror(input.file.get()) != 0 && input.read_error == 0)
+        input.read_error = errno != 0 ? errno : EIO;
+    return got;
+}
+
+int read_error_of(const BinaryInput& input)
+{
+    return input.read_error;
+}
+
+std::string_view error_reason(int error)
+{
+    const char* reason = strerrordesc_np(error);
+    return reason != nullptr ? reason : "unknown error";
 }
 
 bool names_file_of(const BinaryInput& input, const char* name)
@@ -167,7 +171,7 @@ bool names_file_of(const BinaryInput& input, const char* name)
 
 TextInput open_text_input(const char* name)
 {
-    return TextInput{open_regular_for_reading(name), false};
+    return TextInput{open_readable_file(name), false};
 }
 
 bool is_open(const TextInput& input)
@@ -209,9 +213,9 @@ TextOutput create_text_output(const char* name)
 TextOutput create_private_text_output(const char* name)
 {
     OwnedDescriptor file(open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.is_open() && errno == EEXIST) {
+    if (!file && errno == EEXIST) {
         file = OwnedDescriptor(open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file.is_open() && (!is_own_regular_file(file.get()) || ftruncate(file.get(), 0) != 0))
+        if (file && (!is_own_regular_file(file.get()) || ftruncate(file.get(), 0) != 0))
             file = OwnedDescriptor();
     }
     return text_output_on(std::move(file));
@@ -219,7 +223,7 @@ TextOutput create_private_text_output(const char* name)
 
 bool is_open(const TextOutput& output)
 {
-    return output.file.is_open();
+    return static_cast<bool>(output.file);
 }
 
 void write_text(TextOutput& output, std::string_view text)
@@ -257,7 +261,7 @@ void write_line(TextOutput& output, std::string_view line)
 
 bool close_text_output(TextOutput& output)
 {
-    if (!output.file.is_open())
+    if (!output.file)
         return true;
     flush_buffer(output);
     const bool written = !output.failed;

@@ -11,27 +11,12 @@
 #include <span>
 #include <string_view>
 
+#include "platform/owned_handles.hpp"
+
 // Documents are read and text files written through buffers of this many
 // bytes, so that a large document costs few system calls.
 inline constexpr std::size_t stream_buffer_bytes = 64 * 1024;
 using StreamBuffer = std::array<char, stream_buffer_bytes>;
-
-// The one owner of a file descriptor: closes it when it goes.
-class OwnedDescriptor {
-public:
-    OwnedDescriptor() = default;
-    explicit OwnedDescriptor(int descriptor) : descriptor_(descriptor) {}
-    OwnedDescriptor(OwnedDescriptor&& other) noexcept;
-    OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept;
-    ~OwnedDescriptor();
-    int get() const { return descriptor_; }
-    bool is_open() const { return descriptor_ >= 0; }
-    // Closes the descriptor now; false when the close failed.
-    bool close();
-
-private:
-    int descriptor_ = -1;
-};
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -43,6 +28,7 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 struct BinaryInput {
     std::unique_ptr<StreamBuffer> buffer;
     OwnedFile file;
+    int read_error = 0;  // the system's error number of the read that failed; 0 while none has
 };
 
 struct TextInput {
@@ -64,12 +50,18 @@ struct TextOutput {
     ~TextOutput();
 };
 
-// Opens a file for binary reading; an empty handle when it cannot be opened. A
-// directory counts as a file that cannot be opened.
+// Opens a file for binary reading, without waiting for a FIFO's writer; an empty
+// handle when it cannot be opened. Only a regular file, a FIFO or a pipe can be
+// opened; a directory or a device cannot.
 BinaryInput open_binary_input(const char* name);
 bool is_open(const BinaryInput& input);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
+// The system's error number of a read that failed; 0 when every read succeeded.
+int read_error_of(const BinaryInput& input);
+// The system's reason for an error number, in English whatever the locale, so
+// that it fits an English message in any console encoding.
+std::string_view error_reason(int error);
 // True when name (links followed) is the very file that input reads, so that
 // creating it for writing would empty the document before it is read.
 bool names_file_of(const BinaryInput& input, const char* name);

@@ -1,7 +1,7 @@
 // The word splitter: one pass over the line, bytes copied into the words' buffer.
 #include "platform/word_splitter.hpp"
 #include <cstdint>
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -29,9 +29,8 @@ void put_byte(SplitState& state, char byte)
 // Copies the character at state.at: one byte, or both bytes of a Shift-JIS character.
 void take_character(SplitState& state)
 {
-    bool is_pair = is_sjis_lead(static_cast<std::uint8_t>(state.line[state.at])) && state.at + 1 < state.line.size();
-    put_byte(state, state.line[state.at++]);
-    if (is_pair)
+    const std::size_t next = sjis_step(state.line, state.at, SjisTrail::any_byte);
+    while (state.at < next)
         put_byte(state, state.line[state.at++]);
 }
 

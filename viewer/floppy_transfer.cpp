@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
-#include "platform/child_process.hpp"
+#include "messages/teskv_messages.hpp"
 #include "platform/limits.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -19,26 +20,18 @@ struct DriveKey {
 
 // The drive keys count only without a modifier; h: is Alt with a capital G.
 constexpr std::array<DriveKey, 8> drive_table{{
-    {0x1E00, "a:"},
-    {0x2E00, "b:"},
-    {0x2C00, "c:"},
-    {0x2000, "d:"},
-    {0x1300, "e:"},
-    {0x2100, "f:"},
-    {0x2200, "g:"},
-    {0x2230, "h:"},
+    {letter_key('A'), "a:"},
+    {letter_key('B'), "b:"},
+    {letter_key('C'), "c:"},
+    {letter_key('D'), "d:"},
+    {letter_key('E'), "e:"},
+    {letter_key('F'), "f:"},
+    {letter_key('G'), "g:"},
+    {letter_key('G') | key_alt | key_shift, "h:"},
 }};
 
-constexpr const char* no_drive = "  ";
-
-// [TESK]> OASYS文書ﾌﾛｯﾋﾟｰのﾄﾞﾗｲﾌﾞをキー指定してください(A,B)。\n\r
-constexpr const char* drive_question =
-    "[TESK]> OASYS\x95\xb6\x8f\x91\xcc\xdb\xaf\xcb\xdf\xb0\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x82\xf0\x83L\x81[\x8ew\x92\xe8"
-    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2(A,B)\x81" "B\n\r";
-// \n\r[TESK]>OASYS文書FDのﾄﾞﾗｲﾌﾞ指定が問題なり！
-constexpr const char* drive_error =
-    "\n\r[TESK]>OASYS\x95\xb6\x8f\x91" "FD\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x8ew\x92\xe8\x82\xaa\x96\xe2\x91\xe8\x82\xc8"
-    "\x82\xe8\x81I";
+// Without a drive, its two columns on the command line stay blank.
+constexpr const char* no_drive_shown = "  ";
 
 using DocumentName = std::array<char, name_capacity_bytes>;
 // A stored line is at most a line buffer's piece, so every last line fits whole.
@@ -53,12 +46,13 @@ DocumentName document_name()
     return name;
 }
 
-const char* drive_of(KeyCode key)
+// The drive a key chooses; none for any other key.
+std::optional<const char*> drive_of(KeyCode key)
 {
     for (const DriveKey& entry : drive_table)
         if (entry.code == key)
             return entry.drive;
-    return no_drive;
+    return std::nullopt;
 }
 
 void wait_for_any_key()
@@ -74,21 +68,21 @@ void run_floppy_transfer()
     const DocumentName name = document_name();
     release_screen();
     clear_screen();
-    put_text(drive_question);
-    put_text("\n\r[TESK]>mob -r ");
+    put_text(teskv_message::drive_question);
+    put_text(teskv_message::mob_command_opening);
     put_text(name.data());
     put_text(" ");
     flush_keys();
-    const char* drive = drive_of(read_key());
-    put_text(drive);
+    const std::optional<const char*> drive = drive_of(read_key());
+    put_text(drive.value_or(no_drive_shown));
     put_text(" \n\r");
-    if (drive[1] == ':') {
-        const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), drive};
-        run_program(arguments);
+    if (drive) {
+        const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), *drive};
+        run_child(arguments);
     } else {
-        put_text(drive_error);
+        put_text(teskv_message::drive_error);
     }
-    put_text("\n\r[TESK]>   --- hit any key ---\n\r");
+    put_text(teskv_message::hit_any_key);
     wait_for_any_key();
     take_screen();
     draw_header(stored_line(0));

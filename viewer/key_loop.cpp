@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/child_process.hpp"
 #include "viewer/floppy_transfer.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -36,28 +35,22 @@ struct KeyBinding {
 
 // A code matches only with both of its bytes: an extra modifier bit does nothing.
 constexpr std::array<KeyBinding, 28> key_table{{
-    {0x1300, ViewAction::line_up},        {0x4D00, ViewAction::line_up},        // E, up
-    {0x2B00, ViewAction::line_down},      {0x5000, ViewAction::line_down},      // X, down
-    {0x1F00, ViewAction::columns_left},   {0x4F00, ViewAction::columns_left},   // S, left
-    {0x2000, ViewAction::columns_right},  {0x5100, ViewAction::columns_right},  // D, right
-    {0x1200, ViewAction::page_up},        {0x4D10, ViewAction::page_up},        // W, shift up
-    {0x2A00, ViewAction::page_down},      {0x5010, ViewAction::page_down},      // Z, shift down
-    {0x1400, ViewAction::top},            {0x1500, ViewAction::top},            // R, T
-    {0x4D04, ViewAction::top},                                                  // ctrl up
-    {0x2C00, ViewAction::end},            {0x2600, ViewAction::end},            // C, L
-    {0x5004, ViewAction::end},                                                  // ctrl down
-    {0xE000, ViewAction::leftmost},       {0x4F04, ViewAction::leftmost},       // key 0xE0, ctrl left
-    {0x2100, ViewAction::rightmost},      {0x5104, ViewAction::rightmost},      // F, ctrl right
-    {0x2300, ViewAction::shell},          {0x6600, ViewAction::shell},          // H, key 0x66
-    {0x3000, ViewAction::floppy_transfer}, {0x6200, ViewAction::floppy_transfer},  // M, key 0x62
-    {0x0100, ViewAction::end_of_viewer},  {0x7300, ViewAction::end_of_viewer},  // ESC, key 0x73
+    {letter_key('E'), ViewAction::line_up},         {key_up, ViewAction::line_up},
+    {letter_key('X'), ViewAction::line_down},       {key_down, ViewAction::line_down},
+    {letter_key('S'), ViewAction::columns_left},    {key_left, ViewAction::columns_left},
+    {letter_key('D'), ViewAction::columns_right},   {key_right, ViewAction::columns_right},
+    {letter_key('W'), ViewAction::page_up},         {key_page_up, ViewAction::page_up},
+    {letter_key('Z'), ViewAction::page_down},       {key_page_down, ViewAction::page_down},
+    {letter_key('R'), ViewAction::top},             {letter_key('T'), ViewAction::top},
+    {key_home, ViewAction::top},
+    {letter_key('C'), ViewAction::end},             {letter_key('L'), ViewAction::end},
+    {key_end, ViewAction::end},
+    {key_f4, ViewAction::leftmost},                 {key_left | key_ctrl, ViewAction::leftmost},
+    {letter_key('F'), ViewAction::rightmost},       {key_right | key_ctrl, ViewAction::rightmost},
+    {letter_key('H'), ViewAction::shell},           {key_f3, ViewAction::shell},
+    {letter_key('M'), ViewAction::floppy_transfer}, {key_f2, ViewAction::floppy_transfer},
+    {key_escape, ViewAction::end_of_viewer},        {key_stop, ViewAction::end_of_viewer},
 }};
-
-// Direction codes of scroll_region.
-constexpr std::uint8_t move_up = 0;
-constexpr std::uint8_t move_down = 1;
-constexpr std::uint8_t move_right = 2;
-constexpr std::uint8_t move_left = 3;
 
 std::optional<ViewAction> action_of(KeyCode key)
 {
@@ -67,22 +60,43 @@ std::optional<ViewAction> action_of(KeyCode key)
     return std::nullopt;
 }
 
-// T, L, R, W, N, M and H as the actions name them, in plain ints.
+// The horizontal moves go two columns at a time.
+constexpr int column_step = 2;
+
+// The window's place and size, in plain ints: the top line and the left column
+// (both 1-based), the screen's width, the slot of the last stored line and the
+// length of the longest one (its line feed included).
 int top() { return view_state.top_line; }
 int left() { return view_state.left_column; }
-int rows() { return view_state.screen_rows; }
 int width() { return view_state.screen_columns; }
 int last() { return text_lines.last_line; }
 int longest() { return text_lines.longest_line; }
-int text_rows() { return rows() - 3; }
+int text_rows() { return text_row_count(); }
+// The slot that text row i (0 for the first) shows.
+int slot_of_text_row(int i) { return top() - 1 + i; }
 
 void set_top(int line) { view_state.top_line = static_cast<std::uint16_t>(line); }
 void set_left(int column) { view_state.left_column = static_cast<std::uint16_t>(column); }
 
-// Moves the text rows' rectangle (rows 3 to R - 1, all columns).
-void move_text_rows(std::uint8_t direction, std::uint16_t amount)
+// Scrolling stops when the bottom row shows the slot before the last: the last
+// stored line, the document's name in the converter's files, never scrolls into view.
+bool can_move_down()
 {
-    scroll_region(direction, amount, 3, 1, static_cast<std::uint8_t>(rows() - 1), static_cast<std::uint8_t>(width()));
+    return slot_of_text_row(text_rows() - 1) < last() - 1;
+}
+
+// Whether some shown byte of the longest line lies right of the window (the
+// line feed it counts is never shown).
+bool can_move_right()
+{
+    return left() + width() < longest();
+}
+
+// Moves the contents of the text rows, all columns.
+void move_text_rows(ScrollDirection direction, std::uint16_t amount)
+{
+    scroll_region(direction, amount, first_text_row, 1, static_cast<std::uint8_t>(last_text_row()),
+                  static_cast<std::uint8_t>(width()));
 }
 
 void line_up()
@@ -90,17 +104,17 @@ void line_up()
     if (top() <= 1)
         return;
     set_top(top() - 1);
-    move_text_rows(move_down, 1);
-    draw_line_piece(3, 1, top() - 1, left(), width());
+    move_text_rows(ScrollDirection::down, 1);
+    draw_line_piece(first_text_row, 1, slot_of_text_row(0), left(), width());
 }
 
 void line_down()
 {
-    if (top() + rows() - 4 >= last())
+    if (!can_move_down())
         return;
     set_top(top() + 1);
-    move_text_rows(move_up, 1);
-    draw_line_piece(rows() - 1, 1, top() + rows() - 5, left(), width());
+    move_text_rows(ScrollDirection::up, 1);
+    draw_line_piece(last_text_row(), 1, slot_of_text_row(text_rows() - 1), left(), width());
 }
 
 void columns_left()
@@ -113,20 +127,21 @@ void columns_left()
         draw_text_area();
         return;
     }
-    set_left(left() - 2);
-    move_text_rows(move_right, 2);
+    set_left(left() - column_step);
+    move_text_rows(ScrollDirection::right, column_step);
     for (int i = 0; i < text_rows(); ++i)
-        draw_line_piece(3 + i, 1, top() - 1 + i, left(), 2);
+        draw_line_piece(first_text_row + i, 1, slot_of_text_row(i), left(), column_step);
 }
 
 void columns_right()
 {
-    if (left() + width() >= longest())
+    if (!can_move_right())
         return;
-    set_left(left() + 2);
-    move_text_rows(move_left, 2);
+    set_left(left() + column_step);
+    move_text_rows(ScrollDirection::left, column_step);
     for (int i = 0; i < text_rows(); ++i)
-        draw_line_piece(3 + i, width() - 1, top() - 1 + i, left() + width() - 2, 2);
+        draw_line_piece(first_text_row + i, width() - column_step + 1, slot_of_text_row(i),
+                        left() + width() - column_step, column_step);
 }
 
 void page_up()
@@ -137,6 +152,7 @@ void page_up()
     draw_text_area();
 }
 
+// Moves only while more than a further page follows; line down and end reach the rest.
 void page_down()
 {
     if (top() + 2 * text_rows() >= last())
@@ -153,11 +169,12 @@ void go_to_top()
     draw_text_area();
 }
 
+// Goes where line down stops: the bottom row shows the slot before the last.
 void go_to_end()
 {
-    if (top() + rows() - 4 >= last())
+    if (!can_move_down())
         return;
-    set_top(last() - rows() + 4);
+    set_top(last() - text_rows() + 1);
     draw_text_area();
 }
 
@@ -169,9 +186,10 @@ void leftmost()
     draw_text_area();
 }
 
+// The last shown byte of the longest line comes to the window's last column.
 void rightmost()
 {
-    if (left() + width() >= longest())
+    if (!can_move_right())
         return;
     set_left(longest() - width());
     draw_text_area();
@@ -184,7 +202,7 @@ void run_shell()
     clear_screen();
     // Its status is not looked at, and one that cannot be started is not reported.
     const std::array<std::string_view, 1> arguments{"command.com"};
-    run_program(arguments);
+    run_child(arguments);
     take_screen();
     draw_header(stored_line(0));
     draw_text_area();

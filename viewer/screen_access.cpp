@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "viewer/view_state.hpp"
 
 void put_char(std::uint8_t c)
@@ -80,10 +80,10 @@ void get_screen_size()
     view_state.screen_columns = static_cast<std::uint16_t>(size.columns);
 }
 
-void scroll_region(std::uint8_t direction, std::uint16_t amount, std::uint8_t top, std::uint8_t left,
+void scroll_region(ScrollDirection direction, std::uint16_t amount, std::uint8_t top, std::uint8_t left,
                    std::uint8_t bottom, std::uint8_t right)
 {
-    console_scroll(static_cast<ScrollDirection>(direction), amount, {top, left, bottom, right});
+    console_scroll(direction, amount, {top, left, bottom, right});
 }
 
 void flush_keys()
@@ -93,5 +93,10 @@ void flush_keys()
 
 KeyCode read_key()
 {
-    return console_read_key() & 0xFFFC;
+    return console_read_key() & key_read_mask;
+}
+
+int run_child(std::span<const std::string_view> arguments)
+{
+    return console_run_program(arguments);
 }

@@ -1,9 +1,13 @@
 // The viewer's screen and keyboard: bytes and control sequences to the console,
-// the cursor, the screen size, rectangle moves, and keys.
+// the cursor, the screen size, rectangle moves, keys, and the child programs
+// that take the console over. All of it goes through the console seam.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string_view>
 
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
+#include "console/screen_model.hpp"
 
 // Writes one byte at the cursor; the console interprets control sequences and
 // double-byte characters.
@@ -28,11 +32,14 @@ void release_screen();
 void set_attribute(int n);
 // Stores the console's rows and columns into view_state.
 void get_screen_size();
-// Moves the contents of the rectangle: direction 0 up and 1 down by amount
-// lines, 2 right and 3 left by amount columns.
-void scroll_region(std::uint8_t direction, std::uint16_t amount, std::uint8_t top, std::uint8_t left,
+// Moves the contents of the rectangle from top, left to bottom, right: up or
+// down by amount lines, right or left by amount columns.
+void scroll_region(ScrollDirection direction, std::uint16_t amount, std::uint8_t top, std::uint8_t left,
                    std::uint8_t bottom, std::uint8_t right);
 // Clears the keyboard buffer.
 void flush_keys();
 // Waits for a key; its code has its two lowest bits cleared.
 KeyCode read_key();
+// Starts arguments[0] as a child program and waits for it (the screen released
+// first by the caller); the child's end code, -1 when it could not be started.
+int run_child(std::span<const std::string_view> arguments);

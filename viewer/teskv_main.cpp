@@ -1,11 +1,23 @@
 // teskv: a full-screen viewer for one Shift-JIS text file.
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_requests.hpp"
 #include "viewer/view_text.hpp"
 
 int main(int argc, char** argv)
 {
     start_console();
+    // Answered before the terminal is touched, so they work in a pipe.
+    switch (standard_request(argc, argv)) {
+    case StandardRequest::help:
+        write_usage(ConsoleStream::output, argv[0]);
+        return 0;
+    case StandardRequest::version:
+        put_version("teskv");
+        return 0;
+    case StandardRequest::none:
+        break;
+    }
     open_console();
     const int status = view_text(argc, argv);
     close_console();

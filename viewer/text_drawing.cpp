@@ -4,7 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "text/kanji_codes.hpp"
+#include "messages/teskv_messages.hpp"
+#include "text/sjis_characters.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
@@ -14,30 +15,17 @@ namespace {
 // The title row shows at most this many bytes of the first line.
 constexpr std::size_t title_capacity_bytes = 54;
 
-//  ＯＡＳＹＳ文書簡易表示    (26 columns)
-constexpr const char* header_label = " \x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x8a\xc8\x88\xd5\x95\\\x8e\xa6   ";
-constexpr const char* banner = "TESK v0.24";
 constexpr const char* filler = "                                ";  // 32 columns
-//   ←↑↓→で画面移動 / ESCで終了    (34 columns)
-constexpr const char* key_help =
-    "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ";
 
-// True when the bytes at position (1-based) of line are a lead byte and its
-// trail byte, which the console shows as one character.
-bool pair_at(const char* line, int length, int position)
-{
-    return position < length && is_sjis_lead(static_cast<std::uint8_t>(line[position - 1])) &&
-           is_sjis_trail(static_cast<std::uint8_t>(line[position]));
-}
-
-// True when byte position first of line is the second byte of a double-byte
-// character.
+// True when byte position first (1-based) of line is the second byte of a
+// double-byte character, a lead byte and a trail byte, as the console shows
+// them.
 bool starts_inside_character(const char* line, int first)
 {
-    const int length = static_cast<int>(std::strlen(line));
+    const std::string_view text(line);
     int position = 1;
-    while (position < first && position <= length)
-        position += pair_at(line, length, position) ? 2 : 1;
+    while (position < first && position <= static_cast<int>(text.size()))
+        position = static_cast<int>(sjis_step(text, static_cast<std::size_t>(position - 1), SjisTrail::valid_only)) + 1;
     return position > first;
 }
 
@@ -61,15 +49,15 @@ void draw_header(const char* first_line)
     std::strncpy(title.data(), first_line, title_capacity_bytes);
     set_attribute(36);
     set_attribute(7);
-    locate(1, 1);
-    put_text(header_label);
+    locate(title_row, 1);
+    put_text(teskv_message::header_label);
     put_text(title.data());
-    locate(2, 1);
+    locate(status_row, 1);
     put_text(" <");
-    put_text(banner);
+    put_text(teskv_message::banner);
     put_text("> ");
     put_text(filler);
-    put_text(key_help);
+    put_text(teskv_message::key_help);
     set_attribute(37);
     set_attribute(0);
 }
@@ -88,6 +76,7 @@ void draw_line_piece(int row, int column, int slot, int first, int width)
 
 void draw_text_area()
 {
-    for (int i = 0; i <= view_state.screen_rows - 4; ++i)
-        draw_line_piece(3 + i, 1, view_state.top_line - 1 + i, view_state.left_column, view_state.screen_columns);
+    for (int i = 0; i < text_row_count(); ++i)
+        draw_line_piece(first_text_row + i, 1, view_state.top_line - 1 + i, view_state.left_column,
+                        view_state.screen_columns);
 }

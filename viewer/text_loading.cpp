@@ -2,20 +2,13 @@
 #include <new>
 #include <span>
 
+#include "messages/teskv_messages.hpp"
 #include "platform/text_mode.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 
 TextLines text_lines;
 std::array<char, line_buffer_bytes> line_buffer{};
-
-namespace {
-
-// 最後まで読めなかったよ～ん
-constexpr const char* memory_short_text =
-    "\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5\x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x82\xe6\x81`\x82\xf1";
-
-}  // namespace
 
 bool load_text(const char* file_name)
 {
@@ -33,7 +26,7 @@ bool load_text(const char* file_name)
         char* block = new (std::nothrow) char[n + 2]();
         if (block == nullptr) {
             locate(2, 15);
-            put_text(memory_short_text);
+            put_text(teskv_message::memory_short);
             break;
         }
         text_lines.lines[static_cast<std::size_t>(k)].reset(block);

@@ -10,3 +10,14 @@ struct ViewState {
 };
 
 extern ViewState view_state;
+
+// The screen's rows: the header's two, then the text rows down to the row above
+// the last one, which the viewer leaves alone.
+inline constexpr int title_row = 1;
+inline constexpr int status_row = 2;
+inline constexpr int first_text_row = 3;
+
+// The bottom text row.
+int last_text_row();
+// How many text rows the screen has.
+int text_row_count();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
 #include "platform/program_path.hpp"
@@ -11,38 +12,30 @@
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
 
-ViewState view_state;
-
 namespace {
 
 // The smallest screen the header and the text area fit on.
 constexpr int minimum_rows = 20;
 constexpr int minimum_columns = 80;
 
-// 取得した画面サイズが非対応です\n
-constexpr const char* size_refused =
-    "\x8e\xe6\x93\xbe\x82\xb5\x82\xbd\x89\xe6\x96\xca\x83T\x83" "C\x83Y\x82\xaa\x94\xf1\x91\xce\x89\x9e\x82\xc5\x82\xb7\n";
-//  : %sはTESKの専用ﾋﾞｭｰﾜｰです\n
-constexpr const char* usage_format = " : %s\x82\xcdTESK\x82\xcc\x90\xea\x97p\xcb\xde\xad\xb0\xdc\xb0\x82\xc5\x82\xb7\n";
-
-void write_usage(const char* argument_zero)
-{
-    std::array<char, name_capacity_bytes> program{};
-    const char* path = running_program_path(program) ? program.data() : argument_zero;
-    put_console_text(ConsoleStream::error, "\n");
-    put_console_text(ConsoleStream::error, "TESK v0.24");
-    put_console_format(ConsoleStream::error, usage_format, path);
-}
-
 void end_viewer()
 {
     free_text();
     release_screen();
-    // The last view stays; what comes next starts at row R - 1.
-    locate(view_state.screen_rows - 1, 1);
+    // The last view stays; what comes next starts on the bottom text row.
+    locate(last_text_row(), 1);
 }
 
 }  // namespace
+
+void write_usage(ConsoleStream stream, const char* argument_zero)
+{
+    std::array<char, name_capacity_bytes> program{};
+    const char* path = running_program_path(program) ? program.data() : argument_zero;
+    put_console_text(stream, "\n");
+    put_console_text(stream, teskv_message::banner);
+    put_console_format(stream, teskv_message::usage_format, path);
+}
 
 int view_text(int argument_count, char** arguments)
 {
@@ -50,12 +43,12 @@ int view_text(int argument_count, char** arguments)
     take_screen();
     get_screen_size();
     if (view_state.screen_rows < minimum_rows || view_state.screen_columns < minimum_columns) {
-        put_text(size_refused);
+        put_text(teskv_message::size_refused);
         release_screen();
         return 1;
     }
     if (argument_count < 2) {
-        write_usage(arguments[0]);
+        write_usage(ConsoleStream::error, arguments[0]);
         release_screen();
         return 1;
     }

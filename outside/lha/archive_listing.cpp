@@ -1,5 +1,6 @@
 // The listing: one member name a line.
 #include "outside/lha/archive_listing.hpp"
+#include "messages/lha_messages.hpp"
 #include <cstdio>
 #include <string_view>
 #include "outside/lha/archive_reading.hpp"
@@ -21,7 +22,7 @@ bool list_members(const char* archive_name)
     if (unreadable)
         return false;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "lha: cannot write the listing: %s\n", last_system_error());
+        std::fprintf(stderr, lha_message::listing_unwritten_format, last_system_error());
         return false;
     }
     return true;

@@ -1,9 +1,11 @@
 // Opening an archive and walking its members.
 #include "outside/lha/archive_reading.hpp"
+#include "messages/lha_messages.hpp"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "outside/lha/lha_arch.hpp"
+#include "text/visible_name.hpp"
 
 bool open_archive(OpenArchive& archive, const char* name)
 {
@@ -11,12 +13,12 @@ bool open_archive(OpenArchive& archive, const char* name)
     errno = 0;
     archive.stream = lha_input_stream_from(const_cast<char*>(name));
     if (archive.stream == nullptr) {
-        std::fprintf(stderr, "lha: %s: cannot open: %s\n", name, errno != 0 ? last_system_error() : "unknown error");
+        std::fprintf(stderr, lha_message::archive_unopened_format, visible_name(name).c_str(), errno != 0 ? last_system_error() : lha_message::unknown_error);
         return false;
     }
     archive.reader = lha_reader_new(archive.stream);
     if (archive.reader == nullptr) {
-        std::fprintf(stderr, "lha: %s: out of memory\n", name);
+        std::fprintf(stderr, lha_message::archive_memory_short_format, visible_name(name).c_str());
         close_archive(archive);
         return false;
     }
@@ -42,7 +44,7 @@ bool report_unreadable_archive(const OpenArchive& archive)
 {
     if (archive.any_header)
         return false;
-    std::fprintf(stderr, "lha: %s: not an LZH archive\n", archive.name);
+    std::fprintf(stderr, lha_message::not_an_archive_format, visible_name(archive.name).c_str());
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The system calls of lha, all here: a work file in the current directory that
-// is moved into place under its final name only once it is whole.
+// is moved into place under its final name only once it is whole, and removed
+// when INT, TERM or HUP ends lha before that.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,6 +15,8 @@ struct WorkFile {
 };
 
 // Creates a new, empty work file of a name of its own in the current directory.
+// From then on INT, TERM and HUP (unless they were ignored when lha started)
+// remove the work file that exists at that moment and end lha by the signal.
 bool create_work_file(WorkFile& file);
 // Writes all of bytes.
 bool write_work_file(WorkFile& file, std::span<const std::uint8_t> bytes);

@@ -1,6 +1,7 @@
 // The work file on a POSIX system.
 #include "outside/lha/lha_arch.hpp"
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,60 @@ namespace {
 
 constexpr char work_name_pattern[] = ".lha-work-XXXXXX";
 static_assert(sizeof work_name_pattern <= work_name_capacity_bytes);
+
+// The signals that end lha while it extracts; the work file goes with them.
+constexpr std::array<int, 3> interrupting_signals{SIGINT, SIGTERM, SIGHUP};
+
+// The name of the work file that exists now, for the signal handler: set and
+// cleared only while the interrupting signals are blocked, so the handler never
+// sees half a name nor removes a file already renamed into place.
+std::array<char, work_name_capacity_bytes> existing_work_name{};
+volatile std::sig_atomic_t work_file_exists = 0;
+
+// Only async-signal-safe calls: the handler has been reset to the default, so
+// raising the signal again ends lha by it once the handler returns.
+extern "C" void remove_work_file_and_end(int signal_number)
+{
+    if (work_file_exists != 0)
+        unlink(existing_work_name.data());
+    raise(signal_number);
+}
+
+void catch_interrupting_signals()
+{
+    static bool caught = false;
+    if (caught)
+        return;
+    caught = true;
+    struct sigaction action {};
+    action.sa_handler = remove_work_file_and_end;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : interrupting_signals)
+        sigaddset(&action.sa_mask, signal_number);
+    for (int signal_number : interrupting_signals) {
+        struct sigaction previous {};
+        // A signal ignored when lha started (nohup, a background job) stays ignored.
+        if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(signal_number, &action, nullptr);
+    }
+}
+
+sigset_t block_interrupting_signals()
+{
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (int signal_number : interrupting_signals)
+        sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    return previous;
+}
+
+void unblock_signals(const sigset_t& previous)
+{
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
 
 // A new file's mode as the user's umask makes it.
 mode_t plain_file_mode()
@@ -25,8 +80,15 @@ mode_t plain_file_mode()
 
 bool create_work_file(WorkFile& file)
 {
+    catch_interrupting_signals();
     std::memcpy(file.name.data(), work_name_pattern, sizeof work_name_pattern);
+    const sigset_t previous = block_interrupting_signals();
     file.descriptor = mkstemp(file.name.data());
+    if (file.descriptor >= 0) {
+        existing_work_name = file.name;
+        work_file_exists = 1;
+    }
+    unblock_signals(previous);
     if (file.descriptor < 0)
         return false;
     // mkstemp makes the file private; the extracted file is an ordinary one.
@@ -54,13 +116,15 @@ bool finish_work_file(WorkFile& file, const char* final_name)
 {
     int closed = close(file.descriptor);
     file.descriptor = -1;
-    if (closed != 0 || rename(file.name.data(), final_name) != 0) {
-        int error = errno;
+    const sigset_t previous = block_interrupting_signals();
+    const bool renamed = closed == 0 && rename(file.name.data(), final_name) == 0;
+    const int error = errno;
+    if (!renamed)
         unlink(file.name.data());
-        errno = error;
-        return false;
-    }
-    return true;
+    work_file_exists = 0;
+    unblock_signals(previous);
+    errno = error;
+    return renamed;
 }
 
 void discard_work_file(WorkFile& file)
@@ -69,7 +133,10 @@ void discard_work_file(WorkFile& file)
     if (file.descriptor >= 0)
         close(file.descriptor);
     file.descriptor = -1;
+    const sigset_t previous = block_interrupting_signals();
     unlink(file.name.data());
+    work_file_exists = 0;
+    unblock_signals(previous);
     errno = error;
 }
 

@@ -1,18 +1,23 @@
 // Extraction: find the member, decode it into a work file, check it, move it into place.
 #include "outside/lha/member_extraction.hpp"
+#include "messages/lha_messages.hpp"
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include "outside/lha/archive_reading.hpp"
 #include "outside/lha/crc16.hpp"
 #include "outside/lha/lha_arch.hpp"
 #include "outside/lha/member_names.hpp"
+#include "text/visible_name.hpp"
 
 namespace {
 
 // Decoded data is written in pieces of this many bytes.
 constexpr std::size_t decode_piece_bytes = 64 * 1024;
+// A compression method's name, such as "-lh5-", in bytes.
+constexpr std::size_t method_name_bytes = 5;
 
 LHAFileHeader* find_member(OpenArchive& archive, std::string_view wanted)
 {
@@ -32,18 +37,20 @@ bool decode_member(OpenArchive& archive, const LHAFileHeader& header, WorkFile& 
     while (std::size_t got = lha_reader_read(archive.reader, piece.data(), piece.size())) {
         std::span<const std::uint8_t> bytes(piece.data(), got);
         if (!write_work_file(file, bytes)) {
-            std::fprintf(stderr, "lha: %s: cannot write: %s\n", wanted, last_system_error());
+            std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
             return false;
         }
         crc = crc16_update(crc, bytes);
         length += got;
     }
     if (length != header.length) {
-        std::fprintf(stderr, "lha: %s: damaged data or unknown method %.5s\n", wanted, header.compress_method);
+        const std::string_view method(header.compress_method, strnlen(header.compress_method, method_name_bytes));
+        std::fprintf(stderr, lha_message::member_damaged_format, visible_name(wanted).c_str(),
+                     visible_name(method).c_str());
         return false;
     }
     if (crc != header.crc) {
-        std::fprintf(stderr, "lha: %s: CRC error\n", wanted);
+        std::fprintf(stderr, lha_message::member_crc_error_format, visible_name(wanted).c_str());
         return false;
     }
     return true;
@@ -53,7 +60,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
 {
     WorkFile file;
     if (!create_work_file(file)) {
-        std::fprintf(stderr, "lha: cannot create a work file here: %s\n", last_system_error());
+        std::fprintf(stderr, lha_message::work_file_refused_format, last_system_error());
         return false;
     }
     if (!decode_member(archive, header, file, wanted)) {
@@ -61,7 +68,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
         return false;
     }
     if (!finish_work_file(file, wanted)) {
-        std::fprintf(stderr, "lha: %s: cannot write: %s\n", wanted, last_system_error());
+        std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
         return false;
     }
     return true;
@@ -71,8 +78,8 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
 
 bool extract_member(const char* archive_name, const char* wanted)
 {
-    if (!is_bare_file_name(wanted)) {
-        std::fprintf(stderr, "lha: %s: not a file name in the current directory\n", wanted);
+    if (!is_extractable_name(wanted)) {
+        std::fprintf(stderr, lha_message::member_name_refused_format, visible_name(wanted).c_str());
         return false;
     }
     OpenArchive archive;
@@ -83,7 +90,8 @@ bool extract_member(const char* archive_name, const char* wanted)
     if (header != nullptr)
         written = write_member(archive, *header, wanted);
     else if (!report_unreadable_archive(archive))
-        std::fprintf(stderr, "lha: %s: no such member in %s\n", wanted, archive_name);
+        std::fprintf(stderr, lha_message::member_missing_format, visible_name(wanted).c_str(),
+                     visible_name(archive_name).c_str());
     close_archive(archive);
     return written;
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
+#include "text/visible_name.hpp"
 
 namespace {
 
@@ -96,13 +97,9 @@ bool is_separator(unsigned char byte)
 std::string_view last_path_part(std::string_view path)
 {
     std::size_t part_start = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        auto byte = static_cast<unsigned char>(path[i]);
-        if (is_sjis_lead(byte))
-            ++i;
-        else if (is_separator(byte))
-            part_start = i + 1;
-    }
+    for (std::size_t at = 0; at < path.size(); at = sjis_step(path, at, SjisTrail::any_byte))
+        if (is_separator(static_cast<unsigned char>(path[at])))
+            part_start = at + 1;
     return path.substr(part_start);
 }
 
@@ -125,19 +122,22 @@ bool same_name_ignoring_case(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (is_sjis_lead(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-        } else if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+    for (std::size_t at = 0; at < a.size();) {
+        const std::size_t next = sjis_step(a, at, SjisTrail::any_byte);
+        const bool same = next - at == 2 ? a.substr(at, 2) == b.substr(at, 2) : ascii_lower(a[at]) == ascii_lower(b[at]);
+        if (!same)
             return false;
-        }
+        at = next;
     }
     return true;
 }
 
-bool is_bare_file_name(std::string_view name)
+bool is_extractable_name(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos)
+        return false;
+    for (const char byte : name)
+        if (is_control_byte(static_cast<std::uint8_t>(byte)))
+            return false;
+    return true;
 }

@@ -13,6 +13,8 @@ std::string_view member_file_name(const LHAFileHeader& header);
 // every other byte (the second byte of a Shift-JIS character included) exactly.
 bool same_name_ignoring_case(std::string_view a, std::string_view b);
 
-// True for a name that stays in the current directory when a file is written
-// under it: not empty, not "." or "..", and holding no '/'.
-bool is_bare_file_name(std::string_view name);
+// True for a name that a member may be written under: one that stays in the
+// current directory (not empty, holding no '/'), is no hidden file (it does not
+// begin with '.', so neither "." nor ".." nor a planted .profile), and holds no
+// control byte (0x00-0x1F, DEL) that would reach a terminal with it.
+bool is_extractable_name(std::string_view name);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 #include "platform/text_mode.hpp"
-#include "text/kanji_codes.hpp"
+#include "text/sjis_characters.hpp"
+#include "text/visible_name.hpp"
 
 namespace {
 
@@ -54,19 +55,23 @@ std::string_view fitting_start(std::string_view text, int columns)
 {
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t length = is_sjis_lead(static_cast<std::uint8_t>(text[at])) ? 2 : 1;
-        if (at + length > static_cast<std::size_t>(columns) || at + length > text.size())
+        const std::size_t next = sjis_step(text, at, SjisTrail::any_byte);
+        // A lead byte that ends the text is half a character: it is left out.
+        const bool cut_lead = next == at + 1 && is_sjis_lead(static_cast<std::uint8_t>(text[at]));
+        if (next > static_cast<std::size_t>(columns) || cut_lead)
             break;
-        at += length;
+        at = next;
     }
     return text.substr(0, at);
 }
 
-// One whole row: text, then blanks up to the last column.
+// One whole row: text, its control bytes shown (the console would act on
+// them), then blanks up to the last column.
 void draw_row(int row, std::string_view text, bool highlighted)
 {
     const int columns = console_size().columns;
-    const std::string_view shown = fitting_start(text, columns);
+    const std::string visible = visible_name(text);
+    const std::string_view shown = fitting_start(visible, columns);
     console_locate(row, 1);
     put_bytes(highlighted ? "\x1b[7m" : "\x1b[0m");
     put_bytes(shown);
@@ -107,28 +112,37 @@ void move_choice(KeyCode key, int line_count, MenuPosition& position)
         position.first_shown = position.chosen - page + 1;
 }
 
+bool is_over_capacity(std::size_t text_bytes, std::size_t line_count)
+{
+    return text_bytes > menu_list_capacity_bytes || line_count > menu_list_capacity_lines;
+}
+
 }  // namespace
 
-bool load_menu_lines(const char* file_name, std::vector<std::string>& lines)
+MenuListRead load_menu_lines(const char* file_name, std::vector<std::string>& lines)
 {
     TextInput input = open_text_input(file_name);
     if (!is_open(input))
-        return false;
+        return MenuListRead::unreadable;
     std::array<char, piece_capacity_bytes> piece{};
     std::string line;
+    std::size_t text_bytes = 0;
     while (read_text_line(input, piece)) {
         line.append(piece.data());
+        text_bytes += std::string_view(piece.data()).size();
         // A zero byte ends a piece's text, so a piece may add nothing at all.
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
             lines.push_back(line);
             line.clear();
         }
+        if (is_over_capacity(text_bytes, lines.size()))
+            break;
     }
     // A last line without a line feed is a line too.
     if (!line.empty())
         lines.push_back(line);
-    return true;
+    return is_over_capacity(text_bytes, lines.size()) ? MenuListRead::too_large : MenuListRead::read;
 }
 
 int run_menu(std::string_view title, const std::vector<std::string>& lines)

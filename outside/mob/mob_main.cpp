@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
+#include "messages/mob_messages.hpp"
 #include "platform/console_text.hpp"
 
 namespace {
@@ -24,14 +25,14 @@ int main(int argc, char** argv)
 {
     start_console();
     open_console();
-    put_console_string("mob: OASYS floppy transfer is not available on this system.\n");
-    put_console_string("mob: arguments given:");
+    put_console_string(mob_message::not_available);
+    put_console_string(mob_message::arguments_given);
     for (int k = 1; k < argc; ++k) {
         std::array<char, 16> number{};
-        std::snprintf(number.data(), number.size(), " [%d] \"", k);
+        std::snprintf(number.data(), number.size(), mob_message::argument_format, k);
         put_console_string(number.data());
         put_console_string(argv[k]);
-        put_console_string("\"");
+        put_console_string(mob_message::argument_closing);
     }
     put_console_string("\n");
     close_console();

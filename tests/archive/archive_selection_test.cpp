@@ -2,11 +2,15 @@
 // behind a wrapper that records its calls, and a scripted menu in place of mbatwin.
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
+#include "messages/lha_messages.hpp"
+#include "messages/mbatwin_messages.hpp"
+#include "messages/platform_messages.hpp"
+#include "messages/tesk_messages.hpp"
 #include "tests/archive/process_runner.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,32 +20,6 @@ const fs::path tesk_program = TESK_PROGRAM;
 const fs::path helper_directory = TESK_HELPER_DIRECTORY;
 const fs::path scripted_directory = SCRIPTED_HELPER_DIR;
 const fs::path archives = ARCHIVE_DATA_DIR;
-
-// The Shift-JIS bytes of UTF-8 text.
-std::string sjis(std::string_view utf8)
-{
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    std::string in(utf8);
-    std::string out(in.size() * 2, '\0');
-    char* from = in.data();
-    char* to = out.data();
-    std::size_t from_left = in.size();
-    std::size_t to_left = out.size();
-    const std::size_t converted = iconv(converter, &from, &from_left, &to, &to_left);
-    iconv_close(converter);
-    EXPECT_NE(converted, static_cast<std::size_t>(-1)) << utf8;
-    out.resize(out.size() - to_left);
-    return out;
-}
-
-const std::string seeking_oasdir = sjis("\n書庫内の文書題名ファイル(OASDIR.TXT)の検索");
-const std::string seeking_mobpilot = sjis("書庫内の文書題名ファイル(MOBPILOT.DAT)の検索");
-const std::string no_title_list = sjis("格納OASYS文書情報(OASDIR.TXT/MOBPILOT.DAT)の解凍取得に失敗\n");
-const std::string title_unreadable = sjis("\nファイル選択情報の取り出しに失敗したのかな？。\n");
-const std::string title_empty = sjis("\nファイル選択情報が何も無かったみたい！。\n");
-const std::string not_extracted = sjis("\n選択ファイルの解凍に失敗しました！。\n");
-const std::string listing_unreadable = sjis("書庫内の情報が取り出せなかったみたい！。\n");
-const std::string listing_empty = sjis("\n選択してくれなきゃ変換出来ないよ！。\n");
 
 const std::string title_menu_arguments = "-N4\n-o$0\n-T" + sjis("ＯＡＳＹＳ文書の選択") + "\nOASDIR.TXT\n";
 const std::string second_title_menu_arguments = "-o$0\n-T" + sjis("ＯＡＳＹＳ文書の選択") + "\nMOBPILOT.DAT\n";
@@ -88,12 +66,14 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
 void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
 {
     // The scripted helpers come first. With one of them alone, the other cannot
-    // be found: the helper directory holds a real mbatwin, which would wait for a
-    // terminal, and /usr/bin may hold a real lha, so PATH then holds only the
-    // scripted menu's own tools.
+    // be found: the run is a copy of tesk without the helper directory, which
+    // holds a real mbatwin and lha, and /usr/bin may hold a real lha, so PATH
+    // then holds only the scripted menu's own tools.
     std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
     std::string search_path = "/usr/bin:/bin";
+    fs::path program = tesk_program;
     if (menu.found != Found::both) {
+        program = copy_without_helpers(tesk_program, run.root);
         const std::string alone = menu.found == Found::lha_only ? "lha" : "mbatwin";
         exec_path = (run.root / "alone").string();
         search_path = (run.root / "tools").string();
@@ -116,7 +96,7 @@ void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string
     };
     std::vector<std::string> arguments = options;
     arguments.push_back(run.archive_argument);
-    run.result = run_process(tesk_program, arguments, run.work, environment);
+    run.result = run_process(program, arguments, run.work, environment);
     run.lha_calls = read_file(run.root / "record/lha-calls");
     run.menu_arguments = read_file(run.root / "record/menu.args");
     run.menu_list = read_file(run.root / "record/menu.list");
@@ -179,8 +159,8 @@ TEST(ArchiveSelectionTest, TitlePathTakesTheDocumentNumberFromTheFirstLine)
         EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, c.member + ".BIN"));
         EXPECT_EQ(run.menu_arguments, title_menu_arguments);
         EXPECT_EQ(run.menu_list, read_file(archives / "titled/OASDIR.TXT"));
-        EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir)) << run.result.standard_output;
-        EXPECT_EQ(run.result.standard_output.find(seeking_mobpilot), std::string::npos);
+        EXPECT_TRUE(run.result.standard_output.starts_with(tesk_message::seeking_title_list)) << run.result.standard_output;
+        EXPECT_EQ(run.result.standard_output.find(tesk_message::seeking_second_title_list), std::string::npos);
     }
 }
 
@@ -199,7 +179,7 @@ TEST(ArchiveSelectionTest, TitlePathNumberIsASigned16BitValue)
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.answer);
         SelectionRun run = run_selection(archives / "titled/DOCS.LZH", "DOCS.LZH", {c.answer});
-        expect_given_up(run, not_extracted);
+        expect_given_up(run, tesk_message::member_not_extracted);
         EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, c.member));
     }
 }
@@ -223,8 +203,8 @@ TEST(ArchiveSelectionTest, SecondTitlePathTakesTheFirstWord)
                                      extraction_call(run, c.wanted));
         EXPECT_EQ(run.menu_arguments, second_title_menu_arguments);
         EXPECT_EQ(run.menu_list, read_file(archives / "pilot/MOBPILOT.DAT"));
-        EXPECT_NE(run.result.standard_output.find(seeking_oasdir), std::string::npos);
-        EXPECT_NE(run.result.standard_output.find(seeking_mobpilot), std::string::npos);
+        EXPECT_NE(run.result.standard_output.find(tesk_message::seeking_title_list), std::string::npos);
+        EXPECT_NE(run.result.standard_output.find(tesk_message::seeking_second_title_list), std::string::npos);
     }
 }
 
@@ -248,7 +228,7 @@ TEST(ArchiveSelectionTest, ListingPathOffersTheArchivesListing)
         EXPECT_EQ(run.menu_arguments, listing_menu_arguments);
         EXPECT_EQ(run.menu_list, read_file(archives / "listing/expected/listing.txt"));
         // Our lha writes its failures on standard error, so the three texts stand on one line.
-        EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir + seeking_mobpilot + no_title_list))
+        EXPECT_TRUE(run.result.standard_output.starts_with(std::string(tesk_message::seeking_title_list) + tesk_message::seeking_second_title_list + tesk_message::no_title_list))
             << run.result.standard_output;
     }
 }
@@ -261,20 +241,20 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
         std::string message;
     };
     const FailureCase cases[] = {
-        {archives / "titled/DOCS.LZH", {""}, title_empty},
-        {archives / "titled/DOCS.LZH", {"", "", Found::lha_only}, title_empty},  // no menu: the selection file stays empty
-        {archives / "titled/DOCS.LZH", {"3\n", "_OASDIR.TXT"}, title_unreadable},
-        {archives / "titled/DOCS.LZH", {"5\n"}, not_extracted},  // no OA0005.BIN in the archive
-        {archives / "pilot/PILOT.LZH", {""}, title_empty},
-        {archives / "pilot/PILOT.LZH", {"\n"}, not_extracted},  // no word at all
-        {archives / "pilot/PILOT.LZH", {"NONE.BIN x\n"}, not_extracted},
+        {archives / "titled/DOCS.LZH", {""}, tesk_message::title_selection_empty},
+        {archives / "titled/DOCS.LZH", {"", "", Found::lha_only}, tesk_message::title_selection_empty},  // no menu: the selection file stays empty
+        {archives / "titled/DOCS.LZH", {"3\n", "_OASDIR.TXT"}, tesk_message::title_selection_unreadable},
+        {archives / "titled/DOCS.LZH", {"5\n"}, tesk_message::member_not_extracted},  // no OA0005.BIN in the archive
+        {archives / "pilot/PILOT.LZH", {""}, tesk_message::title_selection_empty},
+        {archives / "pilot/PILOT.LZH", {"\n"}, tesk_message::member_not_extracted},  // no word at all
+        {archives / "pilot/PILOT.LZH", {"NONE.BIN x\n"}, tesk_message::member_not_extracted},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.archive.filename().string() + " " + c.menu.answer);
         SelectionRun run = run_selection(c.archive, c.archive.filename().string(), c.menu);
         expect_given_up(run, c.message);
         if (c.menu.found == Found::lha_only) {
-            EXPECT_NE(run.result.standard_error.find("mbatwin: program not found\n"), std::string::npos);
+            EXPECT_NE(run.result.standard_error.find(message_with(platform_message::program_not_found_format, "mbatwin")), std::string::npos);
         }
     }
 }
@@ -282,20 +262,20 @@ TEST(ArchiveSelectionTest, TitlePathsGiveUpWithStatus2AndLeaveNothing)
 TEST(ArchiveSelectionTest, ReadsOnlyTheFirst1023BytesOfTheSelectionLine)
 {
     SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {std::string(1100, 'A') + "\n"});
-    expect_given_up(run, not_extracted);
+    expect_given_up(run, tesk_message::member_not_extracted);
     EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, std::string(1023, 'A')))) << run.lha_calls;
 }
 
 TEST(ArchiveSelectionTest, ListingPathGivesUpWithoutAPick)
 {
     SelectionRun empty = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {""});
-    expect_given_up(empty, listing_empty);
+    expect_given_up(empty, tesk_message::listing_selection_empty);
     EXPECT_EQ(empty.lha_calls.find(extraction_call(empty, "")), std::string::npos);
     SelectionRun unreadable = run_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH", {"OA0001.BIN\n", "_OASDIR.TXT"});
-    expect_given_up(unreadable, listing_unreadable);
+    expect_given_up(unreadable, tesk_message::listing_selection_unreadable);
     // Not an archive at all: the listing is empty, and so is the pick.
     SelectionRun not_lzh = run_selection(archives / "broken/NOTLZH.LZH", "NOTLZH.LZH", {""});
-    expect_given_up(not_lzh, listing_empty);
+    expect_given_up(not_lzh, tesk_message::listing_selection_empty);
     EXPECT_EQ(not_lzh.menu_list, "");
 }
 
@@ -306,10 +286,10 @@ TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
     SelectionRun run = prepare_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH");
     write_file(run.work / "OASDIR.TXT", "OLD.BIN\n");
     run_tesk(run, {"", "", Found::menu_only});
-    expect_given_up(run, listing_empty);
+    expect_given_up(run, tesk_message::listing_selection_empty);
     EXPECT_EQ(run.menu_list, "");
-    EXPECT_EQ(run.result.standard_error, "lha: program not found\n");
-    EXPECT_TRUE(run.result.standard_output.starts_with(seeking_oasdir + seeking_mobpilot + no_title_list))
+    EXPECT_EQ(run.result.standard_error, message_with(platform_message::program_not_found_format, "lha"));
+    EXPECT_TRUE(run.result.standard_output.starts_with(std::string(tesk_message::seeking_title_list) + tesk_message::seeking_second_title_list + tesk_message::no_title_list))
         << run.result.standard_output;
 }
 
@@ -318,15 +298,15 @@ TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
 // terminal, as it would only hide lha's reason.
 TEST(ArchiveSelectionTest, OurMenuSaysWhyItShowsNothing)
 {
-    const std::string not_lzh = "lha: ../archives/NOTLZH.LZH: not an LZH archive\n";
+    const std::string not_lzh = message_with(lha_message::not_an_archive_format, "../archives/NOTLZH.LZH");
     struct NothingCase {
         std::string archive;
         std::string message;
         std::string standard_error;
     };
     const NothingCase cases[] = {
-        {"broken/NOTLZH.LZH", listing_empty, not_lzh + not_lzh + not_lzh + "mbatwin: OASDIR.TXT: nothing to choose from\n"},
-        {"titled/DOCS.LZH", title_empty, "mbatwin: no terminal large enough to show the menu on\n"},
+        {"broken/NOTLZH.LZH", tesk_message::listing_selection_empty, not_lzh + not_lzh + not_lzh + message_with(mbatwin_message::nothing_to_choose_format, "OASDIR.TXT")},
+        {"titled/DOCS.LZH", tesk_message::title_selection_empty, mbatwin_message::terminal_too_small},
     };
     const std::vector<std::string> environment = {"TESK_EXEC_PATH=" + helper_directory.string(), "PATH=/usr/bin:/bin",
                                                   "LC_ALL=C"};
@@ -338,9 +318,48 @@ TEST(ArchiveSelectionTest, OurMenuSaysWhyItShowsNothing)
     }
 }
 
+// A TESK_EXEC_PATH without lha, or an empty one, still leaves the helper
+// directory's lha in front of another archiver on PATH.
+TEST(ArchiveSelectionTest, TheHelpersLhaComesBeforeOneOnPath)
+{
+    struct LookupCase {
+        const char* what;
+        std::string archive;
+        bool scripted_menu;
+        int status;
+    };
+    const LookupCase cases[] = {
+        {"TESK_EXEC_PATH holding only a menu", "listing/PLAIN.LZH", true, 0},
+        // The helper directory's own menu finds no terminal: nothing is chosen.
+        {"TESK_EXEC_PATH empty", "titled/DOCS.LZH", false, 2},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectionRun run = prepare_selection(archives / c.archive, fs::path(c.archive).filename());
+        fs::create_directories(run.root / "menu");
+        fs::create_directories(run.root / "tools");
+        fs::create_symlink(scripted_directory / "mbatwin", run.root / "menu/mbatwin");
+        write_file(run.root / "tools/lha", "#!/bin/sh\ntouch '" + (run.root / "record/other-lha").string() + "'\nexit 0\n");
+        fs::permissions(run.root / "tools/lha", fs::perms::owner_all);
+        const std::vector<std::string> environment = {
+            "TESK_EXEC_PATH=" + (c.scripted_menu ? (run.root / "menu").string() : ""),
+            "PATH=" + (run.root / "tools").string() + ":/usr/bin:/bin",
+            "LC_ALL=C",
+            "TMP=" + run.root.string(),
+            "MBATWIN_RECORD=" + (run.root / "record/menu").string(),
+            "MBATWIN_ANSWER=OA0001.BIN\n",
+        };
+        run.result = run_process(tesk_program, {"-c", run.archive_argument}, run.work, environment);
+        EXPECT_EQ(run.result.status, c.status) << run.result.standard_output << run.result.standard_error;
+        EXPECT_FALSE(fs::exists(run.root / "record/other-lha"));
+        if (c.scripted_menu)
+            EXPECT_EQ(read_file(run.work / "OA0001.LOD"), read_file(archives / "listing/expected/OA0001.LOD"));
+    }
+}
+
 TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)
 {
-    const std::string cannot_open = sjis("\nOA0001.BINがオープンできませんでした。\n");
+    const std::string cannot_open = message_with(tesk_message::unopened_file_format, "OA0001.BIN");
     // A CRC error leaves no file, and the run ends when it cannot open the document.
     SelectionRun broken = run_selection(archives / "broken/BROKEN.LZH", "BROKEN.LZH", {"OA0001.BIN\n"});
     EXPECT_EQ(broken.result.status, 1);
@@ -357,7 +376,7 @@ TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
     write_file(titled.work / "OA0003.BIN", "mine");
     run_tesk(titled, {"3\n"});
     EXPECT_EQ(titled.result.status, 2);
-    EXPECT_TRUE(titled.result.standard_output.ends_with(not_extracted)) << titled.result.standard_output;
+    EXPECT_TRUE(titled.result.standard_output.ends_with(tesk_message::member_not_extracted)) << titled.result.standard_output;
     EXPECT_EQ(titled.lha_calls, extraction_call(titled, "OASDIR.TXT"));
     EXPECT_EQ(directory_names(titled.work), Names{"OA0003.BIN"});
     EXPECT_EQ(read_file(titled.work / "OA0003.BIN"), "mine");
@@ -385,13 +404,14 @@ TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
 TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
 {
     // "\x81/" is no Shift-JIS character: the '/' still separates.
-    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", ".", "\x81/DOC1.BIN"}) {
+    for (std::string name : {"../DOC1.BIN", "sub/DOC1.BIN", "/tmp/DOC1.BIN", "..\\DOC1.BIN", "..", ".", "\x81/DOC1.BIN",
+                             ".profile", ".DOC1.BIN"}) {
         SCOPED_TRACE(name);
         SelectionRun run = prepare_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH");
         fs::create_directories(run.work / "sub");
         run_tesk(run, {name + " x\n"});
         EXPECT_EQ(run.result.status, 2);
-        EXPECT_TRUE(run.result.standard_output.ends_with(not_extracted)) << run.result.standard_output;
+        EXPECT_TRUE(run.result.standard_output.ends_with(tesk_message::member_not_extracted)) << run.result.standard_output;
         EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT"));
         EXPECT_EQ(directory_names(run.work), Names{"sub"});
         EXPECT_EQ(directory_names(run.work / "sub"), Names{});
@@ -402,6 +422,17 @@ TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)
     SelectionRun run = run_selection(archives / "pilot/PILOT.LZH", "PILOT.LZH", {omote + "\n"});
     EXPECT_EQ(run.result.status, 2);
     EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, omote))) << run.lha_calls;
+}
+
+// NAMES.LZH holds a .profile, and its title list offers it: a login script
+// planted in the current directory, were it extracted.
+TEST(ArchiveSelectionTest, NeverExtractsAHiddenMember)
+{
+    SelectionRun run = run_selection(archives / "names/NAMES.LZH", "NAMES.LZH", {".profile " + sjis("設定") + "\n"});
+    expect_given_up(run, tesk_message::member_not_extracted);
+    EXPECT_EQ(run.lha_calls, extraction_call(run, "OASDIR.TXT") + extraction_call(run, "MOBPILOT.DAT"));
+    EXPECT_EQ(run.menu_list, read_file(archives / "names/MOBPILOT.DAT"));
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
 }
 
 TEST(ArchiveSelectionTest, AnArchiveNameStaysOneWordAndAddsNoRedirection)

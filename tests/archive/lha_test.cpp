@@ -1,7 +1,12 @@
 // Our lha as a process, on archives made by a real archiver.
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/archive/process_runner.hpp"
@@ -23,12 +28,26 @@ ProcessResult extract(const fs::path& directory, const fs::path& archive, const 
     return run_lha(directory, {"x", "-n2", archive.string(), name});
 }
 
-// One line on standard error, status 1, nothing written.
+// True when text holds a control byte that a terminal would act on: a C0
+// control other than the line feed, DEL, or a C1 control in UTF-8.
+bool holds_terminal_control(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+// One line on standard error, holding no control, status 1, nothing written.
 void expect_refusal(const ProcessResult& result, const fs::path& directory, const std::string& wording)
 {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.standard_error.find(wording), std::string::npos) << result.standard_error;
     EXPECT_EQ(result.standard_error.find('\n'), result.standard_error.size() - 1) << result.standard_error;
+    EXPECT_FALSE(holds_terminal_control(result.standard_error)) << result.standard_error;
     EXPECT_TRUE(result.standard_output.empty());
     EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
 }
@@ -42,6 +61,8 @@ TEST(LhaTest, ListsMemberNamesAsTheArchiveStoresThem)
     const ListingCase cases[] = {
         {archives / "listing/PLAIN.LZH", archives / "listing/expected/listing.txt"},  // level 0, -lh7-
         {archives / "paths/PATHS.LZH", archives / "paths/expected/listing.txt"},      // level 2, directories
+        // The listing is the menu's data: names go out as the archive stores them.
+        {archives / "names/NAMES.LZH", archives / "names/expected/listing.txt"},
     };
     const fs::path directory = scratch_directory("lha");
     for (const ListingCase& c : cases) {
@@ -72,6 +93,7 @@ TEST(LhaTest, ExtractsAMemberUnderTheNameAskedForIgnoringCase)
         {archives / "pilot/PILOT.LZH", "doc1.bin", archives / "pilot/members/DOC1.BIN"},
         {archives / "listing/PLAIN.LZH", "memo.bin", archives / "listing/members/memo.bin"},  // level 0, -lh7-
         {archives / "listing/PLAIN.LZH", "OA0001.BIN", archives / "listing/members/OA0001.BIN"},
+        {archives / "names/NAMES.LZH", "OA0001.BIN", archives / "names/members/OA0001.BIN"},
     };
     for (const ExtractCase& c : cases) {
         const fs::path directory = scratch_directory("lha");
@@ -104,6 +126,7 @@ TEST(LhaTest, RefusesWithOneLineAndLeavesNothing)
     const std::string broken = (archives / "broken/BROKEN.LZH").string();
     const std::string not_lzh = (archives / "broken/NOTLZH.LZH").string();
     const std::string paths = (archives / "paths/PATHS.LZH").string();
+    const std::string names = (archives / "names/NAMES.LZH").string();
     const RefusalCase cases[] = {
         {{"x", "-n2", broken, "OA0001.BIN"}, "CRC error"},
         {{"x", "-n2", not_lzh, "OA0001.BIN"}, "not an LZH archive"},
@@ -113,6 +136,14 @@ TEST(LhaTest, RefusesWithOneLineAndLeavesNothing)
         {{"x", "-n2", paths, "../ESCAPE.BIN"}, "not a file name in the current directory"},
         {{"x", "-n2", paths, "sub/INNER.BIN"}, "not a file name in the current directory"},
         {{"x", "-n2", paths, ".."}, "not a file name in the current directory"},
+        // NAMES.LZH holds both: a hidden file and a name that retitles the terminal.
+        {{"x", "-n2", names, ".profile"}, "lha: .profile: not a file name in the current directory"},
+        {{"x", "-n2", names, "\x1b]0;owned\x07.BIN"}, "lha: ^[]0;owned^G.BIN: not a file name in the current directory"},
+        {{"x", "-n2", names, "a\nOA0001.BIN"}, "lha: a^JOA0001.BIN: not a file name in the current directory"},
+        // Names and archive names are echoed with their controls shown.
+        {{"x", "-n2", names, "\xc2\x9b" "2J.BIN"}, "lha: <U+009B>2J.BIN: no such member in " + names},
+        {{"x", "-n2", "\x1b]52;c;eA==\x07.lzh", "A.BIN"}, "lha: ^[]52;c;eA==^G.lzh: cannot open"},
+        {{"-n2", not_lzh + "\x1b[2J"}, "lha: " + not_lzh + "^[[2J: cannot open"},
         {{"x", paths, "INNER.BIN"}, "usage"},
         {{"l", paths}, "usage"},
     };
@@ -176,3 +207,57 @@ TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
 }
 
 }  // namespace
+
+namespace {
+
+// Starts lha extracting LARGE.LZH's 256 MiB member in directory, with INT, TERM
+// and HUP at their defaults whatever the test runner ignores.
+pid_t start_large_extraction(const fs::path& directory)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+        signal(signal_number, SIG_DFL);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(directory.c_str()) != 0)
+        _exit(127);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string archive = (archives / "large/LARGE.LZH").string();
+    execl(lha_program.c_str(), "lha", "x", "-n2", archive.c_str(), "ZERO.BIN", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Waits until the directory holds an entry, at most ten seconds.
+bool wait_for_an_entry(const fs::path& directory)
+{
+    for (int step = 0; step < 10000; ++step) {
+        if (!fs::is_empty(directory))
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(LhaTest, AnInterruptedExtractionRemovesItsWorkFileAndEndsByTheSignal)
+{
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const fs::path directory = scratch_directory("lha");
+        const pid_t child = start_large_extraction(directory);
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(wait_for_an_entry(directory));
+        const std::vector<std::string> during = directory_names(directory);
+        kill(child, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_TRUE(during[0].starts_with(".lha-work-")) << during[0];
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
+        EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+    }
+}

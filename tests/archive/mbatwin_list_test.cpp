@@ -14,7 +14,7 @@ std::vector<std::string> menu_lines_of(const std::string& contents)
     const std::string path = testing::TempDir() + "mbatwin-list-" + std::to_string(getpid()) + ".TXT";
     std::ofstream(path, std::ios::binary) << contents;
     std::vector<std::string> lines;
-    EXPECT_TRUE(load_menu_lines(path.c_str(), lines));
+    EXPECT_EQ(load_menu_lines(path.c_str(), lines), MenuListRead::read);
     std::remove(path.c_str());
     return lines;
 }

@@ -146,12 +146,14 @@ TEST(MemberNamesTest, ComparesAsciiLettersIgnoringCaseAndShiftJisExactly)
     EXPECT_FALSE(same_name_ignoring_case("\x83\x41", "\x83\x61"));
 }
 
-TEST(MemberNamesTest, BareFileNamesStayInTheCurrentDirectory)
+TEST(MemberNamesTest, ExtractableNamesStayInTheCurrentDirectoryAndShowAsTheyStand)
 {
-    for (std::string_view name : {"OA0001.BIN", "\x95\x5c.BIN", ".hidden", "a\\b"})
-        EXPECT_TRUE(is_bare_file_name(name)) << name;
-    for (std::string_view name : {"", ".", "..", "../x", "a/b", "/etc/passwd"})
-        EXPECT_FALSE(is_bare_file_name(name)) << name;
+    using namespace std::string_view_literals;
+    for (std::string_view name : {"OA0001.BIN", "\x95\x5c.BIN", "a\\b", "a.", "x\xc2\x9b.BIN", "\xe3\x81\x82.BIN"})
+        EXPECT_TRUE(is_extractable_name(name)) << name;
+    for (std::string_view name : {""sv, "."sv, ".."sv, "../x"sv, "a/b"sv, "/etc/passwd"sv, ".profile"sv, ".hidden.BIN"sv,
+                                  "\x1b]0;owned\x07.BIN"sv, "a\nb"sv, "tab\t"sv, "del\x7f"sv, "zero\0"sv})
+        EXPECT_FALSE(is_extractable_name(name)) << testing::PrintToString(std::string(name));
 }
 
 }  // namespace

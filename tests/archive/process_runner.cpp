@@ -65,6 +65,15 @@ ProcessResult run_process(const fs::path& program, const std::vector<std::string
     return result;
 }
 
+fs::path copy_without_helpers(const fs::path& program, const fs::path& directory)
+{
+    const fs::path copy = directory / "bin" / program.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all);
+    return copy;
+}
+
 std::vector<std::string> directory_names(const fs::path& directory)
 {
     std::vector<std::string> names;

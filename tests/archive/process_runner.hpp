@@ -29,5 +29,9 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
     write_whole_file(path, bytes);
 }
 
+// A copy of program in directory/bin, with no helper directory beside it, so that
+// the outside programs it looks for are found only where the test puts them.
+std::filesystem::path copy_without_helpers(const std::filesystem::path& program, const std::filesystem::path& directory);
+
 // The names of the entries in directory, sorted.
 std::vector<std::string> directory_names(const std::filesystem::path& directory);

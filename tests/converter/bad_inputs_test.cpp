@@ -4,25 +4,21 @@
 // else in its directories was touched.
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "messages/platform_messages.hpp"
 #include "tests/converter/tesk_process.hpp"
 
 namespace {
 
-const std::string nothing_chosen_from_listing =
-    "\n\x91I\x91\xf0\x82\xb5\x82\xc4\x82\xad\x82\xea\x82\xc8\x82\xab\x82\xe1\x95\xcf\x8a\xb7\x8fo\x97\x88\x82\xc8\x82\xa2"
-    "\x82\xe6\x81I\x81" "B\n";
-const std::string member_not_extracted =
-    "\n\x91I\x91\xf0\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x89\xf0\x93\x80\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc"
-    "\x82\xb5\x82\xbd\x81I\x81" "B\n";
-const std::string geta = "\x81\xac";
-const std::string full_width_space = "\x81@";
-const std::string title_cells = "\x91\xe8";  // 題
-const std::string honbun = "\x96{\x95\xb6";   // 本文
+const std::string geta = sjis("〓");
+const std::string full_width_space = sjis("　");
+const std::string title_cells = sjis("題");
+const std::string honbun = sjis("本文");
 constexpr const char* temporary_leaf = "tesktmp.$$$";
 
 std::string repeated(const std::string& piece, int count)
@@ -37,8 +33,8 @@ std::string repeated(const std::string& piece, int count)
 // spaces), edition 1 and the width.
 std::string header_line(int width)
 {
-    return "\x81w" + title_cells + repeated(full_width_space, 24) + "\x81x  \x91\xe6" "1\x94\xc5  " + std::to_string(width) +
-           "\x94\xbc\x8ap\x95\xb6\x8e\x9a\x81^\x8ds";
+    return sjis("『") + title_cells + repeated(full_width_space, 24) + sjis("』  第1版  ") + std::to_string(width) +
+           sjis("半角文字／行");
 }
 
 // Every file under root with its bytes (directories as "<dir>").
@@ -49,7 +45,10 @@ Tree tree_of(const fs::path& root)
     Tree tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().lexically_relative(root).string();
-        tree[name] = entry.is_directory() ? "<dir>" : fs::is_symlink(entry) ? "<link>" : read_file(entry.path());
+        tree[name] = entry.is_directory() ? "<dir>"
+                     : fs::is_symlink(entry) ? "<link>"
+                     : entry.is_fifo()       ? "<fifo>"
+                                             : read_file(entry.path());
     }
     return tree;
 }
@@ -134,6 +133,16 @@ Expected converted(const std::vector<std::string>& lines)
     return {0, "", "", lines_of_text(all), false, true};
 }
 
+// A document that ends early: the text files hold what could be recovered and
+// the closing lines, the viewer has shown them, and one line tells of the end.
+Expected damaged(const std::vector<std::string>& lines, const std::string& how_far)
+{
+    Expected expected = converted(lines);
+    expected.status = 3;
+    expected.err = early_end("DOC.OAS", how_far);
+    return expected;
+}
+
 // Not an OASYS document: the red message on standard output, empty text files.
 Expected refused_document()
 {
@@ -176,8 +185,23 @@ TEST(BadInputsTest, Documents)
         {"one byte", "", "O", refused_document()},
         // The header area alone: the walk meets the end of the file at its first block.
         {"header only", "record_cells 4\nline_cells 4\ntitle \"題\"\n", "", converted({header_line(8)})},
-        // 12 slots a block; the second block is cut after 500 bytes and not converted.
+        // 12 slots of 85 bytes a block. The second block is cut after 500 bytes:
+        // its whole records are converted.
         {"cut mid-block", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2548\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 14)), "1 block")},
+        // A record cut by the end is not converted.
+        {"cut inside a record", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2173\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 13)), "1 block")},
+        // Line 12 takes the block's last slot; its attribute record (shifting its
+        // first cell) would stand in the next block. Without it, the line is
+        // converted as if its attributes were zero.
+        {"attribute record's block missing", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" +
+         numbered_lines(13, 14) + "truncate 2048\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
+        {"attribute record cut", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" + numbered_lines(13, 14) +
+         "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
+        {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, "0 blocks")},
+        // At a block boundary before its count: the walk's normal end.
+        {"ends at a block boundary before its count", wide + numbered_lines(1, 14) + "last_block 10\ntruncate 2048\n", "",
          converted(plus({header_line(80)}, numbered_text(1, 12)))},
         // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
         {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
@@ -228,7 +252,7 @@ TEST(BadInputsTest, UnreadableDocument)
                                           {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
                                            "TMP=" + (place.root / "tmp").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standard_error, "\nDOC.OAS" + could_not_open);
+    EXPECT_EQ(run.standard_error, could_not_open("DOC.OAS"));
     Tree after = tree_of(place.root);
     std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
     EXPECT_EQ(after, before);
@@ -323,10 +347,10 @@ TEST(BadInputsTest, Archives)
          "to ESCAPE.LOD \n" + not_an_oasys_document, "", {{"work/ESCAPE.BIN", "escape\n"}, {"work/ESCAPE.LOD", ""}}},
         // Picked from the title list, a member whose data is damaged: nothing of it is left.
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
-         member_not_extracted, "lha: ", {}},
+         tesk_message::member_not_extracted, "lha: ", {}},
         // No mbatwin anywhere: the listing menu cannot run and nothing is chosen.
-        {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, nothing_chosen_from_listing,
-         "mbatwin: program not found", {}},
+        {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, tesk_message::listing_selection_empty,
+         message_with(platform_message::program_not_found_format, "mbatwin"), {}},
     };
     for (const ArchiveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,8 +364,11 @@ TEST(BadInputsTest, Archives)
         } else {
             fs::create_symlink(fs::path(TESK_HELPER_DIRECTORY) / "lha", place.helpers / "lha");
         }
+        // Without a menu program, the run is a copy of tesk without the helper
+        // directory, whose own mbatwin it would find.
+        const fs::path program = c.menu_answer ? fs::path(TESK_PROGRAM) : copy_without_helpers(TESK_PROGRAM, place.root);
         Tree before = tree_of(place.root);
-        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment);
+        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment, program);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
         EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
@@ -351,4 +378,103 @@ TEST(BadInputsTest, Archives)
         EXPECT_EQ(after, tree_with(before, c.left));
         fs::remove_all(place.root);
     }
+}
+
+namespace {
+
+// What stands under the document's name before the run.
+enum class DocumentKind { document, fifo_without_writer, directory, none };
+
+struct SpecialFileCase {
+    std::string name;
+    DocumentKind kind;
+    std::string document;                    // the name made in the work directory and given to tesk -c
+    int status = 0;
+    std::string out_ending;
+    std::string err;
+    std::map<std::string, std::optional<std::string>> left;  // files the run leaves
+    std::vector<std::string> environment = {};
+};
+
+void make_special_file(const fs::path& path, DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::document:
+        make_document(path, two_line_document);
+        return;
+    case DocumentKind::fifo_without_writer:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return;
+    case DocumentKind::directory:
+        fs::create_directory(path);
+        return;
+    case DocumentKind::none:
+        return;
+    }
+}
+
+// The .LOD text of two_line_document converted with -c, named document.
+std::string two_line_text(const std::string& document)
+{
+    return lines_of_text({header_line(8), std::string(kana_with_marks), std::string(second_line), document});
+}
+
+}  // namespace
+
+TEST(BadInputsTest, SpecialFilesAndNames)
+{
+    // The could-not-open message as a UTF-8 terminal shows it.
+    constexpr std::string_view u8_could_not_open = "がオープンできませんでした。\n";
+    const std::string hyou = "\x95\x5C";                  // 表: its trail byte is a backslash
+    const std::string sofuto = "\x83\x5C\x83t\x83g";     // ソフト: so is ソ's
+    const std::vector<SpecialFileCase> cases = {
+        // Opened without waiting for a writer, a FIFO reads as empty.
+        {"a FIFO without a writer", DocumentKind::fifo_without_writer, "F.BIN", 1, not_an_oasys_document, "",
+         {{"work/F.LOD", ""}}},
+        {"a directory", DocumentKind::directory, "D.BIN", 1, "", could_not_open("D.BIN"), {}},
+        // Standard input is /dev/null here: a device.
+        {"a device", DocumentKind::none, "/dev/stdin", 1, "", could_not_open("/dev/stdin"), {}},
+        {"a name ending in a 5C trail byte", DocumentKind::document, hyou + ".BIN", 0, "", "",
+         {{"work/" + hyou + ".LOD", two_line_text(hyou + ".BIN")}}},
+        {"a name starting with a 5C trail byte", DocumentKind::document, sofuto + ".BIN", 0, "", "",
+         {{"work/" + sofuto + ".LOD", two_line_text(sofuto + ".BIN")}}},
+        // Its first read fails: told with the system's reason, not as "no OASYS document".
+        {"a document that cannot be read", DocumentKind::none, "/proc/self/mem", 1,
+         progress_line("/proc/self/mem", "mem.LOD"),
+         message_with(tesk_message::early_end_document_format, "/proc/self/mem") +
+             message_with(tesk_message::unreadable_document_format, "Input/output error"),
+         {{"work/mem.LOD", ""}}},
+        // A name that would retitle the terminal is echoed with its controls visible.
+        {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
+         progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
+        {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
+         "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
+    };
+    for (const SpecialFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("special-file");
+        make_special_file(place.work / c.document, c.kind);
+        const Tree before = tree_of(place.root);
+        const TeskRun run = run_tesk(place, {"-c", c.document}, c.environment);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(tree_of(place.root), tree_with(before, c.left));
+        fs::remove_all(place.root);
+    }
+}
+
+// A pipe is read as a stream, to its end.
+TEST(BadInputsTest, DocumentFromAPipe)
+{
+    const RunPlace place = place_for("pipe");
+    make_document(place.root / "DOC.OAS", two_line_document);
+    const Tree before = tree_of(place.root);
+    const std::string command = "cat ../DOC.OAS | exec '" TESK_PROGRAM "' -c /dev/stdin";
+    const ProcessResult run = run_process("/bin/sh", {"-c", command}, place.work,
+                                          {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string()});
+    EXPECT_EQ(run.status, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/stdin.LOD", two_line_text("/dev/stdin")}}));
+    fs::remove_all(place.root);
 }

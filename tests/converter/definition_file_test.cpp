@@ -9,16 +9,12 @@
 #include "converter/external_chars.hpp"
 #include "converter/line_conversion.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "tests/fixture/scratch_directory.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
-
-const std::string read_failure_message =
-    "\x92\xE8\x8B\x60\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xC7\x8F\x6F\x82\xB5\x82\xC9\x88\xD9\x8F\xED\x82\xAA"
-    "\x94\xAD\x90\xB6\n";
-const std::string cannot_open_tail =
-    "\x82\xAA\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n";
 
 // The raw pair every generated cell holds: a group letter and a byte for the entry.
 std::uint8_t first_of(int group)
@@ -34,7 +30,7 @@ std::uint8_t second_of(int entry)
 // and all), then 16 cells of marker, first byte, second byte.
 std::string definition_line(int group, int line)
 {
-    std::string text = "\x8A\x4F\x8E\x9A" + std::to_string(28 + group) + "  ";  // 外字28
+    std::string text = sjis("外字") + std::to_string(28 + group) + "  ";
     text.resize(8, ' ');
     for (int cell = 0; cell < 16; ++cell) {
         text += ' ';
@@ -226,7 +222,7 @@ TEST_F(DefinitionFile, EndsTheRunWhenLinesAreMissing)
 {
     name_file("tesk.DEF");
     for (const std::string& contents : {definition_lines(47), definition_lines(47) + "\x1A\n", std::string()}) {
-        EXPECT_EQ(read_ending_run(contents), read_failure_message);
+        EXPECT_EQ(read_ending_run(contents), tesk_message::definition_read_failure);
     }
 }
 
@@ -235,7 +231,7 @@ TEST_F(DefinitionFile, EndsTheRunWhenTheFileCannotBeOpened)
     for (const std::string name : {"missing.DEF", ""}) {
         name_file(name);
         const std::string shown = name.empty() ? scratch.string() + "/" : (scratch / name).string();
-        EXPECT_EQ(read_ending_run("", false), "\n" + shown + cannot_open_tail);
+        EXPECT_EQ(read_ending_run("", false), message_with(tesk_message::unopened_file_format, shown));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "converter/document_walk.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,23 +12,20 @@
 
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "tests/fixture/scratch_directory.hpp"
 #include "tests/fixture/document_builder.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 #include "tests/fixture/text_cells.hpp"
 
 namespace {
 
-// Shift-JIS pieces of what the walk prints and writes.
-const std::string type1_line = " type 1 OASYS binary document\n";
-const std::string type2_lines =
-    " type 2 OASYS binary document\n"
-    " \x8C\xEB\x95\xCF\x8A\xB7\x82\xF0\x82\xB7\x82\xE9\x8F\xEA\x8D\x87\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB7\x82\xAA\x8F\x88\x97\x9D\x82\xF0\x91\xB1\x82\xAF\x82\xDC\x82\xB7\x81\x42\n\n";
-const std::string not_oasys_console =
-    "\x1b[7;31m\n\x82\x6E\x82\x60\x82\x72\x82\x78\x82\x72\x95\xB6\x8F\x91\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1\x81\x42\n\x1b[0m\x1b[?7h";
-const std::string full_width_space = "\x81\x40";
-const std::string geta_mark = "\x81\xAC";
+// What the walk prints and writes.
+const std::string type2_lines = std::string(tesk_message::type2_line) + tesk_message::misconversion_warning;
+// The console is a file here, so the message comes without its colour sequences.
+const std::string not_oasys_console = tesk_message::not_oasys_document;
+const std::string full_width_space = sjis("　");
+const std::string geta_mark = sjis("〓");
 
 std::string repeated(const std::string& text, int times)
 {
@@ -38,8 +38,8 @@ std::string repeated(const std::string& text, int times)
 // "『title』  第edition版  width半角文字／行\n"
 std::string header_line(const std::string& title, int edition, int width)
 {
-    return "\x81\x77" + title + "\x81\x78  \x91\xE6" + std::to_string(edition) + "\x94\xC5  " + std::to_string(width) +
-           "\x94\xBC\x8A\x70\x95\xB6\x8E\x9A\x81\x5E\x8D\x73\n";
+    return sjis("『") + title + sjis("』  第") + std::to_string(edition) + sjis("版  ") + std::to_string(width) +
+           sjis("半角文字／行\n");
 }
 
 const std::string blank_title = repeated(full_width_space, 25);
@@ -186,7 +186,7 @@ TEST_F(DocumentWalk, ReadsType1FromItsOwnHeaderLayout)
     document.header.last_block_records = 3;
     document.fill = 0x7F;  // K and M of the other type's places hold nothing useful
     const WalkOutput output = walk(document_bytes(document));
-    EXPECT_EQ(output.console, type1_line + header_line(blank_title, 1, 60));
+    EXPECT_EQ(output.console, tesk_message::type1_line + header_line(blank_title, 1, 60));
     EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 60) + labelled_lines(1, 15)));
 }
 
@@ -225,7 +225,7 @@ TEST_F(DocumentWalk, ShowsTheWholeTitleAndTrimsTheLines)
     FixtureDocument document = document_of_blocks(2, 1);
     document.header.title = cells_of_text("報告書 AB").value();
     const WalkOutput output = walk(document_bytes(document));
-    const std::string title = "\x95\xF1\x8D\x90\x8F\x91 AB " + repeated(full_width_space, 20);
+    const std::string title = sjis("報告書 AB ") + repeated(full_width_space, 20);
     EXPECT_EQ(output.temporary_text, crlf(header_line(title, 1, 80) + labelled_lines(1, 1)));
     EXPECT_TRUE(run_settings.trim_trailing_blanks);
 }
@@ -302,16 +302,37 @@ TEST_F(DocumentWalk, TakesAnAttributeRecordFromTheNextBlock)
               crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11) + "A0\n" + labelled_lines(13, 14)));
 }
 
-TEST_F(DocumentWalk, EndsTheRunWhenTheFileEndsBeforeTheAttributeRecord)
+TEST_F(DocumentWalk, TakesZeroAttributesWhenTheAttributeRecordsBlockIsMissingOrCut)
 {
-    FixtureDocument document;
-    add_labelled_lines(document, 1, 11);
-    add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});
-    document.blocks.pop_back();  // the attribute record's block
-    document.header.last_block_number = 5;
-    expect_walk_ends_run(document_bytes(document));
-    EXPECT_EQ(read_whole_file(path("CONSOLE")), type2_lines + header_line(blank_title, 1, 80));
-    EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11)));
+    struct CutCase {
+        std::size_t kept_of_second_block;  // bytes of the attribute record's block left in the file
+        std::string last_lines;            // after lines 1 to 11
+        bool early;
+    };
+    // C1 81 is "A0" shifted by its attribute 80, and the kana ﾁ｡ (C1 A1) without it.
+    const std::vector<CutCase> cases{
+        {0, "\xC1\xA1\n", true},
+        {40, "\xC1\xA1\n", true},
+        // The attribute record is whole, and so is line 13 behind it; line 14 is cut.
+        {200, "A0\n" + labelled_lines(13, 13), true},
+        {1024, "A0\n" + labelled_lines(13, 14), false},
+    };
+    for (const CutCase& c : cases) {
+        SetUp();
+        FixtureDocument document;
+        add_labelled_lines(document, 1, 11);
+        add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});
+        add_labelled_lines(document, 13, 14);
+        number_blocks(document);
+        document.header.last_block_records = 3;
+        Bytes bytes = document_bytes(document);
+        bytes.resize(bytes.size() - 1024 + c.kept_of_second_block);
+        const WalkOutput output = walk(bytes);
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 11) + c.last_lines))
+            << c.kept_of_second_block;
+        EXPECT_EQ(document_end.early, c.early) << c.kept_of_second_block;
+        EXPECT_EQ(document_end.whole_blocks, c.early ? 1 : 0) << c.kept_of_second_block;
+    }
 }
 
 TEST_F(DocumentWalk, CountsAttributeSlotsTowardsLastBlockRecords)
@@ -343,16 +364,66 @@ TEST_F(DocumentWalk, EndsTheWalkAtTheEndOfAShorterDocument)
     };
     // Claiming 10 blocks; wrapped counts from a number below the first.
     for (const CountCase c : {CountCase{1, 10, 0}, CountCase{5, 3, 0}, CountCase{2, 9, 1}}) {
+        for (const std::size_t third_block_bytes : {0, 300}) {
+            SetUp();
+            FixtureDocument document = document_of_blocks(2, 3);
+            document.header.first_block_number = c.first;
+            document.header.last_block_number = c.last;
+            document.header.end_block_number = c.end;
+            Bytes bytes = document_bytes(document);
+            bytes.resize(bytes.size() - 1024 + third_block_bytes);
+            const WalkOutput output = walk(bytes);
+            // An end at a block boundary is the walk's normal end; a cut block
+            // gives its whole records (3 of 85 bytes in 300) and is an early end.
+            const int lines = third_block_bytes == 0 ? 24 : 27;
+            EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)))
+                << c.first << " " << c.last << " " << c.end << " " << third_block_bytes;
+            EXPECT_EQ(document_end.early, third_block_bytes != 0);
+            EXPECT_EQ(document_end.whole_blocks, third_block_bytes == 0 ? 0 : 2);
+            EXPECT_EQ(document_end.read_error, 0);
+        }
+    }
+}
+
+// A document whose reads fail with EIO after bytes_before_error bytes.
+struct FailingDocument {
+    Bytes bytes;
+    std::size_t bytes_before_error = 0;
+    std::size_t at = 0;
+};
+
+ssize_t read_failing_document(void* cookie, char* buffer, std::size_t size)
+{
+    auto& document = *static_cast<FailingDocument*>(cookie);
+    if (document.at >= document.bytes_before_error) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min(size, document.bytes_before_error - document.at);
+    std::memcpy(buffer, document.bytes.data() + document.at, count);
+    document.at += count;
+    return static_cast<ssize_t>(count);
+}
+
+TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
+{
+    // At a block boundary and inside a block: the whole records before the error are converted.
+    for (const std::size_t kept_of_third_block : {0, 300}) {
         SetUp();
         FixtureDocument document = document_of_blocks(2, 3);
-        document.header.first_block_number = c.first;
-        document.header.last_block_number = c.last;
-        document.header.end_block_number = c.end;
-        Bytes bytes = document_bytes(document);
-        bytes.resize(bytes.size() - 1024 + 300);  // the third block is partial: not converted
-        const WalkOutput output = walk(bytes);
-        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 24)))
-            << c.first << " " << c.last << " " << c.end;
+        document.header.last_block_number = 10;
+        FailingDocument failing{document_bytes(document), 1024 + 2048 + kept_of_third_block};
+        open_streams({});
+        run_settings.document_stream.file.reset(fopencookie(&failing, "rb", {read_failing_document, nullptr, nullptr, nullptr}));
+        testing::internal::CaptureStdout();
+        walk_document();
+        testing::internal::GetCapturedStdout();
+        close_text_output(run_settings.temporary_stream);
+        const int lines = kept_of_third_block == 0 ? 24 : 27;
+        EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)));
+        EXPECT_TRUE(document_end.early);
+        EXPECT_EQ(document_end.whole_blocks, 2);
+        EXPECT_EQ(document_end.read_error, EIO);
     }
 }
 
@@ -402,7 +473,7 @@ TEST_F(DocumentWalk, WalksTheLongestAndTheShortestRecords)
     }
 }
 
-TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
+TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZerosAndEndsEarly)
 {
     struct ShortCase {
         Bytes file;
@@ -410,7 +481,7 @@ TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
     };
     const std::vector<ShortCase> cases{
         {{'O', 'A', 'S', 'Y', 'S'}, type2_lines},
-        {{0xF0, 0xF2, 0xF2, 0xD6, 0xC1, 0x00, 0x01}, type1_line},
+        {{0xF0, 0xF2, 0xF2, 0xD6, 0xC1, 0x00, 0x01}, tesk_message::type1_line},
     };
     for (const ShortCase& c : cases) {
         SetUp();
@@ -418,6 +489,9 @@ TEST_F(DocumentWalk, ReadsMissingHeaderBytesAsZeros)
         const std::string header = header_line(repeated(geta_mark, 25), 0, 0);
         EXPECT_EQ(output.console, c.console_start + header);
         EXPECT_EQ(output.temporary_text, crlf(header));
+        // A header cut short is an early end, before any block.
+        EXPECT_TRUE(document_end.early);
+        EXPECT_EQ(document_end.whole_blocks, 0);
     }
 }
 

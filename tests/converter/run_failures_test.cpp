@@ -8,11 +8,6 @@
 
 namespace {
 
-// "\n出力ファイルがオープンできません。\n" and "\n一時ファイルがオープンできません。\n", as Shift-JIS.
-const std::string output_not_open =
-    "\n\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
-const std::string temporary_not_open =
-    "\n\x88\xea\x8e\x9e\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
 constexpr const char* temporary_leaf = "tesktmp.$$$";
 
 using Names = std::vector<std::string>;
@@ -38,7 +33,7 @@ TEST(RunFailuresTest, NoArgumentShowsTheUsage)
     const RunPlace place = fresh_run_place("usage");
     const TeskRun run = run_tesk(place, {});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "\n how to use TESKv0.26  : tesk [-[imc][rd]] filename\n\n");
+    EXPECT_EQ(run.err, tesk_message::usage);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(directory_names(place.work), Names{});
 }
@@ -49,8 +44,8 @@ TEST(RunFailuresTest, OnlyAnOptionOrOnlyAnAtNamesAnEmptyDocument)
     for (const char* argument : {"-c", "@tesk.DEF"}) {
         const TeskRun run = run_tesk(place, {argument});
         EXPECT_EQ(run.status, 1) << argument;
-        EXPECT_EQ(run.err, "\n" + could_not_open) << argument;
-        EXPECT_TRUE(run.out.starts_with("\n Please wait !!  Now converting ")) << argument;
+        EXPECT_EQ(run.err, could_not_open("")) << argument;
+        EXPECT_TRUE(run.out.starts_with(message_with(tesk_message::lod_progress_format, ""))) << argument;
         EXPECT_EQ(directory_names(place.work), Names{}) << argument;
     }
 }
@@ -62,7 +57,7 @@ TEST(RunFailuresTest, DocumentThatCannotBeOpened)
     for (const char* document : {"MISSING.OAS", "FOLDER"}) {
         const TeskRun run = run_tesk(place, {"-ci", document}, {tmp_of(place)});
         EXPECT_EQ(run.status, 1) << document;
-        EXPECT_EQ(run.err, "\n" + std::string(document) + could_not_open);
+        EXPECT_EQ(run.err, could_not_open(document));
         EXPECT_EQ(directory_names(place.work), (Names{"DOC.OAS", "FOLDER"})) << document;
         EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << document;
     }
@@ -74,7 +69,7 @@ TEST(RunFailuresTest, OutputFileThatCannotBeOpened)
     fs::create_directory(place.work / "DOC.LOD");
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, output_not_open);
+    EXPECT_EQ(run.err, tesk_message::output_open_failure);
     EXPECT_TRUE(fs::is_empty(place.work / "DOC.LOD"));
     EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
     EXPECT_EQ(viewer_arguments(place), "");
@@ -87,13 +82,13 @@ TEST(RunFailuresTest, AnOutputThatIsTheDocumentItselfIsNeverEmptied)
     const std::string document = read_file(place.work / "DOC.LOD");
     const TeskRun run = run_tesk(place, {"-c", "DOC.LOD"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, output_not_open);
+    EXPECT_EQ(run.err, tesk_message::output_open_failure);
     EXPECT_EQ(read_file(place.work / "DOC.LOD"), document);
 
     fs::rename(place.work / "DOC.LOD", place.root / "tmp" / temporary_leaf);
     const TeskRun viewed = run_tesk(place, {"-i", (place.root / "tmp" / temporary_leaf).string()}, {tmp_of(place)});
     EXPECT_EQ(viewed.status, 1);
-    EXPECT_EQ(viewed.err, temporary_not_open);
+    EXPECT_EQ(viewed.err, tesk_message::temporary_open_failure);
     EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), document);
 }
 
@@ -102,7 +97,7 @@ TEST(RunFailuresTest, TemporaryFileThatCannotBeOpenedLeavesTheEmptyLod)
     const RunPlace place = place_with_document("no-temporary");
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {"TMP=" + (place.root / "missing").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, temporary_not_open);
+    EXPECT_EQ(run.err, tesk_message::temporary_open_failure);
     EXPECT_EQ(directory_names(place.work), (Names{"DOC.LOD", "DOC.OAS"}));
     EXPECT_EQ(read_file(place.work / "DOC.LOD"), "");
     EXPECT_EQ(viewer_arguments(place), "");
@@ -120,7 +115,7 @@ TEST(RunFailuresTest, PlantedLinkNamedLikeTheTemporaryFileIsNotFollowed)
             fs::rename(tmp / "dangling", tmp / temporary_leaf);
         const TeskRun run = run_tesk(place, {"DOC.OAS"}, {tmp_of(place)});
         EXPECT_EQ(run.status, 1) << planted;
-        EXPECT_EQ(run.err, temporary_not_open) << planted;
+        EXPECT_EQ(run.err, tesk_message::temporary_open_failure) << planted;
         EXPECT_TRUE(fs::is_symlink(tmp / temporary_leaf)) << planted;
         EXPECT_EQ(viewer_arguments(place), "") << planted;
     }
@@ -150,9 +145,9 @@ TEST(RunFailuresTest, DefinitionFileThatCannotBeReadLeavesTheEmptyTextFiles)
         std::string message;
     };
     const std::vector<DefinitionCase> cases{
-        {"MISSING.DEF", "\nMISSING.DEF" + could_not_open},
-        {"FOLDER.DEF", "\nFOLDER.DEF" + could_not_open},
-        {"", "\n" + could_not_open},
+        {"MISSING.DEF", could_not_open("MISSING.DEF")},
+        {"FOLDER.DEF", could_not_open("FOLDER.DEF")},
+        {"", could_not_open("")},
         {"SHORT.DEF", definition_unreadable},
     };
     for (const DefinitionCase& c : cases) {
@@ -179,7 +174,7 @@ TEST(RunFailuresTest, NotAnOasysDocumentLeavesTheEmptyTextFiles)
     EXPECT_EQ(viewer_arguments(place), "");
 }
 
-TEST(RunFailuresTest, MissingAttributeRecordEndsTheRunSilentlyWithTheLinesSoFar)
+TEST(RunFailuresTest, MissingAttributeRecordGivesTheLineWithoutAttributesAndStatus3)
 {
     // K = M = 2: 9-byte records, 113 slots; the last holds a line whose
     // attribute record would be slot 0 of a block the file does not hold.
@@ -189,14 +184,15 @@ TEST(RunFailuresTest, MissingAttributeRecordEndsTheRunSilentlyWithTheLinesSoFar)
     description += "line \"CD\" attributes 00 00\nlast_block 2\ntruncate 2048\n";
     const RunPlace place = place_with_document("attribute-missing", description);
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, early_end("DOC.OAS", "1 block"));
     const std::vector<std::string> lines = text_file_lines(read_file(place.work / "DOC.LOD"));
-    ASSERT_EQ(lines.size(), 113u);
+    ASSERT_EQ(lines.size(), 115u);
     EXPECT_EQ(lines[1], "AB");
-    EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), read_file(place.work / "DOC.LOD"));
-    EXPECT_EQ(viewer_arguments(place), "");
+    EXPECT_EQ(lines[113], "CD");
+    EXPECT_EQ(lines.back(), "DOC.OAS");
+    EXPECT_EQ(viewer_shown(place), read_file(place.work / "DOC.LOD"));
+    EXPECT_FALSE(fs::exists(place.root / "tmp" / temporary_leaf));
 }
 
 TEST(RunFailuresTest, NamesTooLongAreRejectedWhereTheyAreTaken)
@@ -241,7 +237,7 @@ TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)
         fs::create_symlink("/dev/full", place.work / "DOC.LOD");
         const TeskRun run = run_tesk(place, {options, "DOC.OAS"}, {tmp_of(place)});
         EXPECT_EQ(run.status, 1) << options;
-        EXPECT_EQ(run.err, "\ntesk: DOC.LOD could not be written completely\n") << options;
+        EXPECT_EQ(run.err, message_with(tesk_message::write_failure_format, "DOC.LOD")) << options;
         EXPECT_EQ(viewer_arguments(place), "") << options;
         EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << options;
     }

@@ -116,8 +116,17 @@ TEST(OutputFileNameTest, FollowsTheDocumentName)
         {"dir.x/DOC", true, "dir.LOD"},
         {"dir.x/DOC", false, "DOC.LOD"},
         {"a/b\\c.d.e", false, "c.d.LOD"},
-        // 表 is 95 5C: its trail byte counts as a backslash.
-        {"\x95\x5C" "X.BIN", false, "X.LOD"},
+        // 表 is 95 5C and ソ is 83 5C: a trail byte 5C is no separator.
+        {"\x95\x5C.BIN", false, "\x95\x5C.LOD"},
+        {"\x83\x5C\x83t\x83g.BIN", false, "\x83\x5C\x83t\x83g.LOD"},
+        {"dir\\\x95\x5C.BIN", false, "\x95\x5C.LOD"},
+        // A lead byte before a byte that cannot be a trail stays alone: the 5C behind 95 7F separates.
+        {"\x95\x7F\x5CX.BIN", false, "X.LOD"},
+        // 95 95 is a pair, so the 5C after it is a separator of its own.
+        {"\x95\x95\x5CX.BIN", false, "X.LOD"},
+        // あ in UTF-8 is E3 81 82: the '/' behind it separates.
+        {"\xE3\x81\x82/x.BIN", false, "x.LOD"},
+        {"\xE3\x81\x82/x.BIN", true, "\xE3\x81\x82/x.LOD"},
         {"", false, ".LOD"},
     };
     for (const OutputCase& c : cases) {
@@ -135,9 +144,13 @@ TEST(OutputFileNameTest, NameWithoutRoomForTheExtensionEndsTheRun)
     EXPECT_EXIT(settle_output_file_name(true), testing::ExitedWithCode(1), "output file name is too long");
 }
 
-TEST(LastSeparatorTest, EitherSlashCountsByteByByte)
+TEST(LastSeparatorTest, EitherSlashOutsideAShiftJisPair)
 {
     EXPECT_EQ(last_separator("a/b\\c"), 3u);
     EXPECT_EQ(last_separator("a\\b/c"), 3u);
     EXPECT_EQ(last_separator("abc"), std::string_view::npos);
+    EXPECT_EQ(last_separator("\x95\x5C"), std::string_view::npos);
+    EXPECT_EQ(last_separator("\x95/\x5C"), 2u);
+    // A lead byte at the very end has no trail.
+    EXPECT_EQ(last_separator("a\\\x95"), 1u);
 }

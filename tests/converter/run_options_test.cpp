@@ -38,7 +38,7 @@ void expect_case(const OptionCase& c)
     ASSERT_EQ(lines.size(), 4u) << what;
     const std::string kept = c.blanks_kept ? std::string(kana_blanks_kept) : "";
     EXPECT_EQ(lines[1], std::string(c.marks_written ? kana_with_marks : kana_without_marks) + kept) << what;
-    EXPECT_EQ(lines[2], std::string(second_line) + (c.blanks_kept ? "\x81\x40\x81\x40" : "")) << what;
+    EXPECT_EQ(lines[2], std::string(second_line) + (c.blanks_kept ? sjis("　　") : "")) << what;
     EXPECT_EQ(lines[3], "DOC.OAS") << what;
     EXPECT_EQ(viewer_arguments(place), c.viewed ? std::string(temporary_leaf) + "\n" : "") << what;
     if (c.viewed && c.lod_written) {
@@ -85,8 +85,8 @@ TEST(RunOptionsTest, ProgressLineNamesTheDocumentAndTheOutput)
     const RunPlace place = fresh_run_place("progress");
     fs::create_directories(place.work / "sub");
     make_document(place.work / "sub" / "A.BIN", two_line_document);
-    EXPECT_TRUE(run_tesk(place, {"-c", "sub/A.BIN"}).out.starts_with("\n Please wait !!  Now converting sub/A.BIN to A.LOD \n"));
-    EXPECT_TRUE(run_tesk(place, {"sub/A.BIN"}).out.starts_with("\n Please wait !!  Now converting sub/A.BIN to tempolary file\n"));
+    EXPECT_TRUE(run_tesk(place, {"-c", "sub/A.BIN"}).out.starts_with(progress_line("sub/A.BIN", "A.LOD")));
+    EXPECT_TRUE(run_tesk(place, {"sub/A.BIN"}).out.starts_with(progress_line("sub/A.BIN")));
 }
 
 TEST(RunOptionsTest, AnAbsolutePathIsADocumentNotAnOption)
@@ -96,7 +96,7 @@ TEST(RunOptionsTest, AnAbsolutePathIsADocumentNotAnOption)
     const std::string document = (place.work / "A.BIN").string();
     const TeskRun run = run_tesk(place, {"-c", document});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.starts_with("\n Please wait !!  Now converting " + document + " to A.LOD \n"));
+    EXPECT_TRUE(run.out.starts_with(progress_line(document, "A.LOD")));
     EXPECT_TRUE(fs::exists(place.work / "A.LOD"));
 }
 
@@ -188,7 +188,7 @@ TEST(RunOptionsTest, LastOfTwoDocumentNamesIsConverted)
     EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"A.OAS", "B.LOD", "B.OAS"}));
     const std::vector<std::string> lines = text_file_lines(read_file(place.work / "B.LOD"));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "\x93\xf1\x94\xd4\x96\xda");  // 二番目
+    EXPECT_EQ(lines[1], sjis("二番目"));
     EXPECT_EQ(lines[2], "B.OAS");
 }
 

@@ -48,9 +48,10 @@ RunPlace fresh_run_place(const std::string& purpose)
     return place;
 }
 
-TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments, const std::vector<std::string>& changes)
+TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments, const std::vector<std::string>& changes,
+                 const fs::path& program)
 {
-    const ProcessResult result = run_process(TESK_PROGRAM, arguments, place.work, environment_of(place, changes));
+    const ProcessResult result = run_process(program, arguments, place.work, environment_of(place, changes));
     return {result.status, result.standard_output, result.standard_error};
 }
 

@@ -3,9 +3,12 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "messages/tesk_messages.hpp"
 #include "tests/archive/process_runner.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +30,11 @@ struct RunPlace {
 
 RunPlace fresh_run_place(const std::string& purpose);
 
-// Runs tesk with these arguments in place.work. The environment holds only
-// PATH, LC_ALL=C and TESK_EXEC_PATH=place.helpers, then each "NAME=value" of
-// changes (a bare "NAME" removes NAME).
+// Runs tesk (the built one, or program) with these arguments in place.work. The
+// environment holds only PATH, LC_ALL=C and TESK_EXEC_PATH=place.helpers, then
+// each "NAME=value" of changes (a bare "NAME" removes NAME).
 TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& changes = {});
+                 const std::vector<std::string>& changes = {}, const fs::path& program = TESK_PROGRAM);
 
 // Builds an OASYS document from a description of make_oasys_document.
 void make_document(const fs::path& path, const std::string& description);
@@ -43,17 +46,31 @@ std::string viewer_shown(const RunPlace& place);
 // The shipped definition file beside the built tesk.
 fs::path shipped_definition_file();
 
-// Messages the runs are expected to give, as Shift-JIS.
-// "がオープンできませんでした。\n", behind the name that could not be opened.
-inline const std::string could_not_open =
-    "\x82\xaa\x83I\x81[\x83v\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B\n";
-// "定義ファイルの読出しに異常が発生\n"
-inline const std::string definition_unreadable =
-    "\x92\xe8\x8b`\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x93\xc7\x8fo\x82\xb5\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x94\xad\x90\xb6\n";
-// "\nＯＡＳＹＳ文書ではありません。\n" in reverse red, then attributes off and wrap on.
-inline const std::string not_an_oasys_document =
-    "\x1b[7;31m\n\x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B\n"
-    "\x1b[0m\x1b[?7h";
+// Messages the runs are expected to give.
+// The message for a file that could not be opened, with its name.
+inline std::string could_not_open(std::string_view name)
+{
+    return message_with(tesk_message::unopened_file_format, name);
+}
+// The line for a document that ended early after how_far ("1 block", "0 blocks").
+inline std::string early_end(std::string_view document, std::string_view how_far)
+{
+    return message_with(tesk_message::early_end_document_format, document) +
+           message_with(tesk_message::early_end_format, how_far);
+}
+// The progress line for a document converted to output, or to the temporary
+// file when output is empty.
+inline std::string progress_line(std::string_view document, std::string_view output = "")
+{
+    if (output.empty())
+        return message_with(tesk_message::temporary_progress_format, document);
+    return message_with(tesk_message::lod_progress_format, document) +
+           message_with(tesk_message::lod_progress_target_format, output);
+}
+inline const std::string definition_unreadable = tesk_message::definition_read_failure;
+// The message for a file that is no OASYS document, the words alone: standard
+// output is no terminal.
+inline const std::string not_an_oasys_document = tesk_message::not_oasys_document;
 
 // A type 2 document of two lines, 4 cells each: half-width ｶﾞﾊﾟ followed by
 // blanks, then 本文.

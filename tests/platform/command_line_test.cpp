@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "messages/platform_messages.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,9 +84,9 @@ TEST_F(CommandLineTest, AProgramNotFoundLeavesAnEmptyOutputFileAndOneLine)
 {
     std::ofstream("out.txt") << "old contents";
     int result = 0;
-    std::string errors = run_capturing_errors("mbatwin -o$0 LIST > out.txt", result);
+    std::string errors = run_capturing_errors("absent -o$0 LIST > out.txt", result);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(errors, "mbatwin: program not found\n");
+    EXPECT_EQ(errors, message_with(platform_message::program_not_found_format, "absent"));
     EXPECT_TRUE(fs::exists("out.txt"));
     EXPECT_EQ(read_file("out.txt"), "");
 }
@@ -95,9 +98,9 @@ TEST_F(CommandLineTest, ARefusedLineStartsNothingAndCreatesNoFile)
         std::string_view message;
     };
     const RefusedCase cases[] = {
-        {"words \"open > out.txt", "Unmached quote\n"},
-        {"words end^", "Illegal escape\n"},
-        {"words >", "no file name after '>'\n"},
+        {"words \"open > out.txt", platform_message::unmatched_quote},
+        {"words end^", platform_message::illegal_escape},
+        {"words >", platform_message::missing_output_file},
     };
     for (const RefusedCase& c : cases) {
         int result = 0;
@@ -112,7 +115,7 @@ TEST_F(CommandLineTest, NeverLooksInTheCurrentDirectory)
     std::ofstream("local") << "#!/bin/sh\necho ran > ran.txt\n";
     fs::permissions("local", fs::perms::owner_all);
     int result = 0;
-    EXPECT_EQ(run_capturing_errors("local", result), "local: program not found\n");
+    EXPECT_EQ(run_capturing_errors("local", result), message_with(platform_message::program_not_found_format, "local"));
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(fs::exists("ran.txt"));
 }

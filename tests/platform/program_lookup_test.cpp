@@ -116,7 +116,7 @@ TEST(ProgramLookupTest, SearchesInOrderAndNeverTheCurrentDirectory)
     const std::vector<LookupCase> cases{
         {"first TESK_EXEC_PATH entry wins", true, {exec_path_first, exec_path_second, helper, own, search_path}, exec_path_first},
         {"second TESK_EXEC_PATH entry", true, {exec_path_second, helper, own, search_path}, exec_path_second},
-        {"TESK_EXEC_PATH replaces the helper directory", true, {helper, own, search_path}, own},
+        {"helper directory after TESK_EXEC_PATH", true, {helper, own, search_path}, helper},
         {"helper directory without TESK_EXEC_PATH", false, {exec_path_first, helper, own, search_path}, helper},
         {"own directory before PATH", false, {own, search_path}, own},
         {"PATH last", true, {search_path, current}, search_path},
@@ -130,6 +130,20 @@ TEST(ProgramLookupTest, SearchesInOrderAndNeverTheCurrentDirectory)
         for (Place place : c.planted)
             setup.plant(place);
         EXPECT_EQ(setup.found(), setup.expected(c.expected)) << c.what;
+    }
+}
+
+// A TESK_EXEC_PATH without the program, or empty, still leaves the helper
+// directory in front of the program's own directory and PATH.
+TEST(ProgramLookupTest, ExecPathWithoutTheProgramFallsBackToTheHelperDirectory)
+{
+    for (const char* exec_path : {"", ":", "/no/such/directory"}) {
+        LookupSetup setup;
+        setenv("TESK_EXEC_PATH", exec_path, 1);
+        setup.plant(Place::helper);
+        setup.plant(Place::own);
+        setup.plant(Place::search_path);
+        EXPECT_EQ(setup.found(), setup.expected(Place::helper)) << "TESK_EXEC_PATH=" << exec_path;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,11 +54,50 @@ TEST(TextModeReadTest, LongLinesComeInPiecesOfTheCapacityLessOne)
     EXPECT_EQ(read_all_lines(file, 4), (Lines{{"abc", false}, {"def", false}, {"g\n", false}}));
 }
 
-TEST(TextModeReadTest, DirectoryCannotBeOpened)
+TEST(TextModeReadTest, DirectoriesAndDevicesCannotBeOpened)
 {
     const fs::path dir = scratch_directory("text-mode");
-    EXPECT_FALSE(is_open(open_text_input(dir.c_str())));
-    EXPECT_FALSE(is_open(open_binary_input(dir.c_str())));
+    for (const fs::path& path : {dir, fs::path("/dev/null"), fs::path("/dev/zero")}) {
+        EXPECT_FALSE(is_open(open_text_input(path.c_str()))) << path;
+        EXPECT_FALSE(is_open(open_binary_input(path.c_str()))) << path;
+    }
+}
+
+// Opening does not wait for a writer, and then the FIFO reads as empty.
+TEST(TextModeReadTest, FifoWithoutAWriterReadsAsEmpty)
+{
+    const fs::path fifo = scratch_directory("text-mode") / "f.BIN";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    BinaryInput binary = open_binary_input(fifo.c_str());
+    ASSERT_TRUE(is_open(binary));
+    std::array<std::uint8_t, 16> bytes{};
+    EXPECT_EQ(read_bytes(binary, bytes), 0u);
+    TextInput text = open_text_input(fifo.c_str());
+    ASSERT_TRUE(is_open(text));
+    std::array<char, 16> line{};
+    EXPECT_FALSE(read_text_line(text, line));
+}
+
+// A pipe whose writer is there is read as a stream, to its end, in pieces as they come.
+TEST(TextModeReadTest, PipeIsReadToItsEnd)
+{
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0);
+    ASSERT_EQ(write(ends[1], "ab", 2), 2);
+    std::thread writer([&] {
+        usleep(50000);
+        EXPECT_EQ(write(ends[1], "cd", 2), 2);
+        close(ends[1]);
+    });
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    BinaryInput binary = open_binary_input(name.c_str());
+    ASSERT_TRUE(is_open(binary));
+    std::array<std::uint8_t, 8> bytes{};
+    EXPECT_EQ(read_bytes(binary, bytes), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "abcd");
+    binary = {};
+    writer.join();
+    close(ends[0]);
 }
 
 TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)

@@ -2,8 +2,7 @@
 
 #include <deque>
 
-#include "platform/child_process.hpp"
-#include "platform/console_screen.hpp"
+#include "console/console_screen.hpp"
 
 namespace {
 
@@ -85,6 +84,10 @@ void child_writes(int row, int column, std::string text)
 
 // The console, over the model alone. Released, it is fed the same way: a plain
 // console shows bytes at its cursor as the model does.
+void open_console()
+{
+}
+
 ConsoleSize console_size()
 {
     return {screen.rows, screen.columns};
@@ -133,6 +136,11 @@ const std::vector<std::vector<std::string>>& screens_at_keys()
     return key_screens;
 }
 
+void close_console()
+{
+    taken = false;
+}
+
 KeyCode console_read_key()
 {
     key_screens.push_back(screen_rows());
@@ -147,14 +155,9 @@ KeyCode console_read_key()
     return key;
 }
 
-// Child programs: they are found, record what they were given and the screen
-// they found, and write what the test asked for.
-bool find_program(std::string_view name, std::span<char> path_out)
-{
-    return !name.empty() && !path_out.empty();
-}
-
-int run_program(std::span<const std::string_view> arguments, const char*)
+// Child programs record what they were given and the screen they found, and
+// write what the test asked for.
+int console_run_program(std::span<const std::string_view> arguments)
 {
     ChildCall call;
     call.arguments.assign(arguments.begin(), arguments.end());

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_input.hpp"
-#include "platform/screen_model.hpp"
+#include "console/key_input.hpp"
+#include "console/screen_model.hpp"
 
 struct ChildCall {
     std::vector<std::string> arguments;

@@ -9,14 +9,8 @@ namespace {
 
 constexpr KeyCode floppy_key = 0x3000;  // M
 constexpr KeyCode any_key = 0x2B00;
-// [TESK]> OASYS文書ﾌﾛｯﾋﾟｰのﾄﾞﾗｲﾌﾞをキー指定してください(A,B)。
-const std::string question =
-    "[TESK]> OASYS\x95\xb6\x8f\x91\xcc\xdb\xaf\xcb\xdf\xb0\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x82\xf0\x83L\x81[\x8ew\x92\xe8"
-    "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2(A,B)\x81" "B";
-// [TESK]>OASYS文書FDのﾄﾞﾗｲﾌﾞ指定が問題なり！
-const std::string drive_error =
-    "[TESK]>OASYS\x95\xb6\x8f\x91" "FD\x82\xcc\xc4\xde\xd7\xb2\xcc\xde\x8ew\x92\xe8\x82\xaa\x96\xe2\x91\xe8\x82\xc8"
-    "\x82\xe8\x81I";
+const std::string question = row_text(teskv_message::drive_question);
+const std::string drive_error = row_text(teskv_message::drive_error);
 
 const std::string document_text = "title line\nbody 1\nbody 2\nC:\\DOCS\\A.BIN\r\n";
 

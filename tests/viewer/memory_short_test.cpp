@@ -66,10 +66,7 @@ TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
     ASSERT_EQ(text_lines.last_line, 1);
     EXPECT_STREQ(stored_line(0), "first\n");
     EXPECT_STREQ(stored_line(1), "second\n");
-    // 最後まで読めなかったよ～ん
-    EXPECT_EQ(screen_row(2), std::string(14, ' ') +
-                                 "\x8d\xc5\x8c\xe3\x82\xdc\x82\xc5\x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x82\xe6"
-                                 "\x81`\x82\xf1");
+    EXPECT_EQ(screen_row(2), std::string(14, ' ') + teskv_message::memory_short);
     free_text();
 }
 
@@ -86,7 +83,7 @@ TEST(MemoryShort, TheViewerGoesOnWithWhatWasStored)
     EXPECT_EQ(run.rows[4], "third");
     EXPECT_EQ(run.rows[5], "");
     // The second header row's filler covers the message.
-    EXPECT_EQ(run.rows[1].find("\x8d\xc5"), std::string::npos);
+    EXPECT_EQ(run.rows[1].find(std::string_view(teskv_message::memory_short).substr(0, 2)), std::string::npos);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(TextLoading, SevenHundredLinesStoreTheFirst601)
     EXPECT_EQ(run.top_line, 579);
     EXPECT_EQ(run.rows[23], "line 600");
     // No message on row 2.
-    EXPECT_EQ(run.rows[1].find("\x8d\xc5\x8c\xe3"), std::string::npos);
+    EXPECT_EQ(run.rows[1].find(std::string_view(teskv_message::memory_short).substr(0, 2)), std::string::npos);
 }
 
 TEST(TextLoading, FileThatCannotBeOpenedEndsWithStatus1)
@@ -138,8 +138,7 @@ TEST(Header, StatusRowIsEightyColumnsInCyanReverse)
 {
     run_viewer("title\n", 25, 80, {});
     const std::string status = screen_row_bytes(console_double_screen(), 2);
-    EXPECT_EQ(status, " <TESK v0.24> " + std::string(32, ' ') +
-                          "  \x81\xa9\x81\xaa\x81\xab\x81\xa8\x82\xc5\x89\xe6\x96\xca\x88\xda\x93\xae / ESC\x82\xc5\x8fI\x97\xb9  ");
+    EXPECT_EQ(status, " <" + std::string(teskv_message::banner) + "> " + std::string(32, ' ') + teskv_message::key_help);
     const ScreenCell& cell = console_double_screen().cells[1][0];
     EXPECT_TRUE(cell.reverse);
     EXPECT_EQ(cell.foreground, 36);

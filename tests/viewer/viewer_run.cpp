@@ -52,3 +52,10 @@ ViewerRun run_viewer(const std::string& contents, int rows, int columns, std::ve
     std::remove(path.c_str());
     return run;
 }
+
+std::string row_text(std::string_view message)
+{
+    const std::size_t first = message.find_first_not_of("\n\r");
+    const std::size_t last = message.find_last_not_of("\n\r");
+    return first == std::string_view::npos ? "" : std::string(message.substr(first, last - first + 1));
+}

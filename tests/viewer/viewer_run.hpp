@@ -1,12 +1,17 @@
 // Runs the whole viewer on a file against the console double.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/key_input.hpp"
+#include "console/key_input.hpp"
+#include "messages/teskv_messages.hpp"
 
-// The start of the title row:  ＯＡＳＹＳ文書簡易表示   
-inline constexpr const char* header_label = " \x82n\x82`\x82r\x82x\x82r\x95\xb6\x8f\x91\x8a\xc8\x88\xd5\x95\\\x8e\xa6   ";
+// The start of the title row.
+inline constexpr const char* header_label = teskv_message::header_label;
+
+// A message as a screen row shows it: without the line ends around it.
+std::string row_text(std::string_view message);
 
 struct ViewerRun {
     int status = 0;

@@ -6,9 +6,7 @@
 
 namespace {
 
-// 取得した画面サイズが非対応です
-const std::string size_message =
-    "\x8e\xe6\x93\xbe\x82\xb5\x82\xbd\x89\xe6\x96\xca\x83T\x83" "C\x83Y\x82\xaa\x94\xf1\x91\xce\x89\x9e\x82\xc5\x82\xb7";
+const std::string size_message = row_text(teskv_message::size_refused);
 
 struct SizeCase {
     int rows;
@@ -45,7 +43,7 @@ TEST(ViewerStart, MissingArgumentWritesTheUsageOnStandardError)
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(screen_taken());
     // "\n", the banner and " : <the program's real path>はTESKの専用ﾋﾞｭｰﾜｰです\n".
-    EXPECT_EQ(usage.rfind("\nTESK v0.24 : /", 0), 0u) << usage;
+    EXPECT_EQ(usage.rfind("\n" + std::string(teskv_message::banner) + " : /", 0), 0u) << usage;
     EXPECT_NE(usage.find("/viewer_test"), std::string::npos) << usage;
     EXPECT_EQ(usage.back(), '\n');
     for (const std::string& row : run.rows)

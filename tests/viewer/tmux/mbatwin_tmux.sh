@@ -62,3 +62,24 @@ expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "[0002 文書そ
 pick "'-o\$0' '-T$title'" Down Escape
 expect_equal "$(stat -c %s "$work_dir/selection")" 0 "the selection after ESC"
 expect_equal "$(cat "$work_dir/status")" 1
+
+# Lines from an archive that would retitle the terminal, clear it and colour it
+# show their control bytes, and the terminal's title stays; the pick is the line
+# as it stands.
+printf '\033]0;owned\007.BIN\r\n\033[2J\033[31mred\r\n' > "$work_dir/list.txt"
+rm -f "$work_dir/status" "$work_dir/selection" "$work_dir/done"
+cat > "$work_dir/run.sh" <<SCRIPT
+"$mbatwin" '-o\$0' -Ttitle list.txt > selection
+echo \$? > status
+touch done
+exec sleep 600
+SCRIPT
+start_session 80 25 "sh run.sh"
+wait_for "^[]0;owned^G.BIN"
+expect_equal "$(screen_row 4)" "^[[2J^[[31mred"
+expect_equal "$(tmux -S "$socket" display -p '#{pane_title}' | grep -c owned)" 0 "the terminal's title"
+send Enter
+wait_for_file "$work_dir/done"
+expect_equal "$(od -An -tx1 "$work_dir/selection" | tr -d ' \n')" "1b5d303b6f776e6564072e42494e0a" "the pick, as the list holds it"
+expect_equal "$(cat "$work_dir/status")" 0
+end_session

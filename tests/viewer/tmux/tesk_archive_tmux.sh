@@ -2,7 +2,8 @@
 # tesk on an LZH archive in a real terminal, with our lha and mbatwin: the
 # menu of the archive's title list, a pick, the picked document in the viewer,
 # and afterwards only the archive and the .LOD file; ESC in the menu ends the
-# run with status 2 and leaves the archive alone.
+# run with status 2 and leaves the archive alone; Ctrl-C during a long
+# extraction leaves no work file of lha's.
 . "$(dirname "$0")/tmux_session.sh"
 archive_dir="$DATA_DIR/archives/titled"
 cp "$archive_dir/DOCS.LZH" "$work_dir/DOCS.LZH"
@@ -31,3 +32,28 @@ send Escape
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 2 "tesk's status after ESC in the menu"
 expect_equal "$(cd "$work_dir" && ls | grep -v -e '^tmux' -e '^status$' -e '^done$')" "DOCS.LZH" "the files left after ESC"
+end_session
+
+# Ctrl-C while lha extracts a large member: lha removes its hidden work file and
+# ends, and the run leaves only the archive.
+rm -f "$work_dir/done" "$work_dir/status"
+cp "$DATA_DIR/archives/large/LARGE.LZH" "$work_dir/LARGE.LZH"
+# The shell around the run catches INT, so that it lives on to write the status.
+cat > "$work_dir/run.sh" <<SCRIPT
+trap : INT
+"$BUILD_DIR/bin/tesk" -c LARGE.LZH
+echo \$? > status
+touch done
+exec sleep 600
+SCRIPT
+start_session 80 25 "sh run.sh"
+wait_for "ZERO.BIN"
+send Enter
+for _ in $(seq 1 "$wait_steps"); do
+    if ls -A "$work_dir" | grep -q '^\.lha-work-'; then break; fi
+    sleep 0.05
+done
+ls -A "$work_dir" | grep -q '^\.lha-work-' || fail "lha's work file never appeared"
+send C-c
+wait_for_file "$work_dir/done"
+expect_equal "$(cd "$work_dir" && ls -A | grep -v -e '^tmux' -e '^status$' -e '^done$' -e '^run.sh$' -e '\.LZH$')" "" "the files left after Ctrl-C"

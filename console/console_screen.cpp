@@ -1,0 +1,203 @@
+#include "console/console_screen.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/child_process.hpp"
+#include "platform/console_text.hpp"
+#include "console/screen_renderer.hpp"
+#include "console/straight_output.hpp"
+#include "console/terminal_io.hpp"
+#include "console/terminal_signals.hpp"
+
+namespace {
+
+ScreenModel model;
+TerminalRenderer renderer;
+bool screen_taken = false;
+// Whether anything placed the model's cursor since the screen was taken; if not,
+// the terminal's own cursor (after what others wrote) is left where it is.
+bool cursor_placed = false;
+// What is written while the screen is released, or without a terminal.
+SequenceParser straight_parser;
+// Without a terminal, the text written (Shift-JIS), for standard error.
+std::string text_without_terminal;
+
+// A terminal that tells no size has no screen to write on; what is written
+// then goes to standard error, as without a terminal.
+bool have_screen()
+{
+    return have_terminal() && model.rows > 0 && model.columns > 0;
+}
+
+void send_output()
+{
+    write_terminal(renderer.output);
+    renderer.output.clear();
+}
+
+bool moves_cursor(ConsoleAction action)
+{
+    switch (action) {
+    case ConsoleAction::none:
+    case ConsoleAction::wrap_off:
+    case ConsoleAction::wrap_on:
+    case ConsoleAction::cursor_hide:
+    case ConsoleAction::cursor_show:
+    case ConsoleAction::set_attribute: return false;
+    default: return true;
+    }
+}
+
+void keep_for_standard_error(const ConsoleEvent& event)
+{
+    switch (event.action) {
+    case ConsoleAction::show_byte:
+    case ConsoleAction::show_lead:
+    case ConsoleAction::line_feed: text_without_terminal.push_back(static_cast<char>(event.first)); break;
+    case ConsoleAction::complete_pair: text_without_terminal.push_back(static_cast<char>(event.second)); break;
+    default: break;
+    }
+}
+
+void flush_standard_error_text()
+{
+    if (text_without_terminal.empty())
+        return;
+    put_console_text(ConsoleStream::error, text_without_terminal);
+    text_without_terminal.clear();
+}
+
+}  // namespace
+
+void open_console()
+{
+    TerminalSize size;
+    if (open_terminal()) {
+        catch_terminal_signals();
+        size = terminal_size();
+    }
+    reset_screen_model(model, size.rows, size.columns);
+    start_renderer(renderer, model.rows, model.columns, terminal_encoding());
+}
+
+ConsoleSize console_size()
+{
+    return {model.rows, model.columns};
+}
+
+void console_put_byte(std::uint8_t byte)
+{
+    if (!have_screen()) {
+        keep_for_standard_error(feed_console_byte(straight_parser, byte));
+        return;
+    }
+    if (screen_taken) {
+        const ConsoleEvent event = feed_console_byte(model.parser, byte);
+        cursor_placed = cursor_placed || moves_cursor(event.action);
+        apply_console_event(model, event);
+        return;
+    }
+    render_straight(renderer, feed_console_byte(straight_parser, byte));
+    send_output();
+}
+
+void console_put_cut_byte(std::uint8_t byte)
+{
+    if (!screen_taken || !have_screen()) {
+        console_put_byte(' ');
+        return;
+    }
+    put_model_cut_byte(model, byte);
+    cursor_placed = true;
+}
+
+void console_locate(int row, int column)
+{
+    if (screen_taken) {
+        locate_model_cursor(model, row, column);
+        cursor_placed = true;
+        return;
+    }
+    if (!have_terminal())
+        return;
+    render_cursor(renderer, std::max(row, 1), std::max(column, 1));
+    send_output();
+}
+
+void console_scroll(ScrollDirection direction, int amount, const ScreenRectangle& area)
+{
+    if (!screen_taken)
+        return;
+    scroll_model_region(model, direction, amount, area);
+    render_scroll(renderer, direction, amount, area);
+}
+
+void console_take_screen()
+{
+    if (screen_taken)
+        return;
+    forget_drawn_cells(model);
+    forget_terminal_picture(renderer);
+    set_raw_input(true);
+    screen_taken = true;
+    cursor_placed = false;
+}
+
+void console_release_screen()
+{
+    if (!screen_taken) {
+        flush_standard_error_text();
+        return;
+    }
+    // The cursor goes where the model has it, or, when nothing placed it, stays
+    // where it was.
+    if (cursor_placed)
+        render_changes(renderer, model);
+    renderer.output.append(terminal_restore_sequence);
+    if (cursor_placed)
+        render_cursor(renderer, model.cursor_row, model.cursor_column);
+    send_output();
+    forget_terminal_modes(renderer);
+    set_raw_input(false);
+    straight_parser = {};
+    screen_taken = false;
+    flush_standard_error_text();
+}
+
+void console_flush_keys()
+{
+    if (!have_terminal())
+        return;
+    if (!screen_taken)
+        set_raw_input(true);
+    drop_waiting_keys();
+    if (!screen_taken)
+        set_raw_input(false);
+}
+
+KeyCode console_read_key()
+{
+    if (!have_terminal())
+        return key_stop;
+    if (screen_taken) {
+        render_changes(renderer, model);
+        send_output();
+        return wait_for_key();
+    }
+    set_raw_input(true);
+    const KeyCode key = wait_for_key();
+    set_raw_input(false);
+    return key;
+}
+
+int console_run_program(std::span<const std::string_view> arguments)
+{
+    return run_program(arguments);
+}
+
+void close_console()
+{
+    console_release_screen();
+    restore_terminal();
+}

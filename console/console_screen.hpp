@@ -1,0 +1,47 @@
+// The console seam: the FMR console and keyboard as the viewer and mbatwin use
+// them, and the child programs that take the console over. Two libraries
+// implement it: tesk_console on the controlling terminal, and the tests' double
+// over the screen model alone; every program names the one it links.
+// On the terminal: while a program has taken the screen, what it writes feeds
+// the screen model and only the renderer's own bytes reach the terminal; while
+// the screen is released, what it writes goes straight to the terminal at its
+// own cursor, as a plain console.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/key_input.hpp"
+#include "console/screen_model.hpp"
+
+struct ConsoleSize {
+    int rows = 0;
+    int columns = 0;
+};
+
+// Opens the controlling terminal and catches the signals that must put it back.
+// Without a terminal the size is 0 by 0; then, and on a terminal that tells no
+// size, what is written goes to standard error.
+void open_console();
+// The screen's rows and columns, clipped to the screen model's capacities.
+ConsoleSize console_size();
+void console_put_byte(std::uint8_t byte);
+// Writes a byte of a double-byte character cut at a window's edge: one blank column.
+void console_put_cut_byte(std::uint8_t byte);
+void console_locate(int row, int column);
+void console_scroll(ScrollDirection direction, int amount, const ScreenRectangle& area);
+// Takes the screen: raw input; what the terminal shows is not known any more, so
+// what is drawn next is sent in full, and the cells nothing draws keep their contents.
+void console_take_screen();
+// Shows what was drawn, then gives the terminal back for a child or the end:
+// scroll region reset, attributes off, wrap on, cursor shown, the user's settings.
+void console_release_screen();
+// Drops every key already waiting, whole.
+void console_flush_keys();
+// Shows what was drawn and waits for a key (raw input while it waits).
+KeyCode console_read_key();
+// Starts arguments[0] as a child program on the released console and waits for
+// it; the result is run_program's.
+int console_run_program(std::span<const std::string_view> arguments);
+// Puts the terminal back as it was. Every way out of a program calls it.
+void close_console();

@@ -1,0 +1,55 @@
+// The keys of the FMR keyboard by name. A KeyCode holds the key number in its
+// high byte and the modifier bits in its low byte.
+#pragma once
+#include <array>
+#include <cstdint>
+
+using KeyCode = std::uint16_t;
+
+// Modifier bits of the low byte.
+inline constexpr KeyCode key_ctrl = 0x04;
+inline constexpr KeyCode key_shift = 0x10;
+inline constexpr KeyCode key_alt = 0x20;
+// Bits 0 and 1 are always clear in a key that is read.
+inline constexpr KeyCode key_read_mask = 0xFFFC;
+
+// The code of key number, without modifiers.
+constexpr KeyCode key_number(std::uint8_t number)
+{
+    return static_cast<KeyCode>(number << 8);
+}
+
+// The key numbers of the letters A to Z: the keyboard's rows Q W E R T Y U I O P
+// from 0x11, A S D F G H J K L from 0x1E, and Z X C V B N M from 0x2A.
+inline constexpr std::array<std::uint8_t, 26> letter_key_numbers{
+    0x1E, 0x2E, 0x2C, 0x20, 0x13, 0x21, 0x22, 0x23, 0x18, 0x24, 0x25, 0x26, 0x30,  // A-M
+    0x2F, 0x19, 0x1A, 0x11, 0x14, 0x1F, 0x15, 0x17, 0x2D, 0x12, 0x2B, 0x16, 0x2A,  // N-Z
+};
+
+// The code of a letter key (a letter of either case), without modifiers.
+constexpr KeyCode letter_key(char letter)
+{
+    return key_number(letter_key_numbers[static_cast<std::size_t>((letter | 0x20) - 'a')]);
+}
+
+inline constexpr KeyCode key_escape = key_number(0x01);
+inline constexpr KeyCode key_backspace = key_number(0x0F);
+inline constexpr KeyCode key_tab = key_number(0x10);
+inline constexpr KeyCode key_enter = key_number(0x1D);
+inline constexpr KeyCode key_up = key_number(0x4D);
+inline constexpr KeyCode key_left = key_number(0x4F);
+inline constexpr KeyCode key_down = key_number(0x50);
+inline constexpr KeyCode key_right = key_number(0x51);
+// The key numbers 0x62, 0x66 and 0xE0, which the terminal's F2, F3 and F4 give.
+inline constexpr KeyCode key_f2 = key_number(0x62);
+inline constexpr KeyCode key_f3 = key_number(0x66);
+inline constexpr KeyCode key_f4 = key_number(0xE0);
+// Key number 0x73: Ctrl-C and F10 give it, and so does a terminal that has gone.
+inline constexpr KeyCode key_stop = key_number(0x73);
+// The arrows with a modifier, as the terminal's page and jump keys give them.
+inline constexpr KeyCode key_page_up = key_up | key_shift;
+inline constexpr KeyCode key_page_down = key_down | key_shift;
+inline constexpr KeyCode key_home = key_up | key_ctrl;
+inline constexpr KeyCode key_end = key_down | key_ctrl;
+// A key that has no place in any key table.
+inline constexpr KeyCode key_unmapped = 0x0000;

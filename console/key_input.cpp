@@ -1,0 +1,311 @@
+#include "console/key_input.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "console/terminal_io.hpp"
+#include "console/terminal_signals.hpp"
+
+namespace {
+
+constexpr std::uint8_t escape_byte = 0x1B;
+// How long a lone ESC waits for the rest of a sequence, as pagers do.
+constexpr int escape_wait_milliseconds = 50;
+// The longest key sequence taken whole; a longer one is dropped.
+constexpr std::size_t key_sequence_capacity_bytes = 16;
+// Bytes read from the terminal and not yet decoded.
+constexpr std::size_t pending_capacity_bytes = 64;
+
+// Control bytes that are keys of their own rather than Ctrl with a letter.
+struct ControlKey {
+    std::uint8_t byte;
+    KeyCode code;
+};
+constexpr std::array<ControlKey, 6> control_keys{{
+    {0x03, key_stop},   // Ctrl-C
+    {0x08, key_backspace},
+    {0x09, key_tab},
+    {0x0A, key_enter},
+    {0x0D, key_enter},
+    {0x7F, key_backspace},
+}};
+
+// The last byte of an ESC [ or ESC O sequence; arrows take the modifiers of
+// their parameter ("ESC [ 1 ; 5 A"), the other keys count only without any.
+struct SequenceKey {
+    std::uint8_t final_byte;
+    KeyCode code;
+    bool takes_modifiers;
+};
+constexpr std::array<SequenceKey, 13> final_byte_keys{{
+    {'A', key_up, true},
+    {'B', key_down, true},
+    {'C', key_right, true},
+    {'D', key_left, true},
+    {'a', key_up | key_shift, false},  // rxvt's shifted arrows (ESC [ a)
+    {'b', key_down | key_shift, false},
+    {'c', key_right | key_shift, false},
+    {'d', key_left | key_shift, false},
+    {'H', key_home, false},
+    {'F', key_end, false},
+    {'Q', key_f2, false},
+    {'R', key_f3, false},
+    {'S', key_f4, false},
+}};
+
+// rxvt's arrows with Ctrl: ESC O and a small letter.
+constexpr std::array<SequenceKey, 4> rxvt_control_arrows{{
+    {'a', key_up | key_ctrl, false},
+    {'b', key_down | key_ctrl, false},
+    {'c', key_right | key_ctrl, false},
+    {'d', key_left | key_ctrl, false},
+}};
+
+// The number of an ESC [ n ~ sequence.
+struct NumberedKey {
+    int number;
+    KeyCode code;
+};
+constexpr std::array<NumberedKey, 10> numbered_keys{{
+    {1, key_home},
+    {7, key_home},
+    {4, key_end},
+    {8, key_end},
+    {5, key_page_up},
+    {6, key_page_down},
+    {12, key_f2},
+    {13, key_f3},
+    {14, key_f4},
+    {21, key_stop},  // F10
+}};
+
+// The Linux console's function keys: ESC [ [ and a letter, A for F1.
+struct ConsoleFunctionKey {
+    std::uint8_t letter;
+    KeyCode code;
+};
+constexpr std::array<ConsoleFunctionKey, 3> console_function_keys{{
+    {'B', key_f2},
+    {'C', key_f3},
+    {'D', key_f4},
+}};
+
+// xterm's modifier parameter less one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+KeyCode modifier_bits(int parameter)
+{
+    const int bits = std::max(parameter - 1, 0);
+    KeyCode code = 0;
+    if (bits & 1)
+        code |= key_shift;
+    if (bits & 2)
+        code |= key_alt;
+    if (bits & 4)
+        code |= key_ctrl;
+    return code;
+}
+
+bool is_letter(std::uint8_t byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+KeyCode single_byte_key(std::uint8_t byte)
+{
+    for (const ControlKey& key : control_keys)
+        if (key.byte == byte)
+            return key.code;
+    if (byte >= 0x01 && byte <= 0x1A)
+        return letter_key(static_cast<char>('a' + byte - 1)) | key_ctrl;
+    if (is_letter(byte))
+        return letter_key(byte);
+    return key_unmapped;
+}
+
+// A non-ASCII byte starts a UTF-8 character; it is taken whole, as one key.
+std::size_t character_length(std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t lead = bytes[0];
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t taken = 1;
+    while (taken < length && taken < bytes.size() && (bytes[taken] & 0xC0) == 0x80)
+        ++taken;
+    return taken;
+}
+
+// The two numbers of "ESC [ first ; second final"; second is xterm's modifier
+// parameter, 1 when absent (no modifier).
+struct SequenceParameters {
+    int first = 0;
+    int second = 1;
+};
+
+SequenceParameters parse_parameters(std::span<const std::uint8_t> bytes)
+{
+    std::array<int, 2> values{0, 1};
+    std::size_t index = 0;
+    for (const std::uint8_t byte : bytes) {
+        if (byte == ';' && index == 0) {
+            index = 1;
+            values[1] = 0;
+        } else if (byte >= '0' && byte <= '9') {
+            values[index] = std::min(values[index] * 10 + (byte - '0'), 9999);
+        }
+    }
+    return {values[0], values[1]};
+}
+
+// The key of an ESC [ sequence (control_sequence) or an ESC O one.
+KeyCode sequence_key(std::uint8_t final_byte, const SequenceParameters& parameters, bool control_sequence)
+{
+    const KeyCode modifiers = modifier_bits(parameters.second);
+    if (final_byte == '~') {
+        for (const NumberedKey& key : numbered_keys)
+            if (key.number == parameters.first)
+                return modifiers == 0 ? key.code : key_unmapped;
+        return key_unmapped;
+    }
+    // ESC O takes no parameters, so no modifier bits.
+    if (!control_sequence)
+        for (const SequenceKey& key : rxvt_control_arrows)
+            if (key.final_byte == final_byte)
+                return key.code;
+    for (const SequenceKey& key : final_byte_keys) {
+        if (key.final_byte != final_byte)
+            continue;
+        if (key.takes_modifiers)
+            return key.code | modifiers;
+        return modifiers == 0 ? key.code : key_unmapped;
+    }
+    return key_unmapped;
+}
+
+// ESC [ [ letter; bytes starts with ESC [ [.
+DecodedKey decode_console_function_key(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    if (bytes.size() < 4)
+        return more_may_come ? DecodedKey{} : DecodedKey{key_unmapped, bytes.size()};
+    for (const ConsoleFunctionKey& key : console_function_keys)
+        if (key.letter == bytes[3])
+            return {key.code, 4};
+    return {key_unmapped, 4};
+}
+
+// ESC [ parameters final, or ESC O final; bytes starts with ESC and its second byte.
+DecodedKey decode_sequence(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    const bool control_sequence = bytes[1] == '[';
+    if (control_sequence && bytes.size() > 2 && bytes[2] == '[')
+        return decode_console_function_key(bytes, more_may_come);
+    std::size_t at = 2;
+    while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F)
+        ++at;
+    if (at == bytes.size()) {
+        if (more_may_come)
+            return {};
+        // ESC O and nothing behind it was Alt with a capital O.
+        if (!control_sequence && at == 2)
+            return {static_cast<KeyCode>(letter_key('O') | key_alt | key_shift), 2};
+        return {key_unmapped, bytes.size()};
+    }
+    // A byte that cannot end a sequence breaks it off; it is read as a key of its own.
+    if (bytes[at] < 0x40 || bytes[at] > 0x7E)
+        return {key_unmapped, at};
+    if (at + 1 > key_sequence_capacity_bytes || (!control_sequence && at != 2))
+        return {key_unmapped, at + 1};
+    return {sequence_key(bytes[at], parse_parameters(bytes.subspan(2, at - 2)), control_sequence), at + 1};
+}
+
+DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    if (bytes.size() == 1)
+        return more_may_come ? DecodedKey{} : DecodedKey{key_escape, 1};
+    const std::uint8_t next = bytes[1];
+    if (next == '[' || next == 'O')
+        return decode_sequence(bytes, more_may_come);
+    if (is_letter(next)) {
+        const KeyCode shift = next >= 'A' && next <= 'Z' ? key_shift : 0;
+        return {static_cast<KeyCode>(letter_key(next) | key_alt | shift), 2};
+    }
+    // A second ESC starts a key of its own.
+    if (next == escape_byte)
+        return {key_escape, 1};
+    return {key_unmapped, 1 + character_length(bytes.subspan(1))};
+}
+
+// The pending input: bytes read and not yet decoded.
+std::array<std::uint8_t, pending_capacity_bytes> pending{};
+std::size_t pending_size = 0;
+bool terminal_gone = false;
+
+// Reads more bytes into the pending input, waiting at most timeout_ms. False
+// when nothing came: the time ran out, the input is full or the terminal has gone.
+bool read_more(int timeout_ms)
+{
+    while (!terminal_gone && pending_size < pending.size()) {
+        // A request that came while a child ran interrupted no read of ours.
+        end_on_requested_signal();
+        const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
+        if (count == -1)
+            continue;
+        if (count == -2) {
+            terminal_gone = true;
+            break;
+        }
+        pending_size += static_cast<std::size_t>(count);
+        return count > 0;
+    }
+    return false;
+}
+
+void take_pending(std::size_t length)
+{
+    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(length),
+              pending.begin() + static_cast<std::ptrdiff_t>(pending_size), pending.begin());
+    pending_size -= length;
+}
+
+// The key at the front of the pending input (which is not empty), reading on a
+// little while a sequence is incomplete.
+KeyCode next_pending_key()
+{
+    for (;;) {
+        DecodedKey key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), true);
+        if (key.length == 0 && !read_more(escape_wait_milliseconds))
+            key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), false);
+        if (key.length > 0) {
+            take_pending(key.length);
+            return key.code;
+        }
+    }
+}
+
+}  // namespace
+
+DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
+{
+    const std::uint8_t first = bytes[0];
+    if (first == escape_byte)
+        return decode_escape(bytes, more_may_come);
+    if (first >= 0x80)
+        return {key_unmapped, character_length(bytes)};
+    return {single_byte_key(first), 1};
+}
+
+KeyCode wait_for_key()
+{
+    while (pending_size == 0) {
+        // A terminal that has gone ends the programs as Ctrl-C does.
+        if (terminal_gone)
+            return key_stop;
+        read_more(-1);
+    }
+    return next_pending_key();
+}
+
+void drop_waiting_keys()
+{
+    do {
+        while (pending_size > 0)
+            next_pending_key();
+    } while (read_more(0));
+}

@@ -1,0 +1,21 @@
+// Keys from the terminal as the FMR keyboard gives them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "console/key_codes.hpp"
+
+struct DecodedKey {
+    KeyCode code = key_unmapped;
+    std::size_t length = 0;  // bytes taken; 0 when more bytes may still complete the key
+};
+
+// Decodes the key at the front of bytes (not empty). With more_may_come, a
+// prefix of a longer sequence gives length 0; without it, it is decided now.
+DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come);
+
+// Waits for one key on the terminal (raw input must be set).
+KeyCode wait_for_key();
+// Reads and drops every key already waiting, whole, without waiting for new ones.
+void drop_waiting_keys();

@@ -1,0 +1,108 @@
+#include "console/terminal_io.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/owned_handles.hpp"
+
+namespace {
+
+OwnedDescriptor terminal;
+termios saved_settings{};
+// Set once the terminal has been changed, cleared when it is put back.
+volatile sig_atomic_t terminal_changed = 0;
+
+void write_all(int descriptor, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+bool open_terminal()
+{
+    if (terminal)
+        return true;
+    OwnedDescriptor opened(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!opened || tcgetattr(opened.get(), &saved_settings) != 0)
+        return false;
+    terminal = std::move(opened);
+    return true;
+}
+
+bool have_terminal()
+{
+    return static_cast<bool>(terminal);
+}
+
+TerminalSize terminal_size()
+{
+    winsize size{};
+    if (!terminal || ioctl(terminal.get(), TIOCGWINSZ, &size) != 0)
+        return {};
+    return {size.ws_row, size.ws_col};
+}
+
+void set_raw_input(bool raw)
+{
+    if (!terminal)
+        return;
+    termios settings = saved_settings;
+    if (raw) {
+        settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        settings.c_cc[VMIN] = 1;
+        settings.c_cc[VTIME] = 0;
+        terminal_changed = 1;
+    }
+    tcsetattr(terminal.get(), TCSANOW, &settings);
+}
+
+void write_terminal(std::string_view bytes)
+{
+    if (!terminal || bytes.empty())
+        return;
+    terminal_changed = 1;
+    write_all(terminal.get(), bytes.data(), bytes.size());
+}
+
+int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
+{
+    if (!terminal)
+        return -2;
+    pollfd waiting{terminal.get(), POLLIN, 0};
+    const int ready = poll(&waiting, 1, timeout_ms);
+    if (ready < 0)
+        return errno == EINTR ? -1 : -2;
+    if (ready == 0)
+        return 0;
+    const ssize_t count = read(terminal.get(), buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR)
+        return -1;
+    if (count <= 0)
+        return -2;
+    return static_cast<int>(count);
+}
+
+void restore_terminal()
+{
+    if (terminal_changed == 0 || !terminal)
+        return;
+    write_all(terminal.get(), terminal_restore_sequence.data(), terminal_restore_sequence.size());
+    tcsetattr(terminal.get(), TCSANOW, &saved_settings);
+    terminal_changed = 0;
+}

@@ -1,0 +1,56 @@
+#include "console/terminal_signals.hpp"
+
+#include <array>
+#include <csignal>
+
+#include "console/terminal_io.hpp"
+
+namespace {
+
+constexpr std::array<int, 4> ending_signals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 6> fatal_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+
+volatile std::sig_atomic_t requested_signal = 0;
+
+void note_end_request(int signal_number)
+{
+    requested_signal = signal_number;
+}
+
+// The disposition is reset to the default on entry (SA_RESETHAND), so raising
+// the signal again ends the program as it would have ended.
+void restore_and_raise(int signal_number)
+{
+    restore_terminal();
+    raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int), int flags)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void catch_terminal_signals()
+{
+    // No SA_RESTART: a waiting read is interrupted and sees the flag.
+    for (const int signal_number : ending_signals)
+        install(signal_number, note_end_request, 0);
+    for (const int signal_number : fatal_signals)
+        install(signal_number, restore_and_raise, SA_RESETHAND | SA_NODEFER);
+}
+
+void end_on_requested_signal()
+{
+    const int signal_number = requested_signal;
+    if (signal_number == 0)
+        return;
+    restore_terminal();
+    install(signal_number, SIG_DFL, 0);
+    raise(signal_number);
+}
