@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-sanitize fuzz bench demo install clean
+.PHONY: all deps build test test-sanitize fuzz bench demo install package clean
 
 all: build
 
@@ -47,6 +47,10 @@ demo: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# tesk_<version>_<arch>.deb in $(BUILD): what install installs, under /usr.
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

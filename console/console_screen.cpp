@@ -176,6 +176,16 @@ void console_flush_keys()
         set_raw_input(false);
 }
 
+bool console_key_waiting()
+{
+    // Only a program that has taken the screen has anything to do meanwhile.
+    if (!have_terminal() || !screen_taken)
+        return true;
+    render_changes(renderer, model);
+    send_output();
+    return terminal_key_waiting();
+}
+
 KeyCode console_read_key()
 {
     if (!have_terminal())

@@ -38,6 +38,9 @@ void console_take_screen();
 void console_release_screen();
 // Drops every key already waiting, whole.
 void console_flush_keys();
+// While the screen is taken: shows what was drawn, and false when no key has
+// been typed. Otherwise true (a key read would not wait on a screen of ours).
+bool console_key_waiting();
 // Shows what was drawn and waits for a key (raw input while it waits).
 KeyCode console_read_key();
 // Starts arguments[0] as a child program on the released console and waits for

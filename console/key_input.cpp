@@ -302,6 +302,11 @@ KeyCode wait_for_key()
     return next_pending_key();
 }
 
+bool terminal_key_waiting()
+{
+    return pending_size > 0 || terminal_gone || read_more(0);
+}
+
 void drop_waiting_keys()
 {
     do {

@@ -17,5 +17,8 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come);
 
 // Waits for one key on the terminal (raw input must be set).
 KeyCode wait_for_key();
+// True when a key (or the start of one) is waiting, or the terminal has gone:
+// then wait_for_key answers at once. Raw input must be set.
+bool terminal_key_waiting();
 // Reads and drops every key already waiting, whole, without waiting for new ones.
 void drop_waiting_keys();

@@ -86,7 +86,7 @@ bool is_bare_member_name(std::string_view name)
 
 // Extracts the chosen member, but never over a file that is already there: the
 // run deletes what it extracted, and must not delete a file of the user's.
-bool extract_member(const NameBuffer& member)
+bool extract_chosen_member(const NameBuffer& member)
 {
     return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) && run_extraction(text_of(member));
 }
@@ -183,7 +183,7 @@ void take_title_path(const SelectionPath& path)
     static NameBuffer member;
     take_pick(path, line);
     member_name(path.rule, text_of(line), member);
-    if (!extract_member(member))
+    if (!extract_chosen_member(member))
         give_up(tesk_message::member_not_extracted);
     run_settings.from_archive = true;
     copy_text(run_settings.document_name, text_of(member));
@@ -202,7 +202,7 @@ void take_listing_path()
     run_command_words(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
-    run_settings.from_archive = extract_member(member);
+    run_settings.from_archive = extract_chosen_member(member);
     copy_text(run_settings.document_name, text_of(member));
 }
 

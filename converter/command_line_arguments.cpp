@@ -5,6 +5,7 @@
 #include "converter/archive_selection.hpp"
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "text/sjis_characters.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ bool names_an_archive(std::string_view name)
 
 void take_document_name(const char* argument)
 {
-    take_name(run_settings.document_name, argument, "the document name");
+    take_name(run_settings.document_name, argument, tesk_message::document_name_label);
     run_settings.from_archive = names_an_archive(argument);
     if (run_settings.from_archive)
         select_archive_document();
@@ -36,9 +37,9 @@ bool is_option_argument(std::string_view argument)
 void take_argument(const char* argument)
 {
     if (is_option_argument(argument)) {
-        take_name(run_settings.option_letters, argument, "the option argument");
+        take_name(run_settings.option_letters, argument, tesk_message::option_argument_label);
     } else if (argument[0] == '@') {
-        take_name(run_settings.definition_file_name, sjis_skip(argument, 1), "the definition file name");
+        take_name(run_settings.definition_file_name, sjis_skip(argument, 1), tesk_message::definition_file_name_label);
         run_settings.definition_name_from_program = false;
     } else {
         take_document_name(argument);

@@ -76,7 +76,7 @@ void settle_viewer_command()
 {
     if (read_definition_line()) {
         const std::string_view line = text_of(line_buffer);
-        take_name(run_settings.viewer_command, line.substr(0, line.find('\n')), "the viewer named by the definition file");
+        take_name(run_settings.viewer_command, line.substr(0, line.find('\n')), tesk_message::viewer_command_label);
         return;
     }
     if (const char* pager = std::getenv("PAGER"))

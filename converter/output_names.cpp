@@ -5,6 +5,7 @@
 
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
 #include "platform/program_path.hpp"
 #include "text/bounded_text.hpp"
 #include "text/file_extension.hpp"
@@ -40,7 +41,7 @@ std::size_t last_separator(std::string_view name)
 void take_program_path()
 {
     if (!running_program_path(run_settings.definition_file_name))
-        reject_long_name(run_settings.definition_file_name.size(), "the program's own path");
+        reject_long_name(run_settings.definition_file_name.size(), tesk_message::program_path_label);
 }
 
 void settle_definition_file_name()
@@ -52,14 +53,14 @@ void settle_definition_file_name()
     const std::size_t separator = last_separator(text_of(run_settings.definition_file_name));
     const std::size_t own_name = separator == std::string_view::npos ? 0 : separator + 1;
     cut_extension(run_settings.definition_file_name.data() + own_name);
-    extend_name(run_settings.definition_file_name, definition_extension, "the definition file name");
+    extend_name(run_settings.definition_file_name, definition_extension, tesk_message::definition_file_name_label);
 }
 
 void settle_temporary_file_name()
 {
     const char* directory = std::getenv("TMP");
     if (directory == nullptr) {
-        take_name(run_settings.temporary_file_name, temporary_file_leaf, "the temporary file name");
+        take_name(run_settings.temporary_file_name, temporary_file_leaf, tesk_message::temporary_file_name_label);
         return;
     }
     const std::string_view value = directory;
@@ -75,8 +76,8 @@ void settle_output_file_name(bool keep_directory)
     const std::size_t separator = last_separator(name);
     if (!keep_directory && separator != std::string_view::npos)
         name.remove_prefix(separator + 1);
-    take_name(run_settings.output_file_name, name, "the output file name");
+    take_name(run_settings.output_file_name, name, tesk_message::output_file_name_label);
     // Cut anywhere in the name, so -cj ..\DOC gives ..LOD.
     cut_extension(run_settings.output_file_name.data());
-    extend_name(run_settings.output_file_name, output_extension, "the output file name");
+    extend_name(run_settings.output_file_name, output_extension, tesk_message::output_file_name_label);
 }

@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "converter/external_chars.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 
 RunSettings run_settings;
-ExternalCharTables external_chars;
 
 void close_run_streams()
 {

@@ -46,13 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!write_fuzz_input(text_path, data + at, size - at))
         return 0;
     view_state = ViewState{};
-    text_lines = TextLines{};
     start_console_double(rows, columns, keys);
     std::string program = "teskv";
     std::vector<char*> arguments{program.data(), text_path.data(), nullptr};
     view_text(2, arguments.data());
-    const int last_top = std::max(1, text_lines.last_line - view_state.screen_rows + 4);
-    const int last_left = std::max(1, text_lines.longest_line - view_state.screen_columns + 1);
+    // The viewer has freed its text: it is loaded again to know its limits.
+    if (!open_text(text_path.c_str()))
+        __builtin_trap();
+    load_whole_text();
+    const std::int64_t last_top = std::max<std::int64_t>(1, line_count() - view_state.screen_rows + 4);
+    const std::int64_t last_left = std::max<std::int64_t>(1, longest_line() - view_state.screen_columns + 1);
+    free_text();
     if (view_state.top_line < 1 || view_state.top_line > last_top || view_state.left_column < 1 ||
         view_state.left_column > last_left)
         __builtin_trap();

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "messages/platform_messages.hpp"
+
 namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
@@ -158,7 +160,7 @@ int read_error_of(const BinaryInput& input)
 std::string_view error_reason(int error)
 {
     const char* reason = strerrordesc_np(error);
-    return reason != nullptr ? reason : "unknown error";
+    return reason != nullptr ? reason : platform_message::unknown_error;
 }
 
 bool names_file_of(const BinaryInput& input, const char* name)

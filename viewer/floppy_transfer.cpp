@@ -1,7 +1,6 @@
 #include "viewer/floppy_transfer.hpp"
 
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -34,15 +33,17 @@ constexpr std::array<DriveKey, 8> drive_table{{
 constexpr const char* no_drive_shown = "  ";
 
 using DocumentName = std::array<char, name_capacity_bytes>;
-// A stored line is at most a line buffer's piece, so every last line fits whole.
-static_assert(line_buffer_bytes <= name_capacity_bytes);
+// A stored line is at most a piece, so every last line fits whole.
+static_assert(piece_capacity_bytes < name_capacity_bytes);
 
-// The text's last line up to its first line feed (empty when no line is stored).
+// The text's real last line, so the whole text is loaded first (empty when no
+// line is stored).
 DocumentName document_name()
 {
-    const char* line = stored_line(text_lines.last_line);
+    load_whole_text();
+    const std::string_view line = text_line(line_count() - 1);
     DocumentName name{};
-    std::memcpy(name.data(), line, std::strcspn(line, "\n"));
+    line.copy(name.data(), name.size() - 1);
     return name;
 }
 
@@ -85,6 +86,5 @@ void run_floppy_transfer()
     put_text(teskv_message::hit_any_key);
     wait_for_any_key();
     take_screen();
-    draw_header(stored_line(0));
-    draw_text_area();
+    redraw_screen();
 }

@@ -63,33 +63,41 @@ std::optional<ViewAction> action_of(KeyCode key)
 // The horizontal moves go two columns at a time.
 constexpr int column_step = 2;
 
-// The window's place and size, in plain ints: the top line and the left column
-// (both 1-based), the screen's width, the slot of the last stored line and the
-// length of the longest one (its line feed included).
-int top() { return view_state.top_line; }
-int left() { return view_state.left_column; }
+// The window's place and size: the top line and the left column (both
+// 1-based), the screen's width; the index of the last line loaded and the
+// length of the longest one, with one for its end.
+std::int64_t top() { return view_state.top_line; }
+std::int64_t left() { return view_state.left_column; }
 int width() { return view_state.screen_columns; }
-int last() { return text_lines.last_line; }
-int longest() { return text_lines.longest_line; }
+std::int64_t last() { return line_count() - 1; }
 int text_rows() { return text_row_count(); }
-// The slot that text row i (0 for the first) shows.
-int slot_of_text_row(int i) { return top() - 1 + i; }
+// The line index that text row i (0 for the first) shows.
+std::int64_t index_of_text_row(int i) { return top() - 1 + i; }
 
-void set_top(int line) { view_state.top_line = static_cast<std::uint16_t>(line); }
-void set_left(int column) { view_state.left_column = static_cast<std::uint16_t>(column); }
+void set_top(std::int64_t line) { view_state.top_line = line; }
+void set_left(std::int64_t column) { view_state.left_column = column; }
 
-// Scrolling stops when the bottom row shows the slot before the last: the last
-// stored line, the document's name in the converter's files, never scrolls into view.
-bool can_move_down()
+// Whether value is below the last line's index. A limit holds for the whole
+// text: while the loaded part does not pass it, more is loaded.
+bool below_last_line(std::int64_t value)
 {
-    return slot_of_text_row(text_rows() - 1) < last() - 1;
+    while (value >= last() && load_more_text()) {
+    }
+    return value < last();
 }
 
-// Whether some shown byte of the longest line lies right of the window (the
-// line feed it counts is never shown).
+// Whether the bottom row shows a line above the last one.
+bool can_move_down()
+{
+    return below_last_line(index_of_text_row(text_rows() - 1));
+}
+
+// Whether some byte of the longest line lies right of the window.
 bool can_move_right()
 {
-    return left() + width() < longest();
+    while (left() + width() >= longest_line() && load_more_text()) {
+    }
+    return left() + width() < longest_line();
 }
 
 // Moves the contents of the text rows, all columns.
@@ -105,7 +113,7 @@ void line_up()
         return;
     set_top(top() - 1);
     move_text_rows(ScrollDirection::down, 1);
-    draw_line_piece(first_text_row, 1, slot_of_text_row(0), left(), width());
+    draw_line_piece(first_text_row, 1, index_of_text_row(0), left(), width());
 }
 
 void line_down()
@@ -114,7 +122,7 @@ void line_down()
         return;
     set_top(top() + 1);
     move_text_rows(ScrollDirection::up, 1);
-    draw_line_piece(last_text_row(), 1, slot_of_text_row(text_rows() - 1), left(), width());
+    draw_line_piece(last_text_row(), 1, index_of_text_row(text_rows() - 1), left(), width());
 }
 
 void columns_left()
@@ -130,7 +138,7 @@ void columns_left()
     set_left(left() - column_step);
     move_text_rows(ScrollDirection::right, column_step);
     for (int i = 0; i < text_rows(); ++i)
-        draw_line_piece(first_text_row + i, 1, slot_of_text_row(i), left(), column_step);
+        draw_line_piece(first_text_row + i, 1, index_of_text_row(i), left(), column_step);
 }
 
 void columns_right()
@@ -140,7 +148,7 @@ void columns_right()
     set_left(left() + column_step);
     move_text_rows(ScrollDirection::left, column_step);
     for (int i = 0; i < text_rows(); ++i)
-        draw_line_piece(first_text_row + i, width() - column_step + 1, slot_of_text_row(i),
+        draw_line_piece(first_text_row + i, width() - column_step + 1, index_of_text_row(i),
                         left() + width() - column_step, column_step);
 }
 
@@ -155,7 +163,7 @@ void page_up()
 // Moves only while more than a further page follows; line down and end reach the rest.
 void page_down()
 {
-    if (top() + 2 * text_rows() >= last())
+    if (!below_last_line(top() + 2 * text_rows()))
         return;
     set_top(top() + text_rows());
     draw_text_area();
@@ -169,12 +177,13 @@ void go_to_top()
     draw_text_area();
 }
 
-// Goes where line down stops: the bottom row shows the slot before the last.
+// Goes where line down stops: the bottom row shows the last line.
 void go_to_end()
 {
+    load_whole_text();
     if (!can_move_down())
         return;
-    set_top(last() - text_rows() + 1);
+    set_top(last() - text_rows() + 2);
     draw_text_area();
 }
 
@@ -189,9 +198,10 @@ void leftmost()
 // The last shown byte of the longest line comes to the window's last column.
 void rightmost()
 {
+    load_whole_text();
     if (!can_move_right())
         return;
-    set_left(longest() - width());
+    set_left(longest_line() - width());
     draw_text_area();
 }
 
@@ -204,8 +214,7 @@ void run_shell()
     const std::array<std::string_view, 1> arguments{"command.com"};
     run_child(arguments);
     take_screen();
-    draw_header(stored_line(0));
-    draw_text_area();
+    redraw_screen();
 }
 
 // Carries out the action of one key; false for a key that ends the viewer.
@@ -232,12 +241,22 @@ bool carry_out_key(KeyCode key)
     return true;
 }
 
+// Loads the rest of the text a block at a time while no key is waiting; the
+// screen is shown first.
+void load_until_key()
+{
+    while (!key_waiting() && load_more_text()) {
+    }
+    draw_load_notice();
+}
+
 }  // namespace
 
 void run_key_loop()
 {
     for (;;) {
         flush_keys();
+        load_until_key();
         if (!carry_out_key(read_key()))
             return;
     }

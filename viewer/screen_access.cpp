@@ -6,6 +6,11 @@
 #include "console/console_screen.hpp"
 #include "viewer/view_state.hpp"
 
+void open_screen()
+{
+    open_console();
+}
+
 void put_char(std::uint8_t c)
 {
     console_put_byte(c);
@@ -89,6 +94,11 @@ void scroll_region(ScrollDirection direction, std::uint16_t amount, std::uint8_t
 void flush_keys()
 {
     console_flush_keys();
+}
+
+bool key_waiting()
+{
+    return console_key_waiting();
 }
 
 KeyCode read_key()

@@ -9,6 +9,8 @@
 #include "console/key_input.hpp"
 #include "console/screen_model.hpp"
 
+// Opens the console: the terminal, the signals that must put it back.
+void open_screen();
 // Writes one byte at the cursor; the console interprets control sequences and
 // double-byte characters.
 void put_char(std::uint8_t c);
@@ -38,6 +40,8 @@ void scroll_region(ScrollDirection direction, std::uint16_t amount, std::uint8_t
                    std::uint8_t bottom, std::uint8_t right);
 // Clears the keyboard buffer.
 void flush_keys();
+// True when a key can be read without waiting.
+bool key_waiting();
 // Waits for a key; its code has its two lowest bits cleared.
 KeyCode read_key();
 // Starts arguments[0] as a child program and waits for it (the screen released

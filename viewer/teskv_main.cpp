@@ -18,7 +18,6 @@ int main(int argc, char** argv)
     case StandardRequest::none:
         break;
     }
-    open_console();
     const int status = view_text(argc, argv);
     close_console();
     return status;

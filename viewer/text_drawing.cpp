@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "messages/teskv_messages.hpp"
 #include "text/sjis_characters.hpp"
@@ -17,36 +16,44 @@ constexpr std::size_t title_capacity_bytes = 54;
 
 constexpr const char* filler = "                                ";  // 32 columns
 
+// The destination of clip_line: a screen row, at most a piece wide, and a zero byte.
+std::array<char, piece_capacity_bytes + 1> line_buffer{};
+
 // True when byte position first (1-based) of line is the second byte of a
 // double-byte character, a lead byte and a trail byte, as the console shows
 // them.
-bool starts_inside_character(const char* line, int first)
+bool starts_inside_character(std::string_view line, std::int64_t first)
 {
-    const std::string_view text(line);
-    int position = 1;
-    while (position < first && position <= static_cast<int>(text.size()))
-        position = static_cast<int>(sjis_step(text, static_cast<std::size_t>(position - 1), SjisTrail::valid_only)) + 1;
+    std::int64_t position = 1;
+    while (position < first && position <= static_cast<std::int64_t>(line.size()))
+        position = static_cast<std::int64_t>(sjis_step(line, static_cast<std::size_t>(position - 1), SjisTrail::valid_only)) + 1;
     return position > first;
+}
+
+// Loads the lines the text rows show, and so the first one, the title.
+void load_shown_lines()
+{
+    load_lines(view_state.top_line - 1 + text_row_count());
 }
 
 }  // namespace
 
-char* clip_line(const char* line, std::span<char> destination, int first, int width)
+char* clip_line(std::string_view line, std::span<char> destination, std::int64_t first, int width)
 {
-    const int n = static_cast<int>(std::strlen(line));
+    const auto n = static_cast<std::int64_t>(line.size());
     const int columns = std::min(width, static_cast<int>(destination.size()) - 1);
     for (int k = 0; k < columns; ++k) {
-        const int p = first + k;
-        destination[static_cast<std::size_t>(k)] = p >= 1 && p <= n - 1 ? line[p - 1] : ' ';
+        const std::int64_t p = first + k;
+        destination[static_cast<std::size_t>(k)] = p >= 1 && p <= n ? line[static_cast<std::size_t>(p - 1)] : ' ';
     }
     destination[static_cast<std::size_t>(std::max(columns, 0))] = '\0';
     return destination.data();
 }
 
-void draw_header(const char* first_line)
+void draw_header(std::string_view first_line)
 {
     std::array<char, title_capacity_bytes + 1> title{};
-    std::strncpy(title.data(), first_line, title_capacity_bytes);
+    first_line.copy(title.data(), title_capacity_bytes);
     set_attribute(36);
     set_attribute(7);
     locate(title_row, 1);
@@ -62,9 +69,9 @@ void draw_header(const char* first_line)
     set_attribute(0);
 }
 
-void draw_line_piece(int row, int column, int slot, int first, int width)
+void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first, int width)
 {
-    const char* line = stored_line(slot);
+    const std::string_view line = text_line(index);
     const char* shown = clip_line(line, line_buffer, first, width);
     locate(row, column);
     // The trail byte of a character cut at the window's left edge shows as a
@@ -76,7 +83,24 @@ void draw_line_piece(int row, int column, int slot, int first, int width)
 
 void draw_text_area()
 {
+    load_shown_lines();
     for (int i = 0; i < text_row_count(); ++i)
         draw_line_piece(first_text_row + i, 1, view_state.top_line - 1 + i, view_state.left_column,
                         view_state.screen_columns);
+}
+
+void draw_load_notice()
+{
+    if (!text_cut_short())
+        return;
+    locate(view_state.screen_rows, 1);
+    put_text(teskv_message::memory_short);
+}
+
+void redraw_screen()
+{
+    load_shown_lines();
+    draw_header(text_line(0));
+    draw_text_area();
+    draw_load_notice();
 }

@@ -1,32 +1,39 @@
-// The viewer's loaded text: one heap block per stored line.
+// The viewer's loaded text. The file is read as text mode reads it (every CR
+// dropped, the text ending at a byte 0x1A) and kept in one store, line after
+// line. A line longer than a piece is kept in consecutive pieces, and a piece
+// counts as a line everywhere. Loading goes a block at a time, so that the first
+// screen can be shown before a large file has been read; whatever needs the
+// whole text loads the rest first.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string_view>
 
-// The most lines a text holds, in slots.
-inline constexpr int line_slot_count = 601;
-// The line buffer, in bytes: a piece of at most 253 bytes and its zero byte.
-inline constexpr std::size_t line_buffer_bytes = 254;
+// The most bytes of a piece, its line feed included: a longer line goes on in
+// the next piece. A piece never ends between the two bytes of a character.
+inline constexpr std::size_t piece_capacity_bytes = 253;
 
-struct TextLines {
-    // A stored line: its bytes, its line feed when it had one, a zero byte.
-    std::array<std::unique_ptr<char[]>, line_slot_count> lines;
-    // While loading, the highest slot that may be filled; then the last stored
-    // line's slot, -1 when none was stored.
-    std::int16_t last_line = line_slot_count - 1;
-    std::uint16_t longest_line = 0;  // in bytes, its line feed included
-};
-
-extern TextLines text_lines;
-// First the reading buffer of load_text, then the destination of clip_line.
-extern std::array<char, line_buffer_bytes> line_buffer;
-
-// Reads the whole file, line by line, into text_lines. False only when the file
-// cannot be opened; a text cut short by the line limit or the memory is loaded.
-bool load_text(const char* file_name);
-// Frees every stored line, the last slot first.
+// Opens the file and reads its first block (a stream: all of it), so that it is
+// read before anything touches the terminal. False, after one line on standard
+// error that names the file and says why, when it cannot be opened or is a
+// directory or a device.
+bool open_text(const char* file_name);
+// Reads and stores one more block. False when the text was complete already.
+bool load_more_text();
+// Loads until count lines are stored or the text is complete.
+void load_lines(std::int64_t count);
+void load_whole_text();
+// True once the whole file has been read, or loading has stopped for want of memory.
+bool text_complete();
+// True when loading stopped for want of memory: the text is cut short.
+bool text_cut_short();
+// The lines stored so far.
+std::int64_t line_count();
+// The longest line stored so far, in bytes, with one more for its end: its line
+// feed, or where a piece goes on in the next.
+std::int64_t longest_line();
+// The bytes of line index (0 for the first) as they are shown, without a line
+// feed; an empty text for an index out of range.
+std::string_view text_line(std::int64_t index);
+// Frees the loaded text and closes the file.
 void free_text();
-// The stored line in slot (an empty text for an empty slot or one out of range).
-const char* stored_line(int slot);

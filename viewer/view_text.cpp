@@ -39,6 +39,12 @@ void write_usage(ConsoleStream stream, const char* argument_zero)
 
 int view_text(int argument_count, char** arguments)
 {
+    // The file is opened and its start read before anything touches the
+    // terminal: a file that cannot be shown is told on standard error alone.
+    // The name is used whole, whatever its length.
+    if (argument_count >= 2 && !open_text(arguments[1]))
+        return 1;
+    open_screen();
     clear_screen();
     take_screen();
     get_screen_size();
@@ -52,13 +58,7 @@ int view_text(int argument_count, char** arguments)
         release_screen();
         return 1;
     }
-    // The name is used whole, whatever its length.
-    if (!load_text(arguments[1])) {
-        release_screen();
-        return 1;
-    }
-    draw_header(stored_line(0));
-    draw_text_area();
+    redraw_screen();
     run_key_loop();
     end_viewer();
     return 0;

@@ -32,6 +32,15 @@ extern "C" void remove_work_file_and_end(int signal_number)
     raise(signal_number);
 }
 
+sigset_t interrupting_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal_number : interrupting_signals)
+        sigaddset(&set, signal_number);
+    return set;
+}
+
 void catch_interrupting_signals()
 {
     static bool caught = false;
@@ -41,9 +50,7 @@ void catch_interrupting_signals()
     struct sigaction action {};
     action.sa_handler = remove_work_file_and_end;
     action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : interrupting_signals)
-        sigaddset(&action.sa_mask, signal_number);
+    action.sa_mask = interrupting_signal_set();
     for (int signal_number : interrupting_signals) {
         struct sigaction previous {};
         // A signal ignored when lha started (nohup, a background job) stays ignored.
@@ -54,11 +61,8 @@ void catch_interrupting_signals()
 
 sigset_t block_interrupting_signals()
 {
-    sigset_t blocked;
+    const sigset_t blocked = interrupting_signal_set();
     sigset_t previous;
-    sigemptyset(&blocked);
-    for (int signal_number : interrupting_signals)
-        sigaddset(&blocked, signal_number);
     sigprocmask(SIG_BLOCK, &blocked, &previous);
     return previous;
 }

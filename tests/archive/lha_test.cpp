@@ -1,4 +1,5 @@
 // Our lha as a process, on archives made by a real archiver.
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -9,7 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "messages/lha_messages.hpp"
 #include "tests/archive/process_runner.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +42,16 @@ bool holds_terminal_control(const std::string& text)
             return true;
     }
     return false;
+}
+
+std::string refused_name(const std::string& shown)
+{
+    return message_with(lha_message::member_name_refused_format, shown);
+}
+
+std::string unopened_archive(const std::string& shown)
+{
+    return message_with(message_with(lha_message::archive_unopened_format, shown), std::strerror(ENOENT));
 }
 
 // One line on standard error, holding no control, status 1, nothing written.
@@ -137,13 +150,14 @@ TEST(LhaTest, RefusesWithOneLineAndLeavesNothing)
         {{"x", "-n2", paths, "sub/INNER.BIN"}, "not a file name in the current directory"},
         {{"x", "-n2", paths, ".."}, "not a file name in the current directory"},
         // NAMES.LZH holds both: a hidden file and a name that retitles the terminal.
-        {{"x", "-n2", names, ".profile"}, "lha: .profile: not a file name in the current directory"},
-        {{"x", "-n2", names, "\x1b]0;owned\x07.BIN"}, "lha: ^[]0;owned^G.BIN: not a file name in the current directory"},
-        {{"x", "-n2", names, "a\nOA0001.BIN"}, "lha: a^JOA0001.BIN: not a file name in the current directory"},
+        {{"x", "-n2", names, ".profile"}, refused_name(".profile")},
+        {{"x", "-n2", names, "\x1b]0;owned\x07.BIN"}, refused_name("^[]0;owned^G.BIN")},
+        {{"x", "-n2", names, "a\nOA0001.BIN"}, refused_name("a^JOA0001.BIN")},
         // Names and archive names are echoed with their controls shown.
-        {{"x", "-n2", names, "\xc2\x9b" "2J.BIN"}, "lha: <U+009B>2J.BIN: no such member in " + names},
-        {{"x", "-n2", "\x1b]52;c;eA==\x07.lzh", "A.BIN"}, "lha: ^[]52;c;eA==^G.lzh: cannot open"},
-        {{"-n2", not_lzh + "\x1b[2J"}, "lha: " + not_lzh + "^[[2J: cannot open"},
+        {{"x", "-n2", names, "\xc2\x9b" "2J.BIN"},
+         message_with(message_with(lha_message::member_missing_format, "<U+009B>2J.BIN"), names)},
+        {{"x", "-n2", "\x1b]52;c;eA==\x07.lzh", "A.BIN"}, unopened_archive("^[]52;c;eA==^G.lzh")},
+        {{"-n2", not_lzh + "\x1b[2J"}, unopened_archive(not_lzh + "^[[2J")},
         {{"x", paths, "INNER.BIN"}, "usage"},
         {{"l", paths}, "usage"},
     };

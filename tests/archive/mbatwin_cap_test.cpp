@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "messages/mbatwin_messages.hpp"
 #include "tests/archive/process_runner.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 
 namespace fs = std::filesystem;
 
@@ -12,9 +14,9 @@ namespace {
 
 const fs::path mbatwin_program = MBATWIN_PROGRAM;
 
-const std::string too_long = "mbatwin: list.txt: more than 1 MiB or 65535 lines, too long a list to show\n";
+const std::string too_long = message_with(mbatwin_message::list_too_large_format, "list.txt");
 // Within the capacities, the run goes on to look for a terminal, and there is none.
-const std::string no_terminal = "mbatwin: no terminal large enough to show the menu on\n";
+const std::string no_terminal = mbatwin_message::terminal_too_small;
 
 std::string lines_of(std::size_t count, const std::string& line)
 {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "messages/lha_messages.hpp"
 #include "messages/platform_messages.hpp"
 #include "tests/converter/tesk_process.hpp"
 
@@ -348,6 +349,13 @@ TEST(BadInputsTest, Archives)
         // Picked from the title list, a member whose data is damaged: nothing of it is left.
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
          tesk_message::member_not_extracted, "lha: ", {}},
+        // A title list that offers a hidden .profile: it is never extracted.
+        {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
+         "", {}},
+        // A member whose name would retitle the terminal: lha refuses it, and its
+        // message shows the name's control bytes.
+        {"a member name holding terminal controls", read_file(archives / "names/NAMES.LZH"), "\x1b]0;owned\x07.BIN x\n", 2,
+         tesk_message::member_not_extracted, message_with(lha_message::member_name_refused_format, "^[]0;owned^G.BIN"), {}},
         // No mbatwin anywhere: the listing menu cannot run and nothing is chosen.
         {"no menu program", read_file(archives / "listing/PLAIN.LZH"), std::nullopt, 2, tesk_message::listing_selection_empty,
          message_with(platform_message::program_not_found_format, "mbatwin"), {}},

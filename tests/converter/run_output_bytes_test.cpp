@@ -1,6 +1,7 @@
 // The run, case by case from tests/data/<case>/: arguments (one a line), an
 // optional environment (NAME=value a line), input/ (copied into the current
-// directory; NAME.description is built into the document NAME) and expected/:
+// directory; NAME.description is built into the document NAME, NAME.hex, a
+// document written out by hand, is turned into its bytes) and expected/:
 // status, stdout, stderr, what the viewer was given (viewer-arguments,
 // viewer-shown; absent: it did not run) and every file the run leaves, byte for
 // byte. Nothing else may be left in the current directory.
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "tests/converter/tesk_process.hpp"
+#include "tests/fixture/annotated_hex.hpp"
 
 namespace {
 
 constexpr std::string_view description_suffix = ".description";
+constexpr std::string_view hex_suffix = ".hex";
 const std::set<std::string> run_records{"status", "stdout", "stderr", "viewer-arguments", "viewer-shown"};
 
 std::vector<std::string> lines_of(const fs::path& path)
@@ -46,12 +49,16 @@ std::set<std::string> lay_out_input(const fs::path& input, const RunPlace& place
     if (!fs::exists(input))
         return made;
     for (const std::string& name : directory_names(input)) {
-        const bool described = name.ends_with(description_suffix);
-        const std::string made_name = described ? name.substr(0, name.size() - description_suffix.size()) : name;
-        if (described)
+        std::string made_name = name;
+        if (name.ends_with(description_suffix)) {
+            made_name.resize(name.size() - description_suffix.size());
             make_document(place.work / made_name, read_file(input / name));
-        else
+        } else if (name.ends_with(hex_suffix)) {
+            made_name.resize(name.size() - hex_suffix.size());
+            write_file(place.work / made_name, bytes_of_annotated_hex(read_file(input / name)));
+        } else {
             fs::copy_file(input / name, place.work / made_name);
+        }
         made.insert(made_name);
     }
     return made;

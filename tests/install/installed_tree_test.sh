@@ -1,86 +1,10 @@
 #!/bin/sh
-# Installs the build into a fresh prefix and runs the installed programs as a
-# user would: from another directory, with nothing on PATH but the prefix's
-# bin/, as another user when run as root, and with no terminal (so the viewer
-# refuses the screen and the menu picks nothing, each after being found).
+# make install's tree: the build installed into a fresh prefix, then checked.
 # Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR MAKE_OASYS_DOCUMENT
 set -eu
 build=$1 source=$2 maker=$3
 top=$(mktemp -d "${TMPDIR:-/tmp}/tesk-install.XXXXXX")
 trap 'rm -rf "$top"' EXIT
-prefix=$top/prefix work=$top/work
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-sjis() { printf '%s' "$1" | iconv -f UTF-8 -t SHIFT_JIS; }
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
-
-for file in bin/tesk bin/teskv libexec/tesk/lha libexec/tesk/mbatwin libexec/tesk/mob.exe libexec/tesk/command.com; do
-    [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is not installed as a program"
-done
-for file in share/man/man1/tesk.1 share/man/man1/teskv.1; do
-    [ -f "$prefix/$file" ] || fail "$file is not installed"
-done
-cmp -s "$prefix/bin/tesk.DEF" "$source/data/tesk.DEF" || fail "bin/tesk.DEF is not the shipped definition file"
-[ "$status" -eq 0 ] || exit 1
-
-# Another user runs it; the tree is readable and the work directory theirs.
-mkdir -p "$work/tmp"
-chmod -R a+rX "$top"
-as_user=""
-if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody "$work"
-    as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-fi
-# run NAME COMMAND...: runs an installed program in the work directory with a
-# bare environment and no controlling terminal; NAME.out, NAME.err, NAME.status.
-run() {
-    name=$1
-    shift
-    set +e
-    (cd "$work" && $as_user setsid -w env -i PATH="$prefix/bin" TMP="$work/tmp" LC_ALL=C "$@") \
-        >"$top/$name.out" 2>"$top/$name.err" </dev/null
-    echo $? >"$top/$name.status"
-    set -e
-}
-
-cat >"$top/doc.txt" <<'DESCRIPTION'
-type 2
-record_cells 20
-line_cells 20
-title "試験文書"
-line "インストールした tesk で変換"
-line "┌──┐"
-DESCRIPTION
-"$maker" "$top/doc.txt" "$work/DOC.BIN"
-
-# -c: the .LOD file in the current directory, converted with the definition file beside tesk.
-run convert tesk -c DOC.BIN
-[ "$(cat "$top/convert.status")" = 0 ] || fail "tesk -c ended with status $(cat "$top/convert.status"): $(cat "$top/convert.err")"
-expected_lines=$(sjis "インストールした tesk で変換")
-grep -qaF "$expected_lines" "$work/DOC.LOD" || fail "DOC.LOD does not hold the converted line"
-grep -qaF "$(sjis "試験文書")" "$work/DOC.LOD" || fail "DOC.LOD does not hold the title"
-[ "$(tail -c 9 "$work/DOC.LOD" | od -An -c | tr -d ' ')" = 'DOC.BIN\r\n' ] || fail "DOC.LOD does not end with the document's name"
-
-# The default mode: the viewer beside tesk is found and started on the temporary
-# file (without a terminal it refuses the screen), and the temporary file is gone.
-run view tesk DOC.BIN
-[ "$(cat "$top/view.status")" = 0 ] || fail "tesk ended with status $(cat "$top/view.status")"
-grep -qaF "$(sjis "取得した画面サイズが非対応です")" "$top/view.err" || fail "teskv was not started: $(cat "$top/view.err")"
-[ -z "$(ls -A "$work/tmp")" ] || fail "the temporary file is left: $(ls -A "$work/tmp")"
-
-# The viewer by hand, found on PATH.
-run viewer teskv DOC.LOD
-[ "$(cat "$top/viewer.status")" = 1 ] || fail "teskv without a terminal ended with status $(cat "$top/viewer.status")"
-grep -qaF "$(sjis "取得した画面サイズが非対応です")" "$top/viewer.err" || fail "teskv by hand: $(cat "$top/viewer.err")"
-
-# An archive: lha and mbatwin are found in the helper directory, which is not on
-# PATH. lha extracts the title list; the menu, with no terminal, picks nothing.
-cp "$source/tests/data/archives/titled/DOCS.LZH" "$work/"
-rm "$work/DOC.BIN" "$work/DOC.LOD"
-run archive tesk DOCS.LZH
-[ "$(cat "$top/archive.status")" = 2 ] || fail "tesk DOCS.LZH ended with status $(cat "$top/archive.status")"
-grep -qaF "$(sjis "ファイル選択情報が何も無かったみたい！。")" "$top/archive.out" ||
-    fail "the title menu did not run: $(cat "$top/archive.out" "$top/archive.err")"
-[ "$(ls -A "$work")" = "$(printf 'DOCS.LZH\ntmp')" ] || fail "the archive selection left files: $(ls -A "$work")"
-exit $status
+chmod a+rx "$top"
+cmake --install "$build" --prefix "$top/prefix" >/dev/null
+sh "$(dirname "$0")/installed_tree_checks.sh" "$top/prefix" "$source" "$maker"

@@ -1,6 +1,8 @@
 // --help and --version of the four programs, each run as a process without a
 // terminal: alone on the command line they are answered on standard output with
 // status 0; beside anything else they are ordinary arguments.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -32,8 +34,6 @@ const std::string teskv_usage =
     "\n" + std::string(teskv_message::banner) + message_with(teskv_message::usage_format, fs::canonical(TESKV_PROGRAM).string());
 const std::string lha_usage = lha_message::usage;
 const std::string mbatwin_usage = mbatwin_message::usage;
-// The viewer without a terminal.
-const std::string screen_refused = teskv_message::size_refused;
 
 // What tesk says when it converts a name that names no file.
 std::string progress(std::string_view name)
@@ -76,7 +76,8 @@ TEST(StandardRequestsTest, InAnyOtherCommandLineTheyAreOrdinaryArguments)
         // Another spelling is an option argument of its own, and there is no document.
         {TESK_PROGRAM, {"--Help"}, 1, progress(""), could_not_open("")},
         {TESK_PROGRAM, {"-help"}, 1, progress(""), could_not_open("")},
-        {TESKV_PROGRAM, {"--help", "TEXT"}, 1, "", screen_refused},
+        // The file named is opened before anything else is looked at.
+        {TESKV_PROGRAM, {"--help", "TEXT"}, 1, "", message_with(teskv_message::unopened_file_format, "--help") + std::strerror(ENOENT) + "\n"},
         {LHA_PROGRAM, {"--version", "-n2"}, 1, "", lha_usage},
         {MBATWIN_PROGRAM, {"-T", "--help"}, 1, "", message_with(mbatwin_message::list_unreadable_format, "--help")},
     };

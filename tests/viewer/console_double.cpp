@@ -141,6 +141,12 @@ void close_console()
     taken = false;
 }
 
+// The scripted keys are typed ahead: they wait from the start.
+bool console_key_waiting()
+{
+    return !waiting_keys.empty();
+}
+
 KeyCode console_read_key()
 {
     key_screens.push_back(screen_rows());

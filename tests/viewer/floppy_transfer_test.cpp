@@ -81,6 +81,18 @@ TEST(FloppyTransfer, EmptyLastLineOrNoLineGivesAnEmptyName)
     }
 }
 
+TEST(FloppyTransfer, NameIsTheRealLastLineOfALongText)
+{
+    // Some two megabytes: more than is read for the first screen.
+    run_viewer(numbered_lines(200000), 25, 80, {floppy_key, 0x1E00, any_key});
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments[2], "line 200000");
+    // A last line without a line feed is the name too.
+    run_viewer("title\nbody\nDOC.BIN", 25, 80, {floppy_key, 0x1E00, any_key});
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments[2], "DOC.BIN");
+}
+
 TEST(FloppyTransfer, NameOfAnArchiveMemberIsPassedOn)
 {
     run_viewer("title\nbody\nOA0003.BIN\n", 25, 80, {0x6200, 0x2C00, any_key});

@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"page_down_stops_near_the_end", 100, 25, repeated(letter_z, 5), 67},
         VerticalCase{"page_down_needs_more_than_a_page_behind", 46, 25, {page_down}, 1},
         VerticalCase{"page_down_with_a_page_and_a_line_behind", 47, 25, {page_down}, 23},
-        VerticalCase{"end", 100, 25, {end}, 78},
-        VerticalCase{"line_down_after_end_does_nothing", 100, 25, {letter_c, down}, 78},
-        VerticalCase{"letter_l_is_end", 100, 25, {letter_l}, 78},
+        VerticalCase{"end_shows_the_last_line_on_the_bottom_row", 100, 25, {end}, 79},
+        VerticalCase{"line_down_after_end_does_nothing", 100, 25, {letter_c, down}, 79},
+        VerticalCase{"letter_l_is_end", 100, 25, {letter_l}, 79},
         VerticalCase{"page_up_from_30_goes_to_8", 100, 25, repeated(down, 7, {page_down, letter_w}), 8},
         VerticalCase{"page_up_from_10_goes_to_1", 100, 25, repeated(letter_x, 9, {page_up}), 1},
         VerticalCase{"top_after_end", 100, 25, {end, top}, 1},
@@ -80,11 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"line_up_and_down", 100, 25, {down, down, down, up, letter_e}, 2},
         VerticalCase{"line_up_at_the_top_does_nothing", 100, 25, {up}, 1},
         VerticalCase{"ten_lines_do_not_scroll", 10, 25, {down, end, page_down}, 1},
-        VerticalCase{"twenty_three_lines_do_not_scroll", 23, 25, {down}, 1},
-        VerticalCase{"twenty_four_lines_scroll_once", 24, 25, {down}, 2},
-        VerticalCase{"twenty_four_lines_scroll_only_once", 24, 25, {down, down, end}, 2},
-        VerticalCase{"line_down_reaches_the_end_position", 100, 25, {end, up, down}, 78},
-        VerticalCase{"smallest_screen", 100, 20, {page_down, end}, 83},
+        VerticalCase{"twenty_two_lines_do_not_scroll", 22, 25, {down, end}, 1},
+        VerticalCase{"twenty_three_lines_scroll_once", 23, 25, {down, down}, 2},
+        VerticalCase{"twenty_four_lines_scroll_twice", 24, 25, {down, down, down}, 3},
+        VerticalCase{"end_of_twenty_four_lines", 24, 25, {end, down}, 3},
+        VerticalCase{"line_down_reaches_the_end_position", 100, 25, {end, up, down}, 79},
+        VerticalCase{"line_down_reaches_the_last_line", 100, 25, repeated(down, 100), 79},
+        VerticalCase{"smallest_screen", 100, 20, {page_down, end}, 84},
         VerticalCase{"escape_with_a_modifier_does_not_end", 100, 25, {0x0104, down}, 2},
         VerticalCase{"down_with_ctrl_and_shift_does_nothing", 100, 25, {0x5014, 0x5000 | 0x20}, 1},
         VerticalCase{"ctrl_x_does_nothing", 100, 25, {0x2B04}, 1},
@@ -107,15 +109,16 @@ TEST(KeyLoop, LineMovesScrollTheRectangleAndDrawOneRow)
     EXPECT_EQ(bytes[3], 22u * 80u);
 }
 
-TEST(KeyLoop, GuardsHoldWithoutAnyStoredLine)
+TEST(KeyLoop, GuardsHoldWithOneLineOrNone)
 {
     for (const std::string contents : {"", "no line feed"}) {
         const ViewerRun run = run_viewer(contents, 25, 80, {down, end, page_down, up, right, rightmost, left});
         EXPECT_EQ(run.top_line, 1);
         EXPECT_EQ(run.left_column, 1);
-        // The title is empty and the text rows blank.
-        EXPECT_EQ(run.rows[0], std::string(header_label, 23));
-        for (std::size_t row = 2; row < run.rows.size(); ++row)
+        // The title and the first row show the line, if any; the other text rows are blank.
+        EXPECT_EQ(run.rows[0], contents.empty() ? std::string(header_label, 23) : header_label + contents);
+        EXPECT_EQ(run.rows[2], contents);
+        for (std::size_t row = 3; row < run.rows.size(); ++row)
             EXPECT_EQ(run.rows[row], "");
     }
 }
@@ -173,6 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"a_line_that_fits_does_not_move", 79, {right, rightmost}, 1},
         HorizontalCase{"a_line_of_the_window_width_does_not_move", 80, {right, rightmost}, 1}),
     [](const testing::TestParamInfo<HorizontalCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyLoop, EveryByteOfALongLineIsShown)
+{
+    std::string digits;
+    for (int k = 0; k < 600; ++k)
+        digits.push_back(static_cast<char>('0' + k % 10));
+    // Pieces of 253, 253 and 94 bytes; M = 254, so rightmost goes to 174 and
+    // brings each piece's last byte into column 80.
+    ViewerRun run = run_viewer("title\n" + digits + "\n", 25, 80, {rightmost});
+    EXPECT_EQ(run.left_column, 174);
+    EXPECT_EQ(run.rows[3], digits.substr(173, 80));
+    EXPECT_EQ(run.rows[4], digits.substr(253 + 173, 80));
+    EXPECT_EQ(run.rows[5], "");
+    run = run_viewer("title\n" + digits + "\n", 25, 80, {});
+    EXPECT_EQ(run.rows[5], digits.substr(506, 80));
+}
 
 TEST(KeyLoop, TwoColumnMovesDrawTwoColumnsOfEveryRow)
 {

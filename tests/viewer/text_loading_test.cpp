@@ -2,11 +2,19 @@
 // header rows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "tests/viewer/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
+#include "text/visible_name.hpp"
 #include "viewer/text_drawing.hpp"
 #include "viewer/text_lines.hpp"
 
@@ -24,6 +32,15 @@ void PrintTo(const LoadCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// Every line of the loaded text, in order.
+std::vector<std::string> loaded_lines()
+{
+    std::vector<std::string> lines;
+    for (std::int64_t k = 0; k < line_count(); ++k)
+        lines.emplace_back(text_line(k));
+    return lines;
+}
+
 class LoadText : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
@@ -31,13 +48,14 @@ TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
     const LoadCase& c = GetParam();
     const std::string path = test_file_path(std::string(c.name) + ".txt");
     std::ofstream(path, std::ios::binary) << c.contents;
-    text_lines = TextLines{};
     start_console_double(25, 80, {});
-    ASSERT_TRUE(load_text(path.c_str()));
-    ASSERT_EQ(text_lines.last_line, static_cast<int>(c.stored.size()) - 1);
-    for (std::size_t k = 0; k < c.stored.size(); ++k)
-        EXPECT_EQ(stored_line(static_cast<int>(k)), c.stored[k]) << "slot " << k;
-    EXPECT_EQ(text_lines.longest_line, c.longest_line);
+    ASSERT_TRUE(open_text(path.c_str()));
+    load_whole_text();
+    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(text_cut_short());
+    EXPECT_EQ(loaded_lines(), c.stored);
+    EXPECT_EQ(longest_line(), c.longest_line);
+    EXPECT_EQ(text_line(line_count()), "");
     // Nothing is written to the screen.
     EXPECT_EQ(screen_row(2), "");
     free_text();
@@ -46,42 +64,174 @@ TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
 
 const std::string line_253(253, 'a');
 
+std::string repeated_text(const std::string& text, int count)
+{
+    std::string all;
+    for (int k = 0; k < count; ++k)
+        all += text;
+    return all;
+}
+const std::string kanji = "\x8a\xbf";  // 漢
+const std::string digits_600 = [] {
+    std::string digits;
+    for (int k = 0; k < 600; ++k)
+        digits.push_back(static_cast<char>('0' + k % 10));
+    return digits;
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     TextLoading, LoadText,
     testing::Values(
-        LoadCase{"three_lines", "a\nbb\nccc\n", {"a\n", "bb\n", "ccc\n"}, 4},
-        LoadCase{"last_line_without_line_feed", "a\nb", {"a\n"}, 2},
-        LoadCase{"end_mark_inside_a_line", "abc\nde\x1a" "fg\n", {"abc\n"}, 4},
-        LoadCase{"end_mark_first_in_a_line", "abc\n\x1a", {"abc\n"}, 4},
-        LoadCase{"carriage_returns_dropped", "ab\rc\r\n", {"abc\n"}, 4},
+        LoadCase{"three_lines", "a\nbb\nccc\n", {"a", "bb", "ccc"}, 4},
+        LoadCase{"last_line_without_line_feed", "a\nb", {"a", "b"}, 2},
+        LoadCase{"end_mark_inside_a_line", "abc\nde\x1a" "fg\n", {"abc", "de"}, 4},
+        LoadCase{"end_mark_first_in_a_line", "abc\n\x1a", {"abc"}, 4},
+        LoadCase{"end_mark_first_in_the_file", "\x1a" "abc\n", {}, 0},
+        LoadCase{"carriage_returns_dropped", "ab\rc\r\n", {"abc"}, 4},
+        LoadCase{"carriage_returns_count_for_no_piece", std::string(300, '\r') + "ab\r\n", {"ab"}, 3},
         LoadCase{"empty_file", "", {}, 0},
-        LoadCase{"text_without_line_feed", "only text", {}, 0},
-        LoadCase{"line_of_253_bytes", line_253 + "\nz\n", {line_253, "\n", "z\n"}, 253},
-        LoadCase{"line_of_300_bytes", std::string(300, 'b') + "\n", {std::string(253, 'b'), std::string(47, 'b') + "\n"}, 253},
-        LoadCase{"longest_counts_the_line_feed", std::string(100, 'x') + "\nshort\n", {std::string(100, 'x') + "\n", "short\n"}, 101},
-        LoadCase{"shift_jis_kept_as_it_is", "\x8a\xbf\x8e\x9a\r\n", {"\x8a\xbf\x8e\x9a\n"}, 5}),
+        LoadCase{"empty_lines", "\n\n\n", {"", "", ""}, 1},
+        LoadCase{"text_without_line_feed", "only text", {"only text"}, 10},
+        LoadCase{"line_of_252_bytes", std::string(252, 'a') + "\n", {std::string(252, 'a')}, 253},
+        LoadCase{"line_of_253_bytes", line_253 + "\nz\n", {line_253, "", "z"}, 254},
+        LoadCase{"line_of_253_bytes_at_the_end", line_253, {line_253}, 254},
+        LoadCase{"line_of_300_bytes", std::string(300, 'b') + "\n", {std::string(253, 'b'), std::string(47, 'b')}, 254},
+        LoadCase{"line_of_600_digits", digits_600 + "\n", {digits_600.substr(0, 253), digits_600.substr(253, 253), digits_600.substr(506)}, 254},
+        // A piece never parts the two bytes of a character: it ends a byte early.
+        LoadCase{"kanji_at_bytes_253_and_254", std::string(252, 'a') + kanji + "z\n", {std::string(252, 'a'), kanji + "z"}, 253},
+        LoadCase{"kanji_at_bytes_252_and_253", std::string(251, 'a') + kanji + "z\n", {std::string(251, 'a') + kanji, "z"}, 254},
+        // 亜 (88 9F) has a trail byte that could be a lead byte: the bytes are
+        // taken a character at a time from the piece's start.
+        LoadCase{"trail_bytes_that_look_like_lead_bytes", "a" + repeated_text("\x88\x9f", 127) + "\n",
+                 {"a" + repeated_text("\x88\x9f", 126), "\x88\x9f"}, 254},
+        LoadCase{"lone_lead_byte_at_byte_253", std::string(252, 'a') + "\x81" "0\n", {std::string(252, 'a') + "\x81", "0"}, 254},
+        LoadCase{"longest_counts_the_line_feed", std::string(100, 'x') + "\nshort\n", {std::string(100, 'x'), "short"}, 101},
+        LoadCase{"shift_jis_kept_as_it_is", "\x8a\xbf\x8e\x9a\r\n", {"\x8a\xbf\x8e\x9a"}, 5}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
-TEST(TextLoading, SevenHundredLinesStoreTheFirst601)
+// A line of the large text below: numbered, of a length that changes from line
+// to line, up to four pieces long.
+std::string large_text_line(int k)
 {
-    const ViewerRun run = run_viewer(numbered_lines(700), 25, 80, {0x5004});
-    EXPECT_EQ(run.status, 0);
-    // End puts slot N - 1 = 599 on the bottom row: T = 600 - 25 + 4.
-    EXPECT_EQ(run.top_line, 579);
-    EXPECT_EQ(run.rows[23], "line 600");
-    // No message on row 2.
-    EXPECT_EQ(run.rows[1].find(std::string_view(teskv_message::memory_short).substr(0, 2)), std::string::npos);
+    char number[16];
+    std::snprintf(number, sizeof number, "%07d ", k);
+    return number + std::string(static_cast<std::size_t>(k * 37 % 1000), static_cast<char>('a' + k % 26));
 }
 
-TEST(TextLoading, FileThatCannotBeOpenedEndsWithStatus1)
+// The pieces a line of single-byte text is stored in.
+void add_pieces(std::vector<std::string>& pieces, const std::string& line)
 {
-    for (const std::string& name : {test_file_path("no-such-file.txt"), testing::TempDir()}) {
-        const ViewerRun run = run_viewer_with({"teskv", name}, 25, 80, {});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_FALSE(screen_taken());
+    std::size_t at = 0;
+    for (; line.size() - at >= piece_capacity_bytes; at += piece_capacity_bytes)
+        pieces.push_back(line.substr(at, piece_capacity_bytes));
+    pieces.push_back(line.substr(at));
+}
+
+TEST(TextLoading, LargeTextComesInBlocksAndKeepsEveryLine)
+{
+    const std::string path = test_file_path("large.txt");
+    std::vector<std::string> pieces;
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int k = 0; k < 12000; ++k) {
+            const std::string line = large_text_line(k);
+            out << line << (k % 3 == 0 ? "\r\n" : "\n");
+            add_pieces(pieces, line);
+        }
+    }
+    start_console_double(25, 80, {});
+    ASSERT_TRUE(open_text(path.c_str()));
+    // Only the first block has been read: the first screen needs no more.
+    EXPECT_FALSE(text_complete());
+    EXPECT_GT(line_count(), 22);
+    EXPECT_LT(line_count(), static_cast<std::int64_t>(pieces.size()));
+    load_whole_text();
+    EXPECT_TRUE(text_complete());
+    ASSERT_EQ(line_count(), static_cast<std::int64_t>(pieces.size()));
+    EXPECT_EQ(loaded_lines(), pieces);
+    // Lines asked for out of order are found as well.
+    for (std::int64_t k = line_count() - 1; k >= 0; k -= 997)
+        EXPECT_EQ(text_line(k), pieces[static_cast<std::size_t>(k)]) << "line " << k;
+    free_text();
+    std::remove(path.c_str());
+}
+
+TEST(TextLoading, FiveThousandLinesAreAllReached)
+{
+    const ViewerRun run = run_viewer(numbered_lines(5000), 25, 80, {0x5004});
+    EXPECT_EQ(run.status, 0);
+    // End puts the last line on the bottom row: T = N - H + 2 with N = 4999.
+    EXPECT_EQ(run.top_line, 4979);
+    EXPECT_EQ(run.rows[2], "line 4979");
+    EXPECT_EQ(run.rows[23], "line 5000");
+    EXPECT_EQ(run.rows[24], "");
+}
+
+// The line that tells a file that cannot be shown.
+std::string cannot_open(const std::string& name, const std::string& reason)
+{
+    std::string line = teskv_message::unopened_file_format;
+    return line.replace(line.find("%s"), 2, visible_name(name)) + reason + "\n";
+}
+
+struct RefusedCase {
+    std::string name;
+    std::string reason;
+};
+
+TEST(TextLoading, FileThatCannotBeShownIsToldBeforeTheScreenIsTouched)
+{
+    const std::string dangling = test_file_path("dangling.txt");
+    std::remove(dangling.c_str());
+    ASSERT_EQ(symlink("gone.txt", dangling.c_str()), 0);
+    const RefusedCase cases[] = {
+        {test_file_path("no-such-file.txt"), std::strerror(ENOENT)},
+        {dangling, std::strerror(ENOENT)},
+        {testing::TempDir(), std::strerror(EISDIR)},
+        {"/dev/null", teskv_message::device_refused},
+        {"/dev/zero", teskv_message::device_refused},
+        // A control byte in the name is shown, not sent.
+        {test_file_path("a\x1b]0;x\x07.txt"), std::strerror(ENOENT)},
+    };
+    for (const RefusedCase& c : cases) {
+        testing::internal::CaptureStderr();
+        const ViewerRun run = run_viewer_with({"teskv", c.name}, 25, 80, {});
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(said, cannot_open(c.name, c.reason));
+        EXPECT_EQ(bytes_between_keys().size(), 0u);
         for (const std::string& row : run.rows)
             EXPECT_EQ(row, "");
     }
+    std::remove(dangling.c_str());
+}
+
+TEST(TextLoading, FifoIsReadAsAStream)
+{
+    const std::string fifo = test_file_path("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Without a writer it reads as empty, at once.
+    ViewerRun run = run_viewer_with({"teskv", fifo}, 25, 80, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.rows[2], "");
+    // With one, all it writes, however slowly, is read before the screen is
+    // taken. The writer's end is open before the viewer opens the FIFO.
+    const int writer_end = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer_end, 0);
+    std::thread writer([writer_end] {
+        const std::string text = numbered_lines(3000);
+        const std::size_t half = text.size() / 2;
+        EXPECT_EQ(write(writer_end, text.data(), half), static_cast<ssize_t>(half));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(write(writer_end, text.data() + half, text.size() - half), static_cast<ssize_t>(text.size() - half));
+        close(writer_end);
+    });
+    run = run_viewer_with({"teskv", fifo}, 25, 80, {0x5004});
+    writer.join();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.rows[23], "line 3000");
+    std::remove(fifo.c_str());
 }
 
 TEST(TextLoading, NameLongerThanTheDosBufferIsTakenWhole)
@@ -101,18 +251,18 @@ struct ClipCase {
     const char* shown;
 };
 
-TEST(ClipLine, ShowsTheWindowOfTheLineWithoutItsLastByte)
+TEST(ClipLine, ShowsTheWindowOfTheLine)
 {
     const ClipCase cases[] = {
-        {"abc\n", 1, 6, "abc   "},
-        {"abc\n", 3, 2, "c "},
-        {"abc\n", 4, 3, "   "},
-        {"abc\n", 9, 2, "  "},
+        {"abc", 1, 6, "abc   "},
+        {"abc", 3, 2, "c "},
+        {"abc", 4, 3, "   "},
+        {"abc", 9, 2, "  "},
         {"", 1, 4, "    "},
-        {"abcd", 2, 4, "bc  "},  // a piece without a line feed: its last byte is not shown either
-        {"\x8a\xbf\x8e\x9a\n", 2, 2, "\xbf\x8e"},  // cut by bytes
+        {"abcd", 2, 4, "bcd "},  // every byte of a piece is shown, its last one too
+        {"\x8a\xbf\x8e\x9a", 2, 2, "\xbf\x8e"},  // cut by bytes
     };
-    std::array<char, line_buffer_bytes> destination{};
+    std::array<char, piece_capacity_bytes + 1> destination{};
     for (const ClipCase& c : cases)
         EXPECT_STREQ(clip_line(c.line, destination, c.first, c.width), c.shown) << c.line << " from " << c.first;
 }
@@ -120,7 +270,7 @@ TEST(ClipLine, ShowsTheWindowOfTheLineWithoutItsLastByte)
 TEST(ClipLine, NeverWritesPastItsDestination)
 {
     std::array<char, 8> destination{};
-    EXPECT_STREQ(clip_line("abcdefghijk\n", destination, 1, 200), "abcdefg");
+    EXPECT_STREQ(clip_line("abcdefghijk", destination, 1, 200), "abcdefg");
 }
 
 TEST(Header, TitleIsTheFirst54BytesOfTheFirstLine)

@@ -30,7 +30,6 @@ std::string numbered_lines(int count)
 ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int columns, std::vector<KeyCode> keys)
 {
     view_state = ViewState{};
-    text_lines = TextLines{};
     start_console_double(rows, columns, std::move(keys));
     std::vector<char*> argv;
     for (std::string& argument : arguments)

@@ -1,12 +1,14 @@
 #!/bin/bash
 # teskv on bad inputs, the real program in a tmux pane of 80 x 25: an empty
-# file, a directory, a binary file, one 10 MB line, 700 lines, a file of escape
-# sequences and OSC strings, a file that vanishes before it is opened and a
-# dangling link. For each: the exit status, what the screen shows, the
-# terminal's settings and modes afterwards, and the input files untouched.
+# file, a directory, a device, a FIFO without a writer, a binary file, one 10 MB
+# line, 700 lines, a file of escape sequences and OSC strings, a file that
+# vanishes before it is opened and a dangling link. For each: the exit status,
+# what the screen shows, the terminal's settings and modes afterwards, and the
+# input files untouched.
 . "$(dirname "$0")/tmux_session.sh"
 cd "$work_dir"
 mkdir inputs inputs/folder
+mkfifo inputs/fifo
 : > inputs/empty.txt
 # Every byte value but the end mark 0x1A, forty times over.
 for _ in $(seq 1 40); do printf "$(printf '\\%03o' $(seq 0 25) $(seq 27 255))"; done > inputs/binary.bin
@@ -67,9 +69,26 @@ quit
 ended 0 "an empty file"
 end_session
 
+# A file that cannot be shown is told in one line, before the terminal is touched.
+refused() {
+    ended 1 "$1"
+    expect_equal "$(screen | sed '/^$/d')" "$2" "the screen after $1"
+}
+
 view inputs/folder
-ended 1 "a directory"
-expect_equal "$(screen | tr -d ' \n')" "" "the screen after a directory"
+refused "a directory" "inputs/folderがオープンできませんでした: Is a directory"
+end_session
+
+view /dev/null
+refused "a device" "/dev/nullがオープンできませんでした: 装置は表示できません"
+end_session
+
+# A FIFO without a writer reads as empty.
+view inputs/fifo
+wait_for "TESK v0.24"
+expect_equal "$(screen_row 3)" "" "the first text row of a FIFO without a writer"
+quit
+ended 0 "a FIFO without a writer"
 end_session
 
 view inputs/binary.bin
@@ -85,20 +104,24 @@ view inputs/long.txt
 wait_for "TESK v0.24"
 x80=$(printf 'x%.0s' $(seq 1 80))
 expect_equal "$(screen_row 3)" "$x80" "the first row of a 10 MB line"
-# Its 253-byte pieces all look alike: the end shows the same screen.
+# Its 253-byte pieces all look alike; the last one has 175 bytes, so the
+# rightmost window (from byte 174) shows its last two.
 send End
 sleep 0.3
 expect_equal "$(screen_row 24)" "$x80" "the last row of a 10 MB line"
+press F
+expect_equal "$(screen_row 24)" "xx" "the last piece of a 10 MB line, rightmost"
+expect_equal "$(screen_row 23)" "$x80" "a whole piece of a 10 MB line, rightmost"
 quit
 ended 0 "one 10 MB line"
 end_session
 
-# 601 lines are stored; the end shows slot 599 (line 600) in the bottom row.
+# Every line is stored; the end shows the last one in the bottom row.
 view inputs/lines.txt
 wait_for "line 022"
 press End
-expect_equal "$(screen_row 3)" "line 579" "the top row at the end of 700 lines"
-expect_equal "$(screen_row 24)" "line 600" "the bottom row at the end of 700 lines"
+expect_equal "$(screen_row 3)" "line 679" "the top row at the end of 700 lines"
+expect_equal "$(screen_row 24)" "line 700" "the bottom row at the end of 700 lines"
 quit
 ended 0 "700 lines"
 end_session
@@ -115,12 +138,29 @@ end_session
 
 touch vanishing.txt
 view vanishing.txt vanish
-ended 1 "a file that vanished"
-expect_equal "$(screen | tr -d ' \n')" "" "the screen after a vanished file"
+refused "a file that vanished" "vanishing.txtがオープンできませんでした: No such file or directory"
 end_session
 
 view inputs/dangling.txt
-ended 1 "a dangling link"
+refused "a dangling link" "inputs/dangling.txtがオープンできませんでした: No such file or directory"
+end_session
+
+# A pipe is read as a stream.
+rm -f status done after
+cat > pipe.sh <<SCRIPT
+stty -g > before
+"$teskv" <(seq -f 'piped %g' 1 30)
+echo \$? > status
+stty -g > after
+touch done
+exec sleep 600
+SCRIPT
+start_session 80 25 "bash pipe.sh"
+wait_for "piped 22"
+press End
+expect_equal "$(screen_row 24)" "piped 30" "the last line of a pipe"
+quit
+ended 0 "a pipe"
 end_session
 
 expect_equal "$(inputs_digest)" "$digest_before" "the input files afterwards"

@@ -1,0 +1,3 @@
+#include "converter/external_chars.hpp"
+
+ExternalCharTables external_chars;

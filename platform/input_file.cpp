@@ -1,0 +1,72 @@
+#include "platform/input_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+InputOpening kind_refused(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+        return InputOpening::directory;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return InputOpening::device;
+    return InputOpening::opened;
+}
+
+// Once open, a stream's reads wait for its writer as usual.
+bool make_blocking(int descriptor)
+{
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+InputOpening open_input_file(InputFile& file, const char* name)
+{
+    file = InputFile{};
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, and a device may hang.
+    const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return InputOpening::failed;
+    struct stat status {};
+    InputOpening opening = InputOpening::failed;
+    if (fstat(descriptor, &status) == 0)
+        opening = kind_refused(status);
+    if (opening == InputOpening::opened && !make_blocking(descriptor))
+        opening = InputOpening::failed;
+    if (opening != InputOpening::opened) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return opening;
+    }
+    file.descriptor = descriptor;
+    file.regular = S_ISREG(status.st_mode);
+    return opening;
+}
+
+std::ptrdiff_t read_input_file(InputFile& file, std::span<char> buffer)
+{
+    for (;;) {
+        const ssize_t got = read(file.descriptor, buffer.data(), buffer.size());
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+void close_input_file(InputFile& file)
+{
+    if (file.descriptor >= 0)
+        close(file.descriptor);
+    file = InputFile{};
+}
+
+const char* system_reason(int error)
+{
+    return std::strerror(error);
+}

@@ -1,0 +1,26 @@
+// A file read whole, block by block, as the viewer reads the file it shows. It
+// is opened without blocking, so that a FIFO without a writer cannot hang the
+// program; a FIFO or a pipe is then read as a stream, waiting for its writer.
+#pragma once
+#include <cstddef>
+#include <span>
+
+struct InputFile {
+    int descriptor = -1;
+    bool regular = false;  // a regular file; else a stream (a FIFO, a pipe, a socket)
+};
+
+enum class InputOpening {
+    opened,
+    failed,     // the system's reason in errno
+    directory,
+    device,
+};
+
+// Opens name for reading. A directory and a device are refused (and closed again).
+InputOpening open_input_file(InputFile& file, const char* name);
+// Reads up to buffer.size() bytes: the number read, 0 at the end, -1 on a read error.
+std::ptrdiff_t read_input_file(InputFile& file, std::span<char> buffer);
+void close_input_file(InputFile& file);
+// The system's words for an error number, in the locale's language and encoding.
+const char* system_reason(int error);
