@@ -13,6 +13,7 @@
 #include "platform/command_line.hpp"
 #include "platform/console_text.hpp"
 #include "platform/directory_entry.hpp"
+#include "platform/owned_files.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
 #include "text/sjis_characters.hpp"
@@ -33,18 +34,19 @@ enum class MemberRule { document_number, first_word, whole_line };
 
 struct SelectionPath {
     const char* title_list;
+    OwnedFile title_list_file;
     std::string_view menu_command;
     MemberRule rule;
     std::string_view unreadable_text;
     std::string_view empty_text;
 };
 
-constexpr SelectionPath title_path{title_list_name, tesk_message::title_menu_command, MemberRule::document_number,
+constexpr SelectionPath title_path{title_list_name, OwnedFile::title_list, tesk_message::title_menu_command, MemberRule::document_number,
                                    tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
-constexpr SelectionPath second_title_path{second_title_list_name, tesk_message::second_title_menu_command, MemberRule::first_word,
+constexpr SelectionPath second_title_path{second_title_list_name, OwnedFile::second_title_list, tesk_message::second_title_menu_command, MemberRule::first_word,
                                           tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
 // The archive's listing is written to the first title list's name.
-constexpr SelectionPath listing_path{title_list_name, tesk_message::listing_menu_command, MemberRule::whole_line,
+constexpr SelectionPath listing_path{title_list_name, OwnedFile::title_list, tesk_message::listing_menu_command, MemberRule::whole_line,
                                      tesk_message::listing_selection_unreadable, tesk_message::listing_selection_empty};
 
 void say(std::string_view sjis_text)
@@ -70,6 +72,22 @@ bool run_extraction(std::string_view wanted)
     return run_program(arguments) == 0;
 }
 
+// Extracts a file of the run's own. A file that did not stand before is the
+// run's from the start, so that an end during the extraction takes it too; one
+// that stood is the run's only once the extraction has replaced it.
+bool extract_owned_file(OwnedFile which, const char* wanted)
+{
+    const bool stood = entry_exists(wanted);
+    if (!stood)
+        own_file(which, wanted);
+    const bool extracted = run_extraction(wanted);
+    if (extracted && stood)
+        own_file(which, wanted);
+    if (!extracted && !stood)
+        delete_owned_file(which);
+    return extracted;
+}
+
 // A name that can only mean a visible file in the current directory: not empty,
 // not beginning with '.' (neither "." nor ".." nor a hidden file such as a
 // planted .profile), no '/', and no '\' but the second byte of a Shift-JIS character.
@@ -88,7 +106,8 @@ bool is_bare_member_name(std::string_view name)
 // run deletes what it extracted, and must not delete a file of the user's.
 bool extract_chosen_member(const NameBuffer& member)
 {
-    return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) && run_extraction(text_of(member));
+    return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) &&
+           extract_owned_file(OwnedFile::member, member.data());
 }
 
 enum class SelectionRead { line, unreadable, empty };
@@ -98,12 +117,12 @@ SelectionRead read_selection_line(SelectionLine& line)
 {
     TextInput input = open_text_input(selection_file_name);
     if (!is_open(input)) {
-        delete_file(selection_file_name);
+        delete_owned_file(OwnedFile::selection);
         return SelectionRead::unreadable;
     }
     const bool got_line = read_text_line(input, line);
     input = {};
-    delete_file(selection_file_name);
+    delete_owned_file(OwnedFile::selection);
     return got_line ? SelectionRead::line : SelectionRead::empty;
 }
 
@@ -111,8 +130,10 @@ SelectionRead read_selection_line(SelectionLine& line)
 // when the pick cannot be had.
 void take_pick(const SelectionPath& path, SelectionLine& line)
 {
+    // The command line makes the selection file anew, whatever stood at its name.
+    own_file(OwnedFile::selection, selection_file_name);
     run_command_line(path.menu_command);
-    delete_file(path.title_list);
+    delete_owned_file(path.title_list_file);
     switch (read_selection_line(line)) {
     case SelectionRead::unreadable:
         give_up(path.unreadable_text);
@@ -199,6 +220,7 @@ void take_listing_path()
     // "lha -n2 %s  > OASDIR.TXT", run as its words, so that no character of the
     // archive's name can split it or add a redirection.
     const std::string_view listing_command[] = {"lha", "-n2", archive_name()};
+    own_file(OwnedFile::title_list, title_list_name);
     run_command_words(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
@@ -211,12 +233,12 @@ void take_listing_path()
 void select_archive_document()
 {
     say(tesk_message::seeking_title_list);
-    if (run_extraction(title_list_name)) {
+    if (extract_owned_file(OwnedFile::title_list, title_list_name)) {
         take_title_path(title_path);
         return;
     }
     say(tesk_message::seeking_second_title_list);
-    if (run_extraction(second_title_list_name)) {
+    if (extract_owned_file(OwnedFile::second_title_list, second_title_list_name)) {
         take_title_path(second_title_path);
         return;
     }

@@ -13,6 +13,10 @@
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/file_replacement.hpp"
+#include "platform/owned_files.hpp"
+#include "platform/run_signals.hpp"
+#include "platform/temporary_file.hpp"
 #include "platform/standard_requests.hpp"
 #include "text/bounded_text.hpp"
 
@@ -44,18 +48,26 @@ void show_progress()
     put_console_format(ConsoleStream::output, tesk_message::lod_progress_target_format, text_of(run_settings.output_file_name));
 }
 
-// Creating a file that is the document itself (tesk -c A.LOD) would empty it unread.
-bool is_document(const NameBuffer& name)
+// The .LOD is written under a name of its own and renamed into place once it is
+// whole; an output that is the document itself (tesk -c A.LOD) is refused, as
+// putting it in place would replace the document by its own text.
+bool open_output_stream()
 {
-    return names_file_of(run_settings.document_stream, name.data());
+    if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()))
+        return false;
+    run_settings.output_stream = attach_text_output(begin_replacement(run_settings.output_file_name.data()));
+    return is_open(run_settings.output_stream);
 }
 
-void end_run_unless_open(const TextOutput& stream, std::string_view failure)
+// The temporary file may lie in a directory that others write to; when it is
+// the document itself, the text goes to a file of a name of its own.
+bool open_temporary_stream()
 {
-    if (is_open(stream))
-        return;
-    put_console_text(ConsoleStream::error, failure);
-    end_run(1);
+    const bool fixed_name_usable =
+        !names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data());
+    run_settings.temporary_stream =
+        attach_text_output(create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+    return is_open(run_settings.temporary_stream);
 }
 
 void open_streams()
@@ -63,16 +75,13 @@ void open_streams()
     run_settings.document_stream = open_binary_input(run_settings.document_name.data());
     if (!is_open(run_settings.document_stream))
         end_run_on_unopened_file(text_of(run_settings.document_name));
-    if (run_settings.lod_output) {
-        if (!is_document(run_settings.output_file_name))
-            run_settings.output_stream = create_text_output(run_settings.output_file_name.data());
-        end_run_unless_open(run_settings.output_stream, tesk_message::output_open_failure);
+    if (run_settings.lod_output && !open_output_stream()) {
+        put_console_text(ConsoleStream::error, tesk_message::output_open_failure);
+        end_run(1);
     }
-    // The temporary file may lie in a directory that others write to.
-    if (run_settings.view_output) {
-        if (!is_document(run_settings.temporary_file_name))
-            run_settings.temporary_stream = create_private_text_output(run_settings.temporary_file_name.data());
-        end_run_unless_open(run_settings.temporary_stream, tesk_message::temporary_open_failure);
+    if (run_settings.view_output && !open_temporary_stream()) {
+        put_console_text(ConsoleStream::error, tesk_message::temporary_open_failure);
+        end_run(1);
     }
 }
 
@@ -99,7 +108,7 @@ void show_in_viewer()
     const std::array<std::string_view, 2> viewer_arguments{text_of(run_settings.viewer_command),
                                                            text_of(run_settings.temporary_file_name)};
     run_program(viewer_arguments);
-    delete_file(run_settings.temporary_file_name.data());
+    delete_owned_file(OwnedFile::temporary);
 }
 
 // Writes the closing lines and closes the file. A file that could not be written
@@ -113,6 +122,17 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     return false;
 }
 
+// The .LOD, whole, replaces any earlier one; until then that stays as it was.
+bool finish_output_file()
+{
+    if (!finish_text_file(run_settings.output_stream, run_settings.output_file_name))
+        return false;
+    if (commit_replacement(run_settings.output_file_name.data()))
+        return true;
+    put_console_format(ConsoleStream::error, tesk_message::output_not_replaced_format, text_of(run_settings.output_file_name));
+    return false;
+}
+
 // 0 for a whole text, 3 for a text written whole but incomplete, as its document
 // ended early; 1 when no text could be written.
 int run_status(bool written)
@@ -122,24 +142,20 @@ int run_status(bool written)
     return document_end.early ? 3 : 0;
 }
 
+// The text files finished (closing lines; the .LOD put in place), the text shown
+// in the viewer, the run's own files deleted.
 [[noreturn]] void close_run()
 {
     run_settings.document_stream = {};
     bool written = true;
     if (run_settings.lod_output)
-        written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);
+        written = finish_output_file();
     if (run_settings.view_output) {
         written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
         // After a failure the viewer is not started: it would cover the message.
         if (written)
             show_in_viewer();
-        else
-            delete_file(run_settings.temporary_file_name.data());
     }
-    // The extracted document stays when its text could not be written: it is
-    // then the only whole copy the user has.
-    if (run_settings.from_archive && written)
-        delete_file(run_settings.document_name.data());
     // After the viewer, so that its screen does not hide the line.
     if (document_end.early)
         report_early_end();
@@ -150,6 +166,7 @@ int run_status(bool written)
 
 void run_converter(std::span<const char* const> arguments)
 {
+    catch_run_signals();
     if (arguments.size() <= 1)
         show_usage();
     // "--help" and "--version" alone; beside anything else they are option arguments.

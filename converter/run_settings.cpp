@@ -5,6 +5,7 @@
 
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/owned_files.hpp"
 
 RunSettings run_settings;
 
@@ -20,6 +21,7 @@ void close_run_streams()
 void end_run(int status)
 {
     close_run_streams();
+    delete_owned_files();
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status & 0xFF);

@@ -35,8 +35,9 @@ extern RunSettings run_settings;
 // Closes every stream of the run that is open, as the orderly exit does.
 void close_run_streams();
 
-// The orderly exit: closes every stream that is open and ends with status.
-// Deletes no file.
+// The orderly exit: closes every stream that is open, deletes the run's own
+// files (the temporary file, a text not yet in place, the archive selection's
+// work files, an extracted document) and ends with status.
 [[noreturn]] void end_run(int status);
 
 // Ends the run with status 1 and the message, on standard error, that the file

@@ -26,7 +26,7 @@ bool is_readable_kind(int descriptor)
 // Opens without waiting, as a FIFO without a writer would hold open() for ever;
 // once the kind is known, reads block again, so a stream is read whole and a FIFO
 // without a writer reads as empty.
-OwnedFile open_readable_file(const char* name)
+OwnedStream open_readable_file(const char* name)
 {
     OwnedDescriptor descriptor(open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!descriptor)
@@ -34,31 +34,12 @@ OwnedFile open_readable_file(const char* name)
     const int flags = fcntl(descriptor.get(), F_GETFL);
     if (!is_readable_kind(descriptor.get()) || flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return nullptr;
-    OwnedFile file(fdopen(descriptor.get(), "rb"));
+    OwnedStream file(fdopen(descriptor.get(), "rb"));
     if (file != nullptr)
         descriptor.release();  // the stream owns it now
     return file;
 }
 
-// An existing file may be reused only when it is a regular file of our own with
-// no other name: a hard link planted by someone else would let the run empty a
-// file of ours that lives elsewhere.
-bool is_own_regular_file(int descriptor)
-{
-    struct stat status {};
-    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-           status.st_nlink == 1;
-}
-
-TextOutput text_output_on(OwnedDescriptor file)
-{
-    TextOutput output;
-    if (file) {
-        output.file = std::move(file);
-        output.buffer = std::make_unique<StreamBuffer>();
-    }
-    return output;
-}
 
 // Writes bytes whole, going on after a write that took only part of them; false
 // when a write fails.
@@ -209,18 +190,17 @@ bool text_input_ended(const TextInput& input)
 
 TextOutput create_text_output(const char* name)
 {
-    return text_output_on(OwnedDescriptor(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
+    return attach_text_output(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
-TextOutput create_private_text_output(const char* name)
+TextOutput attach_text_output(int descriptor)
 {
-    OwnedDescriptor file(open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file && errno == EEXIST) {
-        file = OwnedDescriptor(open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file && (!is_own_regular_file(file.get()) || ftruncate(file.get(), 0) != 0))
-            file = OwnedDescriptor();
+    TextOutput output;
+    if (descriptor >= 0) {
+        output.file = OwnedDescriptor(descriptor);
+        output.buffer = std::make_unique<StreamBuffer>();
     }
-    return text_output_on(std::move(file));
+    return output;
 }
 
 bool is_open(const TextOutput& output)

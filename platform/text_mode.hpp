@@ -18,21 +18,21 @@
 inline constexpr std::size_t stream_buffer_bytes = 64 * 1024;
 using StreamBuffer = std::array<char, stream_buffer_bytes>;
 
-struct FileCloser {
+struct StreamCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // A document open for binary reading. The buffer outlives the stream that reads
 // through it, as members go in the reverse order of their declaration.
 struct BinaryInput {
     std::unique_ptr<StreamBuffer> buffer;
-    OwnedFile file;
+    OwnedStream file;
     int read_error = 0;  // the system's error number of the read that failed; 0 while none has
 };
 
 struct TextInput {
-    OwnedFile file;
+    OwnedStream file;
     bool end_seen = false;  // set by the read that meets the end, 0x1A or an error
 };
 
@@ -77,10 +77,9 @@ bool text_input_ended(const TextInput& input);
 
 // Creates or empties a file for text writing; an empty handle when it cannot.
 TextOutput create_text_output(const char* name);
-// As create_text_output, for a file in a directory others may write to: never
-// through a symbolic link, an existing file only when it is a regular file of our
-// own; a new file gets mode 0600.
-TextOutput create_private_text_output(const char* name);
+// Takes over a descriptor open for writing as a text output; an empty handle
+// for a descriptor below 0.
+TextOutput attach_text_output(int descriptor);
 bool is_open(const TextOutput& output);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);

@@ -58,7 +58,7 @@ void draw_header(std::string_view first_line)
     set_attribute(7);
     locate(title_row, 1);
     put_text(teskv_message::header_label);
-    put_text(title.data());
+    put_shown_text(title.data());
     locate(status_row, 1);
     put_text(" <");
     put_text(teskv_message::banner);
@@ -78,7 +78,7 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
     // blank, as the lead byte of one cut at the right edge does.
     if (*shown != '\0' && starts_inside_character(line, first))
         put_cut_byte(static_cast<std::uint8_t>(*shown++));
-    put_text(shown);
+    put_shown_text(shown);
 }
 
 void draw_text_area()

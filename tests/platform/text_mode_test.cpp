@@ -111,38 +111,6 @@ TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
     EXPECT_EQ(read_whole_file(file), "a\r\nb\r\n\r\nc");
 }
 
-TEST(PrivateTextOutputTest, NewFileIsPrivateAndOwnFileIsEmptied)
-{
-    const fs::path dir = scratch_directory("text-mode");
-    ASSERT_TRUE(is_open(create_private_text_output((dir / "new").c_str())));
-    struct stat status {};
-    ASSERT_EQ(stat((dir / "new").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-
-    write_whole_file(dir / "old", "previous run");
-    TextOutput output = create_private_text_output((dir / "old").c_str());
-    ASSERT_TRUE(is_open(output));
-    write_text(output, "x\n");
-    EXPECT_TRUE(close_text_output(output));
-    EXPECT_EQ(read_whole_file(dir / "old"), "x\r\n");
-}
-
-TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
-{
-    const fs::path dir = scratch_directory("text-mode");
-    write_whole_file(dir / "victim", "precious");
-    fs::create_symlink(dir / "victim", dir / "link");
-    fs::create_hard_link(dir / "victim", dir / "hard-link");
-    fs::create_symlink(dir / "nowhere", dir / "dangling");
-    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir / "directory");
-    for (const char* name : {"link", "hard-link", "dangling", "fifo", "directory"}) {
-        EXPECT_FALSE(is_open(create_private_text_output((dir / name).c_str()))) << name;
-    }
-    EXPECT_EQ(read_whole_file(dir / "victim"), "precious");
-    EXPECT_FALSE(fs::exists(dir / "nowhere"));
-}
-
 TEST(TextModeWriteTest, LinesInTheBufferAndAcrossItsEndComeOutWhole)
 {
     const fs::path file = scratch_directory("text-mode") / "out.txt";
