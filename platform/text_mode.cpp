@@ -137,7 +137,7 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 bool skip_bytes(BinaryInput& input, std::uint64_t count)
 {
     if (count <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
-        fseeko(input.file, static_cast<off_t>(count), SEEK_CUR) == 0)
+        fseeko(input.file.get(), static_cast<off_t>(count), SEEK_CUR) == 0)
         return true;
     // A pipe cannot seek: its bytes are read and dropped.
     std::array<std::uint8_t, 4096> dropped{};
