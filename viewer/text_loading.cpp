@@ -42,6 +42,7 @@ struct StoredText {
     bool cut_short = false;
     std::vector<std::unique_ptr<char[]>> chunks;
     std::vector<std::size_t> chunk_ends;  // the bytes used of each chunk
+    std::vector<std::int64_t> chunk_first_lines;  // the index of each chunk's first line
     std::vector<LinePlace> checkpoints;   // where line k << checkpoint_shift starts
     std::int64_t count = 0;
     std::int64_t longest = 0;
@@ -79,6 +80,7 @@ bool start_chunk()
     try {
         text.chunks.reserve(text.chunks.size() + 1);
         text.chunk_ends.reserve(text.chunk_ends.size() + 1);
+        text.chunk_first_lines.reserve(text.chunk_first_lines.size() + 1);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -90,6 +92,8 @@ bool start_chunk()
     }
     text.chunks.push_back(std::move(chunk));
     text.chunk_ends.push_back(carried);
+    // The piece carried along is not counted yet: it is the chunk's first line.
+    text.chunk_first_lines.push_back(text.count);
     text.piece_start = 0;
     return true;
 }
@@ -245,6 +249,22 @@ LinePlace next_line_place(LinePlace place)
     return place;
 }
 
+// Where line index (within range) starts.
+LinePlace place_of_line(std::int64_t index)
+{
+    std::int64_t at = index & ~checkpoint_mask;
+    LinePlace place = text.checkpoints[static_cast<std::size_t>(index >> checkpoint_shift)];
+    if (text.found_index >= at && text.found_index <= index) {
+        at = text.found_index;
+        place = text.found_place;
+    }
+    for (; at < index; ++at)
+        place = next_line_place(place);
+    text.found_index = index;
+    text.found_place = place;
+    return place;
+}
+
 }  // namespace
 
 bool open_text(const char* file_name)
@@ -320,19 +340,20 @@ std::string_view text_line(std::int64_t index)
 {
     if (index < 0 || index >= text.count)
         return {};
-    std::int64_t at = index & ~checkpoint_mask;
-    LinePlace place = text.checkpoints[static_cast<std::size_t>(index >> checkpoint_shift)];
-    if (text.found_index >= at && text.found_index <= index) {
-        at = text.found_index;
-        place = text.found_place;
-    }
-    for (; at < index; ++at)
-        place = next_line_place(place);
-    text.found_index = index;
-    text.found_place = place;
+    const LinePlace place = place_of_line(index);
     const char* start = text.chunks[place.chunk].get() + place.offset;
     const void* end = std::memchr(start, piece_end, text.chunk_ends[place.chunk] - place.offset);
     return {start, static_cast<std::size_t>(static_cast<const char*>(end) - start)};
+}
+
+StoredLines stored_lines_of(std::int64_t index)
+{
+    const std::size_t chunk = place_of_line(index).chunk;
+    const bool last = chunk + 1 == text.chunks.size();
+    // In the last chunk the piece being built is not a line yet.
+    const std::size_t end = last ? text.piece_start : text.chunk_ends[chunk];
+    return {text.chunk_first_lines[chunk], last ? text.count : text.chunk_first_lines[chunk + 1],
+            {text.chunks[chunk].get(), end}};
 }
 
 void free_text()
