@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <pty.h>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "bench/pseudo_terminal.hpp"
 
 namespace {
 
@@ -38,24 +39,6 @@ std::size_t drain(int master, int quiet_ms)
     }
 }
 
-// "\033[B" and the like, with \033 (or \e) written out.
-std::string key_bytes(const char* text)
-{
-    std::string out;
-    for (const char* at = text; *at; ++at) {
-        if (std::strncmp(at, "\\033", 4) == 0) {
-            out.push_back('\033');
-            at += 3;
-        } else if (std::strncmp(at, "\\e", 2) == 0) {
-            out.push_back('\033');
-            at += 1;
-        } else {
-            out.push_back(*at);
-        }
-    }
-    return out;
-}
-
 // The bytes the program sends for each of count presses of key, added up.
 std::size_t bytes_for_keys(int master, const std::string& key, int count)
 {
@@ -76,20 +59,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: terminal_bytes ROWS COLUMNS KEY COUNT -- PROGRAM ARGUMENTS...\n");
         return 2;
     }
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(std::atoi(argv[1]));
-    size.ws_col = static_cast<unsigned short>(std::atoi(argv[2]));
     const int count = std::atoi(argv[4]);
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-    if (child < 0) {
-        std::perror("forkpty");
+    const TerminalProgram program = start_on_terminal(argv[1], argv[2], argv + 6);
+    if (program.child < 0)
         return 1;
-    }
-    if (child == 0) {
-        execvp(argv[6], argv + 6);
-        _exit(127);
-    }
+    const int master = program.master;
+    const pid_t child = program.child;
     const std::size_t first_screen = drain(master, start_quiet_milliseconds);
     const std::size_t keys_total = bytes_for_keys(master, key_bytes(argv[3]), count);
     kill(child, SIGTERM);

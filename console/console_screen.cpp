@@ -68,6 +68,28 @@ void flush_standard_error_text()
     text_without_terminal.clear();
 }
 
+// The stream's reader: the model's while the screen is taken, else the one of
+// what goes straight to the terminal or to standard error.
+SequenceParser& active_parser()
+{
+    return screen_taken && have_screen() ? model.parser : straight_parser;
+}
+
+void show_event(const ConsoleEvent& event)
+{
+    if (!have_screen()) {
+        keep_for_standard_error(event);
+        return;
+    }
+    if (screen_taken) {
+        cursor_placed = cursor_placed || moves_cursor(event.action);
+        apply_console_event(model, event);
+        return;
+    }
+    render_straight(renderer, event);
+    send_output();
+}
+
 }  // namespace
 
 void open_console()
@@ -88,18 +110,12 @@ ConsoleSize console_size()
 
 void console_put_byte(std::uint8_t byte)
 {
-    if (!have_screen()) {
-        keep_for_standard_error(feed_console_byte(straight_parser, byte));
-        return;
-    }
-    if (screen_taken) {
-        const ConsoleEvent event = feed_console_byte(model.parser, byte);
-        cursor_placed = cursor_placed || moves_cursor(event.action);
-        apply_console_event(model, event);
-        return;
-    }
-    render_straight(renderer, feed_console_byte(straight_parser, byte));
-    send_output();
+    show_event(feed_console_byte(active_parser(), byte));
+}
+
+void console_put_text_byte(std::uint8_t byte)
+{
+    show_event(feed_text_byte(active_parser(), byte));
 }
 
 void console_put_cut_byte(std::uint8_t byte)

@@ -26,6 +26,9 @@ void open_console();
 // The screen's rows and columns, clipped to the screen model's capacities.
 ConsoleSize console_size();
 void console_put_byte(std::uint8_t byte);
+// Writes a byte of a text: it never acts as a control; a control byte of the
+// text shows as one placeholder column.
+void console_put_text_byte(std::uint8_t byte);
 // Writes a byte of a double-byte character cut at a window's edge: one blank column.
 void console_put_cut_byte(std::uint8_t byte);
 void console_locate(int row, int column);

@@ -143,3 +143,14 @@ ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte)
     }
     return {};
 }
+
+ConsoleEvent feed_text_byte(SequenceParser& parser, std::uint8_t byte)
+{
+    const bool after_lead = parser.state == SequenceParser::State::after_lead;
+    parser.state = SequenceParser::State::text;
+    if (after_lead && is_sjis_trail(byte))
+        return {ConsoleAction::complete_pair, parser.lead, byte, 0};
+    if (byte < 0x20 || byte == 0x7F)
+        return {ConsoleAction::show_control, byte, 0, 0};
+    return text_event(parser, byte);
+}

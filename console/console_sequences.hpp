@@ -42,3 +42,6 @@ struct SequenceParser {
 
 // Reads one byte of the stream.
 ConsoleEvent feed_console_byte(SequenceParser& parser, std::uint8_t byte);
+// Reads one byte of a text to show: it never starts a sequence nor moves the
+// cursor; a control byte (ESC, DEL and the other C0 bytes) is one placeholder column.
+ConsoleEvent feed_text_byte(SequenceParser& parser, std::uint8_t byte);

@@ -183,6 +183,11 @@ void put_model_byte(ScreenModel& model, std::uint8_t byte)
     apply_console_event(model, feed_console_byte(model.parser, byte));
 }
 
+void put_model_text_byte(ScreenModel& model, std::uint8_t byte)
+{
+    apply_console_event(model, feed_text_byte(model.parser, byte));
+}
+
 void apply_console_event(ScreenModel& model, const ConsoleEvent& event)
 {
     switch (event.action) {

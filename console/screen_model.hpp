@@ -69,6 +69,8 @@ const ScreenCell& cell_at(const ScreenModel& model, int row, int column);
 void reset_screen_model(ScreenModel& model, int rows, int columns);
 // Writes one byte of the console stream at the cursor.
 void put_model_byte(ScreenModel& model, std::uint8_t byte);
+// Writes one byte of a text, which never acts as a control.
+void put_model_text_byte(ScreenModel& model, std::uint8_t byte);
 // Writes one byte of a double-byte character whose other byte is not shown:
 // one blank column.
 void put_model_cut_byte(ScreenModel& model, std::uint8_t byte);

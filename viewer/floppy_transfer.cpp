@@ -71,7 +71,7 @@ void run_floppy_transfer()
     clear_screen();
     put_text(teskv_message::drive_question);
     put_text(teskv_message::mob_command_opening);
-    put_text(name.data());
+    put_shown_text(name.data());
     put_text(" ");
     flush_keys();
     const std::optional<const char*> drive = drive_of(read_key());

@@ -27,6 +27,12 @@ void put_text(const char* text)
         put_char(static_cast<std::uint8_t>(*text));
 }
 
+void put_shown_text(const char* text)
+{
+    for (; *text != '\0'; ++text)
+        console_put_text_byte(static_cast<std::uint8_t>(*text));
+}
+
 void locate(int row, int column)
 {
     console_locate(row, column);

@@ -19,6 +19,9 @@ void put_char(std::uint8_t c);
 void put_cut_byte(std::uint8_t c);
 // Writes a zero-ended byte string through put_char.
 void put_text(const char* text);
+// Writes a zero-ended byte string of the text shown: none of its bytes acts as
+// a control; a control byte shows as one placeholder column.
+void put_shown_text(const char* text);
 // Places the cursor (1-based).
 void locate(int row, int column);
 void clear_screen();

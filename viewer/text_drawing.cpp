@@ -39,7 +39,7 @@ void put_window(std::string_view line, std::int64_t first, int width)
     // blank, as the lead byte of one cut at the right edge does.
     if (*shown != '\0' && starts_inside_character(line, first))
         put_cut_byte(static_cast<std::uint8_t>(*shown++));
-    put_text(shown);
+    put_shown_text(shown);
 }
 
 // Loads the lines the text rows show, and so the first one, the title.
@@ -70,7 +70,7 @@ void draw_header(std::string_view first_line)
     set_attribute(7);
     locate(title_row, 1);
     put_text(teskv_message::header_label);
-    put_text(title.data());
+    put_shown_text(title.data());
     locate(status_row, 1);
     put_text(" <");
     put_text(teskv_message::banner);

@@ -35,15 +35,10 @@ std::int64_t longest_line();
 // The bytes of line index (0 for the first) as they are shown, without a line
 // feed; an empty text for an index out of range.
 std::string_view text_line(std::int64_t index);
-// Lines stored one after the other, each ended by a line feed: line first_index
-// first, up to (not including) line end_index.
-struct StoredLines {
-    std::int64_t first_index = 0;
-    std::int64_t end_index = 0;
-    std::string_view bytes;
-};
-// The lines stored in the same block of memory as line index (within range),
-// from the block's first line.
-StoredLines stored_lines_of(std::int64_t index);
+// The bytes the store keeps for lines first to end - 1 (first < end, both
+// within range), from the first one's first shown byte to the last one's
+// last: the lines in order, text lines parted by their line feed and CRs, the
+// pieces of a longer line one after the other without a break.
+std::string_view stored_bytes(std::int64_t first, std::int64_t end);
 // Frees the loaded text and closes the file.
 void free_text();

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,220 +13,59 @@
 #include "text/visible_name.hpp"
 #include "viewer/text_lines.hpp"
 
+// The text's bytes stay as the file holds them, in one place: a regular file
+// mapped, a stream read into one buffer. An index keeps where every 64th line
+// starts; a line between is found from there by the same rules that cut the
+// text into lines while it is loaded. The rules, as text mode reads a file:
+// every CR is dropped and the text ends at a byte 0x1A; a line ends at a line
+// feed; a longer line is cut into pieces. CRs at a line's start and end are
+// passed over where they stand; a line with a CR between its other bytes has
+// them moved together in place (in the program's own copy of the page),
+// behind CRs that are passed over too.
+
 namespace {
 
-// The file is read in blocks of this many bytes.
-constexpr std::size_t read_block_bytes = 1024 * 1024;
-// The lines are stored in chunks of this many bytes; a piece never crosses two.
-constexpr std::size_t store_chunk_bytes = 1024 * 1024;
-// Where every 64th line starts is kept; a line between is found from there.
+// The first screen needs no more than this many bytes of the text to be looked
+// at; loading goes on in steps of the second size.
+constexpr std::size_t first_step_bytes = 64 * 1024;
+constexpr std::size_t step_bytes = 4 * 1024 * 1024;
+// A stream is read into a buffer of this many bytes first, which doubles.
+constexpr std::size_t stream_block_bytes = 1024 * 1024;
+// Where every 64th line starts is kept.
 constexpr int checkpoint_shift = 6;
 constexpr std::int64_t checkpoint_mask = (std::int64_t{1} << checkpoint_shift) - 1;
-// Ends every stored piece: no piece holds a line feed.
-constexpr char piece_end = '\n';
 constexpr char text_end_mark = 0x1A;  // the DOS end-of-file byte
-// A piece is cut once this many bytes of its line are there, for the byte after
-// the cut tells whether the cut would part a character.
-constexpr std::size_t piece_look_ahead = piece_capacity_bytes + 1;
-// The room a piece needs in a chunk: the bytes waiting to be cut and its end.
-constexpr std::size_t piece_room = piece_look_ahead + 1;
 
+// A line that starts at `start` in the text, and the end of the shown bytes of
+// the text line it is a piece of.
 struct LinePlace {
-    std::size_t chunk = 0;
-    std::size_t offset = 0;
+    std::size_t start = 0;
+    std::size_t line_end = 0;
 };
 
 struct StoredText {
     InputFile file;
+    MappedFile mapping;
+    std::unique_ptr<char[]> stream_bytes;
+    char* bytes = nullptr;
+    std::size_t size = 0;     // the bytes there are; the text may end before, at an end mark
+    std::size_t end = 0;      // the end of the text as far as it is known
+    std::size_t checked = 0;  // the bytes before it hold no end mark
+    std::size_t loaded = 0;   // where the next text line starts
     bool complete = true;
     bool cut_short = false;
-    std::vector<std::unique_ptr<char[]>> chunks;
-    std::vector<std::size_t> chunk_ends;  // the bytes used of each chunk
-    std::vector<std::int64_t> chunk_first_lines;  // the index of each chunk's first line
-    std::vector<LinePlace> checkpoints;   // where line k << checkpoint_shift starts
+    std::vector<LinePlace> checkpoints;  // line k << checkpoint_shift
     std::int64_t count = 0;
     std::int64_t longest = 0;
-    std::size_t piece_start = 0;  // in the last chunk, the piece being built
     // The line found last: lines asked for in order cost one step each.
     std::int64_t found_index = -1;
     LinePlace found_place;
 };
 
 StoredText text;
-std::array<char, read_block_bytes> read_block;
 
-char* last_chunk()
-{
-    return text.chunks.back().get();
-}
-
-std::size_t& last_chunk_end()
-{
-    return text.chunk_ends.back();
-}
-
-std::size_t piece_length()
-{
-    return last_chunk_end() - text.piece_start;
-}
-
-// A new chunk for the piece being built, which takes its bytes along. False
-// when no memory is left.
-bool start_chunk()
-{
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[store_chunk_bytes]);
-    if (!chunk)
-        return false;
-    try {
-        text.chunks.reserve(text.chunks.size() + 1);
-        text.chunk_ends.reserve(text.chunk_ends.size() + 1);
-        text.chunk_first_lines.reserve(text.chunk_first_lines.size() + 1);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    std::size_t carried = 0;
-    if (!text.chunks.empty()) {
-        carried = piece_length();
-        std::memcpy(chunk.get(), last_chunk() + text.piece_start, carried);
-        last_chunk_end() = text.piece_start;
-    }
-    text.chunks.push_back(std::move(chunk));
-    text.chunk_ends.push_back(carried);
-    // The piece carried along is not counted yet: it is the chunk's first line.
-    text.chunk_first_lines.push_back(text.count);
-    text.piece_start = 0;
-    return true;
-}
-
-bool make_room_for_piece()
-{
-    if (!text.chunks.empty() && store_chunk_bytes - text.piece_start >= piece_room)
-        return true;
-    return start_chunk();
-}
-
-// Counts the piece at piece_start, of length bytes and its end: the next one
-// starts behind it. False when no memory is left.
-bool count_piece(std::size_t length)
-{
-    if ((text.count & checkpoint_mask) == 0) {
-        try {
-            text.checkpoints.push_back({text.chunks.size() - 1, text.piece_start});
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    ++text.count;
-    text.longest = std::max(text.longest, static_cast<std::int64_t>(length) + 1);
-    text.piece_start += length + 1;
-    return true;
-}
-
-// Ends the piece being built where its bytes end.
-bool end_piece()
-{
-    const std::size_t length = piece_length();
-    last_chunk()[last_chunk_end()++] = piece_end;
-    return count_piece(length) && make_room_for_piece();
-}
-
-// Where a piece of a longer line ends: after piece_capacity_bytes bytes, or one
-// byte before when the last of them is a character's first byte.
-std::size_t piece_cut(std::string_view piece)
-{
-    std::size_t at = 0;
-    while (at + 1 < piece_capacity_bytes)
-        at = sjis_step(piece, at, SjisTrail::valid_only);
-    const bool parts_a_character =
-        at + 1 == piece_capacity_bytes && sjis_step(piece, at, SjisTrail::valid_only) == at + 2;
-    return parts_a_character ? at : piece_capacity_bytes;
-}
-
-// Ends the piece being built where piece_cut says; its rest starts the next one.
-bool cut_piece()
-{
-    char* piece = last_chunk() + text.piece_start;
-    const std::size_t cut = piece_cut({piece, piece_length()});
-    const std::size_t rest = piece_length() - cut;
-    std::memmove(piece + cut + 1, piece + cut, rest);
-    piece[cut] = piece_end;
-    if (!count_piece(cut))
-        return false;
-    last_chunk_end() = text.piece_start + rest;
-    return make_room_for_piece();
-}
-
-// Adds bytes of a line (no CR, no line feed) to the piece being built.
-bool append_run(const char* from, const char* to)
-{
-    while (from < to) {
-        const std::size_t take = std::min(static_cast<std::size_t>(to - from), piece_look_ahead - piece_length());
-        std::memcpy(last_chunk() + last_chunk_end(), from, take);
-        last_chunk_end() += take;
-        from += take;
-        if (piece_length() == piece_look_ahead && !cut_piece())
-            return false;
-    }
-    return true;
-}
-
-// Adds bytes of a line, every CR dropped.
-bool append_dropping_returns(const char* from, const char* to)
-{
-    while (const void* found = std::memchr(from, '\r', static_cast<std::size_t>(to - from))) {
-        const char* cr = static_cast<const char*>(found);
-        if (!append_run(from, cr))
-            return false;
-        from = cr + 1;
-    }
-    return append_run(from, to);
-}
-
-// Cuts what is left of a line that has ended into pieces.
-bool cut_line_end()
-{
-    while (piece_length() >= piece_capacity_bytes)
-        if (!cut_piece())
-            return false;
-    return true;
-}
-
-void stop_reading()
-{
-    close_input_file(text.file);
-    text.complete = true;
-}
-
-// A final line without a line feed is stored too.
-void end_text()
-{
-    if (!cut_line_end() || (piece_length() > 0 && !end_piece()))
-        text.cut_short = true;
-    stop_reading();
-}
-
-// Stores the lines of one block read. False when the text ends in it (at an
-// end mark) or no memory is left (text.cut_short).
-bool store_block(const char* from, const char* to)
-{
-    const void* mark = std::memchr(from, text_end_mark, static_cast<std::size_t>(to - from));
-    if (mark != nullptr)
-        to = static_cast<const char*>(mark);
-    while (from < to) {
-        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(to - from));
-        const char* line_end = found != nullptr ? static_cast<const char*>(found) : to;
-        if (!append_dropping_returns(from, line_end) || (found != nullptr && !(cut_line_end() && end_piece()))) {
-            text.cut_short = true;
-            return false;
-        }
-        if (found == nullptr)
-            break;
-        from = line_end + 1;
-    }
-    return mark == nullptr;
-}
-
-// One line: the name, then the system's reason (in the locale's own words) or ours.
+// One line on standard error: the name, then the system's reason (in the
+// locale's own words) or ours for a device.
 void report_cannot_open(const char* file_name, InputOpening opening, int error)
 {
     put_console_format(ConsoleStream::error, teskv_message::unopened_file_format, visible_name(file_name));
@@ -237,32 +76,191 @@ void report_cannot_open(const char* file_name, InputOpening opening, int error)
     put_console_bytes(ConsoleStream::error, "\n");
 }
 
-// Where the line after the one at place starts.
-LinePlace next_line_place(LinePlace place)
+// Reads a stream to its end into one buffer, which doubles when it is full.
+// False when the memory ran out (what was read stays).
+bool read_stream()
 {
-    const char* chunk = text.chunks[place.chunk].get();
-    const std::size_t end = text.chunk_ends[place.chunk];
-    const void* found = std::memchr(chunk + place.offset, piece_end, end - place.offset);
-    place.offset = static_cast<std::size_t>(static_cast<const char*>(found) + 1 - chunk);
-    if (place.offset == end && place.chunk + 1 < text.chunks.size())
-        place = {place.chunk + 1, 0};
-    return place;
+    std::size_t capacity = 0;
+    for (;;) {
+        if (text.size == capacity) {
+            const std::size_t larger = std::max(2 * capacity, stream_block_bytes);
+            std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
+            if (!grown)
+                return false;
+            if (text.size > 0)
+                std::memcpy(grown.get(), text.stream_bytes.get(), text.size);
+            text.stream_bytes = std::move(grown);
+            capacity = larger;
+        }
+        // A read error counts as the end of the stream.
+        const std::ptrdiff_t got =
+            read_input_file(text.file, {text.stream_bytes.get() + text.size, capacity - text.size});
+        if (got <= 0)
+            return true;
+        text.size += static_cast<std::size_t>(got);
+    }
 }
 
-// Where line index (within range) starts.
-LinePlace place_of_line(std::int64_t index)
+// Takes the file's bytes: mapped, or read whole when it is a stream (or a file
+// that cannot be mapped).
+void take_bytes()
 {
-    std::int64_t at = index & ~checkpoint_mask;
-    LinePlace place = text.checkpoints[static_cast<std::size_t>(index >> checkpoint_shift)];
-    if (text.found_index >= at && text.found_index <= index) {
-        at = text.found_index;
-        place = text.found_place;
+    if (text.file.regular && map_input_file(text.file, text.mapping)) {
+        text.bytes = text.mapping.bytes;
+        text.size = text.mapping.size;
+    } else {
+        text.cut_short = !read_stream();
+        text.bytes = text.stream_bytes.get();
     }
-    for (; at < index; ++at)
-        place = next_line_place(place);
-    text.found_index = index;
-    text.found_place = place;
-    return place;
+    close_input_file(text.file);
+    text.end = text.size;
+}
+
+// Moves the end of the text to the first end mark before up_to, if any.
+void check_for_end_mark(std::size_t up_to)
+{
+    up_to = std::min(up_to, text.end);
+    if (up_to <= text.checked)
+        return;
+    const void* mark = std::memchr(text.bytes + text.checked, text_end_mark, up_to - text.checked);
+    text.checked = up_to;
+    if (mark != nullptr)
+        text.end = text.checked = static_cast<std::size_t>(static_cast<const char*>(mark) - text.bytes);
+}
+
+// Where the text line starting at start ends: at its line feed, or the text's end.
+std::size_t line_feed_at(std::size_t start)
+{
+    const void* found = std::memchr(text.bytes + start, '\n', text.end - start);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.bytes) : text.end;
+}
+
+std::size_t past_returns(std::size_t at, std::size_t limit)
+{
+    while (at < limit && text.bytes[at] == '\r')
+        ++at;
+    return at;
+}
+
+// The end of the shown bytes of a text line from start to its line feed.
+std::size_t shown_end(std::size_t start, std::size_t line_feed)
+{
+    while (line_feed > start && text.bytes[line_feed - 1] == '\r')
+        --line_feed;
+    return line_feed;
+}
+
+// Moves the bytes of a line that are no CR together at its end; the CRs go
+// before them. The new start of the line.
+std::size_t gather_line(std::size_t start, std::size_t end)
+{
+    std::size_t to = end;
+    for (std::size_t from = end; from > start; --from)
+        if (text.bytes[from - 1] != '\r')
+            text.bytes[--to] = text.bytes[from - 1];
+    std::fill(text.bytes + start, text.bytes + to, '\r');
+    return to;
+}
+
+// The length of the line that starts at place: the rest of its text line when
+// that fits a piece with its line feed, else a piece, which ends one byte
+// early rather than part a character.
+std::size_t line_length(const LinePlace& place)
+{
+    const std::string_view rest(text.bytes + place.start, place.line_end - place.start);
+    if (rest.size() < piece_capacity_bytes)
+        return rest.size();
+    std::size_t at = 0;
+    while (at + 1 < piece_capacity_bytes)
+        at = sjis_step(rest, at, SjisTrail::valid_only);
+    const bool parts_a_character = at + 1 == piece_capacity_bytes && sjis_step(rest, at, SjisTrail::valid_only) == at + 2;
+    return parts_a_character ? at : piece_capacity_bytes;
+}
+
+// A text line: the place of its first line, and where its line feed stands
+// (the text's end when it has none).
+struct TextLine {
+    LinePlace place;
+    std::size_t line_feed = 0;
+};
+
+// The text line that starts at start (past its leading CRs), its inner CRs
+// gathered. A text line that reaches past the bytes checked for an end mark is
+// checked first.
+TextLine text_line_at(std::size_t start)
+{
+    start = past_returns(start, text.end);
+    std::size_t line_feed = line_feed_at(start);
+    if (line_feed >= text.checked) {
+        check_for_end_mark(line_feed + 1);
+        line_feed = std::min(line_feed, text.end);
+    }
+    const std::size_t line_end = shown_end(start, line_feed);
+    if (std::memchr(text.bytes + start, '\r', line_end - start) != nullptr)
+        start = gather_line(start, line_end);
+    return {{start, line_end}, line_feed};
+}
+
+// The line after the one at place: the rest of its text line after a piece,
+// else the next text line.
+LinePlace next_line(const LinePlace& place)
+{
+    if (place.line_end - place.start >= piece_capacity_bytes)
+        return {place.start + line_length(place), place.line_end};
+    return text_line_at(line_feed_at(place.line_end) + 1).place;
+}
+
+// Counts the line at place, of length bytes. False when no memory is left for
+// the index.
+bool count_line(const LinePlace& place, std::size_t length)
+{
+    if ((text.count & checkpoint_mask) == 0) {
+        try {
+            text.checkpoints.push_back(place);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    ++text.count;
+    text.longest = std::max(text.longest, static_cast<std::int64_t>(length) + 1);
+    return true;
+}
+
+// Counts the lines of the text line that starts at start. A text line of
+// exactly a piece goes on with an empty line that holds its line feed; an
+// empty rest without a line feed, at the text's end, is no line. False when
+// no memory is left for the index.
+bool load_text_line(std::size_t start)
+{
+    const TextLine line = text_line_at(start);
+    LinePlace place = line.place;
+    const std::size_t line_feed = line.line_feed;
+    for (;;) {
+        const std::size_t rest = place.line_end - place.start;
+        if (rest == 0 && line_feed == text.end)
+            break;
+        const std::size_t length = rest < piece_capacity_bytes ? rest : line_length(place);
+        if (!count_line(place, length))
+            return false;
+        if (rest < piece_capacity_bytes)
+            break;
+        place.start += length;
+    }
+    text.loaded = line_feed + 1;
+    return true;
+}
+
+// Loads text lines up to step_end (the last one whole).
+void load_step(std::size_t step_end)
+{
+    check_for_end_mark(step_end);
+    while (text.loaded < std::min(step_end, text.end))
+        if (!load_text_line(text.loaded)) {
+            // Without memory for the index the text ends here.
+            text.cut_short = true;
+            text.end = text.loaded;
+        }
+    text.complete = text.loaded >= text.end;
 }
 
 }  // namespace
@@ -275,12 +273,9 @@ bool open_text(const char* file_name)
         report_cannot_open(file_name, opening, errno);
         return false;
     }
+    take_bytes();
     text.complete = false;
-    // A stream is read whole now: later it could keep the viewer waiting.
-    if (text.file.regular)
-        load_more_text();
-    else
-        load_whole_text();
+    load_step(first_step_bytes);
     return true;
 }
 
@@ -288,22 +283,9 @@ bool load_more_text()
 {
     if (text.complete)
         return false;
-    if (text.chunks.empty() && !start_chunk()) {
-        text.cut_short = true;
-        stop_reading();
-        return true;
-    }
-    // A read error counts as the end of the file.
-    const std::ptrdiff_t got = read_input_file(text.file, read_block);
-    if (got <= 0)
-        end_text();
-    else if (!store_block(read_block.data(), read_block.data() + got) && !text.cut_short)
-        end_text();
-    if (text.cut_short)
-        stop_reading();
+    load_step(text.loaded + step_bytes);
     return true;
 }
-
 void load_lines(std::int64_t count)
 {
     while (text.count < count && load_more_text()) {
@@ -340,24 +322,29 @@ std::string_view text_line(std::int64_t index)
 {
     if (index < 0 || index >= text.count)
         return {};
-    const LinePlace place = place_of_line(index);
-    const char* start = text.chunks[place.chunk].get() + place.offset;
-    const void* end = std::memchr(start, piece_end, text.chunk_ends[place.chunk] - place.offset);
-    return {start, static_cast<std::size_t>(static_cast<const char*>(end) - start)};
+    std::int64_t at = index & ~checkpoint_mask;
+    LinePlace place = text.checkpoints[static_cast<std::size_t>(index >> checkpoint_shift)];
+    if (text.found_index >= at && text.found_index <= index) {
+        at = text.found_index;
+        place = text.found_place;
+    }
+    for (; at < index; ++at)
+        place = next_line(place);
+    text.found_index = index;
+    text.found_place = place;
+    return {text.bytes + place.start, line_length(place)};
 }
 
-StoredLines stored_lines_of(std::int64_t index)
+std::string_view stored_bytes(std::int64_t first, std::int64_t end)
 {
-    const std::size_t chunk = place_of_line(index).chunk;
-    const bool last = chunk + 1 == text.chunks.size();
-    // In the last chunk the piece being built is not a line yet.
-    const std::size_t end = last ? text.piece_start : text.chunk_ends[chunk];
-    return {text.chunk_first_lines[chunk], last ? text.count : text.chunk_first_lines[chunk + 1],
-            {text.chunks[chunk].get(), end}};
+    const char* start = text_line(first).data();
+    const std::string_view last = text_line(end - 1);
+    return {start, static_cast<std::size_t>(last.data() + last.size() - start)};
 }
 
 void free_text()
 {
     close_input_file(text.file);
+    unmap_file(text.mapping);
     text = StoredText{};
 }

@@ -61,6 +61,27 @@ TEST(ScreenModel, InterpretsTheConsoleStream)
     }
 }
 
+TEST(ScreenModel, TextBytesNeverActAsControls)
+{
+    reset_screen_model(model, 25, 80);
+    feed("\x1b[?7l");
+    locate_model_cursor(model, 5, 1);
+    feed("keep");
+    locate_model_cursor(model, 1, 1);
+    // One byte, one column; the bytes after a control show as text.
+    for (const char byte : std::string_view("a\x1b[2Jb\x1b[31mc\x7f\x01\n\r\x8a\xbf\x8a\x1b" "d"))
+        put_model_text_byte(model, static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(row(1), "a?[2Jb?[31mc????\x8a\xbf ?d");
+    EXPECT_EQ(row(5), "keep");
+    EXPECT_EQ(cell(1, 11).foreground, 0);
+    EXPECT_EQ(model.cursor_row, 1);
+    EXPECT_EQ(model.cursor_column, 22);
+    // The console's own sequences still act between pieces of text.
+    feed("\x1b[7m");
+    put_model_text_byte(model, 'e');
+    EXPECT_TRUE(cell(1, 22).reverse);
+}
+
 TEST(ScreenModel, ModesAndAttributes)
 {
     reset_screen_model(model, 25, 80);

@@ -13,7 +13,7 @@ trap 'rm -rf "$top"' EXIT
 work=$top/work
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-sjis() { printf '%s' "$1" | iconv -f UTF-8 -t SHIFT_JIS; }
+sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 
 # bin/ holds links to the two programs and nothing else; the programs, their
 # definition file and the helpers lie in lib/tesk/.

@@ -134,6 +134,12 @@ void console_put_byte(std::uint8_t byte)
     put_model_byte(screen, byte);
 }
 
+void console_put_text_byte(std::uint8_t byte)
+{
+    ++bytes_written;
+    put_model_text_byte(screen, byte);
+}
+
 void console_put_cut_byte(std::uint8_t byte)
 {
     ++bytes_written;

@@ -1,12 +1,15 @@
 // Loading a text when the memory runs out: the lines stored before stay, and the
-// message stands at row 2, column 15. The array allocations of this test
+// notice stands on the last row. The array allocations of this test
 // program can be made to fail after a number of them.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <new>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "tests/viewer/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
@@ -54,75 +57,96 @@ namespace {
 
 const std::string cut_short_notice = teskv_message::memory_short;
 
-// Some three megabytes of numbered lines, more than the first store takes.
-std::string large_text()
+std::string line_of_the_text(std::int64_t k)
 {
-    std::string text;
     char line[64];
-    for (int k = 1; k <= 100000; ++k) {
-        std::snprintf(line, sizeof line, "line %06d of the text\r\n", k);
-        text += line;
-    }
-    return text;
+    std::snprintf(line, sizeof line, "line %06lld of the text", static_cast<long long>(k));
+    return line;
 }
+
+// Some two and a half megabytes of numbered lines, written by a thread into a
+// pipe that the viewer reads as a stream, more than its first buffer holds.
+// The writer ends when the viewer has read all or the pipe is closed.
+struct PipedText {
+    int read_end = -1;
+    std::thread writer;
+
+    PipedText()
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        int ends[2];
+        EXPECT_EQ(pipe(ends), 0);
+        read_end = ends[0];
+        writer = std::thread([write_end = ends[1]] {
+            std::string text;
+            for (int k = 1; k <= 100000; ++k)
+                text += line_of_the_text(k) + "\r\n";
+            for (std::size_t at = 0; at < text.size();) {
+                const ssize_t put = write(write_end, text.data() + at, text.size() - at);
+                if (put <= 0)
+                    break;
+                at += static_cast<std::size_t>(put);
+            }
+            close(write_end);
+        });
+    }
+    ~PipedText()
+    {
+        close(read_end);
+        writer.join();
+    }
+    std::string name() const { return "/dev/fd/" + std::to_string(read_end); }
+};
 
 TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
 {
-    const std::string path = test_file_path("memory.txt");
-    std::ofstream(path, std::ios::binary) << large_text();
+    const PipedText piped;
     start_console_double(25, 80, {});
     array_allocations_left = 1;
-    const bool opened = open_text(path.c_str());
+    const bool opened = open_text(piped.name().c_str());
     load_whole_text();
     array_allocations_left = -1;
-    std::remove(path.c_str());
     EXPECT_TRUE(opened);
     EXPECT_TRUE(text_complete());
     EXPECT_TRUE(text_cut_short());
     ASSERT_GT(line_count(), 1000);
     ASSERT_LT(line_count(), 100000);
-    // Every line stored is whole; nothing is written to the screen yet.
-    char line[64];
-    for (std::int64_t k = 0; k < line_count(); ++k) {
-        std::snprintf(line, sizeof line, "line %06lld of the text", static_cast<long long>(k + 1));
-        ASSERT_EQ(text_line(k), line);
-    }
+    // Every line stored is whole but the last, which may have been cut; nothing
+    // is written to the screen yet.
+    for (std::int64_t k = 0; k + 1 < line_count(); ++k)
+        ASSERT_EQ(text_line(k), line_of_the_text(k + 1));
+    EXPECT_EQ(line_of_the_text(line_count()).rfind(text_line(line_count() - 1), 0), 0u);
     EXPECT_EQ(screen_rows(), std::vector<std::string>(25));
     free_text();
 }
 
 TEST(MemoryShort, TheViewerGoesOnWithWhatWasStoredAndSaysSoOnTheLastRow)
 {
-    const std::string path = test_file_path("memory.txt");
-    std::ofstream(path, std::ios::binary) << large_text();
+    const PipedText piped;
     array_allocations_left = 1;
-    const ViewerRun run = run_viewer_with({"teskv", path}, 25, 80, {0x5000, 0x5004, 0x2300});
+    const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80, {0x5000, 0x5004, 0x2300});
     array_allocations_left = -1;
-    std::remove(path.c_str());
     EXPECT_EQ(run.status, 0);
-    // End reaches the last line stored, and the notice stays on row R, also
-    // after the shell.
     const std::vector<std::vector<std::string>>& screens = screens_at_keys();
     ASSERT_EQ(screens.size(), 4u);
+    EXPECT_EQ(screens[0][24], cut_short_notice);
     EXPECT_EQ(screens[1][2], "line 000002 of the text");
-    // The rest is loaded when the keys let it, here for End.
-    // After End the bottom row shows the last line stored: line T + H - 1.
-    const std::string bottom = screens[2][23];
-    ASSERT_EQ(bottom.substr(0, 5), "line ");
-    EXPECT_EQ(std::stoll(bottom.substr(5, 6)), run.top_line + 21);
+    // After End the bottom row shows the last line stored, line T + H - 1 (cut
+    // where the memory ran out), below line T + H - 2.
     EXPECT_GT(run.top_line, 1000);
+    EXPECT_EQ(screens[2][22], line_of_the_text(run.top_line + 20));
+    EXPECT_EQ(line_of_the_text(run.top_line + 21).rfind(screens[2][23], 0), 0u);
+    // The notice stays on row R, also after the shell.
     EXPECT_EQ(screens[2][24], cut_short_notice);
     EXPECT_EQ(run.rows[24], cut_short_notice);
 }
 
 TEST(MemoryShort, NoMemoryAtAllShowsAnEmptyText)
 {
-    const std::string path = test_file_path("memory.txt");
-    std::ofstream(path, std::ios::binary) << "first\nsecond\n";
+    const PipedText piped;
     array_allocations_left = 0;
-    const ViewerRun run = run_viewer_with({"teskv", path}, 25, 80, {0x5004});
+    const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80, {0x5004});
     array_allocations_left = -1;
-    std::remove(path.c_str());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rows[2], "");
     EXPECT_EQ(run.rows[24], cut_short_notice);

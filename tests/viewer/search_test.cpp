@@ -150,7 +150,7 @@ TEST_F(Search, MatchesWholeCharactersOnly)
     }
 }
 
-TEST_F(Search, HitNeverSpansTwoPiecesOfALongLine)
+TEST_F(Search, HitNeverSpansTwoLinesOrTwoPiecesOfALongLine)
 {
     std::string long_line(250, 'a');
     long_line += "XYZWVU" + std::string(50, 'a');
@@ -159,6 +159,11 @@ TEST_F(Search, HitNeverSpansTwoPiecesOfALongLine)
     EXPECT_EQ(screens_at_keys().back()[24], missed);
     const ViewerRun run = run_viewer_typed(text, 25, 80, search(key_slash, "XY"));
     EXPECT_EQ(run.top_line, 2);
+    // Nor two lines; a CR inside a line is dropped, as text mode drops it.
+    const std::string returns = "title\r\nend of line\r\n\r\nnext\r\nab\rcd\r\n" + numbered_lines(30);
+    run_viewer_typed(returns, 25, 80, search(key_slash, "linenext"));
+    EXPECT_EQ(screens_at_keys().back()[24], missed);
+    EXPECT_EQ(run_viewer_typed(returns, 25, 80, search(key_slash, "abcd")).top_line, 5);
 }
 
 TEST_F(Search, HitRightOfTheWindowMovesTheLeftColumn)

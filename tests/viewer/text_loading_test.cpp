@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -56,9 +57,11 @@ TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
     EXPECT_EQ(loaded_lines(), c.stored);
     EXPECT_EQ(longest_line(), c.longest_line);
     EXPECT_EQ(text_line(line_count()), "");
-    // Nothing is written to the screen.
+    // Nothing is written to the screen, nor to the file.
     EXPECT_EQ(screen_row(2), "");
     free_text();
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.contents);
     std::remove(path.c_str());
 }
 
@@ -89,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"end_mark_first_in_the_file", "\x1a" "abc\n", {}, 0},
         LoadCase{"carriage_returns_dropped", "ab\rc\r\n", {"abc"}, 4},
         LoadCase{"carriage_returns_count_for_no_piece", std::string(300, '\r') + "ab\r\n", {"ab"}, 3},
+        LoadCase{"carriage_returns_around_lines", "\r\rab\r\r\n\r\n\r\r\ncd\r", {"ab", "", "", "cd"}, 3},
+        LoadCase{"carriage_return_after_the_last_line_feed", "abc\n\r", {"abc"}, 4},
+        LoadCase{"carriage_returns_inside_a_long_line", repeated_text("abcdefghi\r", 30) + "\r\n",
+                 {repeated_text("abcdefghi", 30).substr(0, 253), repeated_text("abcdefghi", 30).substr(253)}, 254},
         LoadCase{"empty_file", "", {}, 0},
         LoadCase{"empty_lines", "\n\n\n", {"", "", ""}, 1},
         LoadCase{"text_without_line_feed", "only text", {"only text"}, 10},
@@ -282,6 +289,16 @@ TEST(Header, TitleIsTheFirst54BytesOfTheFirstLine)
     EXPECT_EQ(run.rows[0], header_label + std::string("short title"));
     // The first line is shown in the text area too.
     EXPECT_EQ(run.rows[2], "short title");
+}
+
+TEST(Header, EscapeSequencesOfTheTextShowAsText)
+{
+    ViewerRun run = run_viewer("t\x1b[2Jitle\nred \x1b[31mtext\x1b[0m\n\x1b[2J\x1b[Hgone?\x07\n", 25, 80, {});
+    EXPECT_EQ(run.rows[0], header_label + std::string("t?[2Jitle"));
+    EXPECT_EQ(run.rows[1].substr(0, 14), " <TESK v0.24> ");
+    EXPECT_EQ(run.rows[3], "red ?[31mtext?[0m");
+    EXPECT_EQ(run.rows[4], "?[2J?[Hgone??");
+    EXPECT_EQ(console_double_screen().cells[3][10].foreground, 0);
 }
 
 TEST(Header, StatusRowIsEightyColumnsInCyanReverse)

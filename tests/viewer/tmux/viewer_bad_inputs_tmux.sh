@@ -129,11 +129,11 @@ end_session
 view inputs/hostile.txt
 wait_for "TESK v0.24"
 title_before=$(tmux -S "$socket" display-message -p '#{pane_title}')
-expect_equal "$(screen_row 4)" " osc" "the OSC strings are dropped"
+expect_equal "$(screen_row 4)" "?]0;HACKED??]52;c;SEFDS0VE?\\ osc" "the OSC strings show as text"
+expect_equal "$(screen_row 5)" "?[?1049h?[?25l?[?7l?[2;10r?c" "the sequences show as text"
 quit
 ended 0 "escape sequences and OSC strings"
 expect_equal "$(tmux -S "$socket" display-message -p '#{pane_title}')" "$title_before" "the title after a hostile text"
-screen | grep -q HACKED && fail "an OSC string reached the terminal"
 end_session
 
 touch vanishing.txt

@@ -1,7 +1,7 @@
 #!/bin/bash
 # What teskv sends to a real terminal: a one-line move costs about one row of
 # bytes, not a screen's worth; the bytes of a hostile text (escape sequences, OSC
-# strings, BEL, C1 controls) change nothing of the terminal's state.
+# strings, BEL, C1 controls) change nothing of the terminal's state and show as text.
 . "$(dirname "$0")/tmux_session.sh"
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
@@ -41,8 +41,8 @@ send Escape
 sleep 0.3
 flags=$(tmux -S "$socket" display-message -p 'title #{pane_title} alternate #{alternate_on}')
 expect_equal "$flags" "title $title_before alternate 0" "the terminal's state after a hostile text"
-screen | grep -q HACKED && fail "the text's OSC string reached the screen"
-expect_equal "$(screen_row 4)" " osc" "an OSC string is dropped"
-expect_equal "$(screen_row 5)" "red?q" "BEL shows as one column"
+# Each control byte of the text is one placeholder column; what follows it is text.
+expect_equal "$(screen_row 4)" "?]2;HACKED-TITLE??]52;c;SEFDS0VE? osc" "an OSC string shows as text"
+expect_equal "$(screen_row 5)" "?[?1049h?c?[31mred??(0q" "ESC and BEL show as one column each"
 expect_equal "$(screen_row 6)" " ?1049h c1  7m" "C1 bytes are Shift-JIS lead bytes here, shown alone as blanks"
 true

@@ -1,0 +1,15 @@
+// Programs run on a pseudo-terminal of their own, for the viewer benchmarks.
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+struct TerminalProgram {
+    int master = -1;  // the terminal's side that the benchmark reads and writes
+    pid_t child = -1;  // below 0 when the program could not be started
+};
+
+// Starts program (its arguments, ending with a null pointer) on a new
+// pseudo-terminal of rows x columns, given as decimal texts.
+TerminalProgram start_on_terminal(const char* rows, const char* columns, char** program);
+// "\033[B" and the like, with \033 (or \e) written out, as the bytes a key sends.
+std::string key_bytes(const char* text);

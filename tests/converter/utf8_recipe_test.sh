@@ -1,0 +1,38 @@
+#!/bin/sh
+# The README's line that turns a folder of documents into UTF-8 text files, run
+# as it stands on a folder that holds a letter with the characters CP932 reads
+# otherwise than SHIFT_JIS, a damaged document, a file that is no document and
+# one more document after them: each text file is compared byte for byte.
+# Usage: utf8_recipe_test.sh BUILD_DIR SOURCE_DIR MAKE_OASYS_DOCUMENT
+set -eu
+build=$1 source=$2 maker=$3
+data=$source/tests/data/utf8-recipe
+top=$(mktemp -d "${TMPDIR:-/tmp}/tesk-recipe.XXXXXX")
+trap 'rm -rf "$top"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+recipe=$(sed -n 's/^    \(mkdir -p text && .*\)$/\1/p' "$source/README.md")
+[ -n "$recipe" ] && [ "$(printf '%s\n' "$recipe" | wc -l)" -eq 1 ] || { fail "the README holds no one recipe line"; exit 1; }
+
+mkdir "$top/docs"
+for description in "$data"/docs/*.description; do
+    name=$(basename "$description" .description)
+    "$maker" "$description" "$top/docs/$name"
+done
+cp "$data/docs/NOTE.TXT" "$top/docs/"
+
+(cd "$top" && env -i PATH="$build/bin:/usr/bin:/bin" LC_ALL=C sh -c "$recipe") 2>"$top/recipe.err" ||
+    fail "the recipe's last command failed: $(cat "$top/recipe.err")"
+
+# A text file for each converted document, none for the file that is no document.
+[ "$(cd "$top/text" && ls ./*.txt)" = "$(cd "$data/expected" && ls ./*.txt)" ] ||
+    fail "text files: $(cd "$top/text" && ls ./*.txt | tr '\n' ' ')"
+for expected in "$data"/expected/*.txt; do
+    name=$(basename "$expected")
+    cmp "$top/text/$name" "$expected" || fail "$name differs"
+done
+# tesk's own messages reach the terminal; iconv has nothing to say.
+grep -q "CUT.BIN ends early" "$top/recipe.err" || fail "no word of the damaged document: $(cat "$top/recipe.err")"
+! grep -q iconv "$top/recipe.err" || fail "iconv complained: $(cat "$top/recipe.err")"
+exit $status
