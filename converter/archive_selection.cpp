@@ -6,13 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include "converter/archive_member_sizes.hpp"
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/command_line.hpp"
 #include "platform/console_text.hpp"
 #include "platform/directory_entry.hpp"
+#include "platform/owned_files.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
 #include "text/sjis_characters.hpp"
@@ -24,6 +27,12 @@ constexpr char title_list_name[] = "OASDIR.TXT";
 constexpr char second_title_list_name[] = "MOBPILOT.DAT";
 constexpr char selection_file_name[] = "_OASDIR.TXT";
 
+// A title list is a menu's input; one larger than this is no list to choose from.
+constexpr std::uint64_t title_list_capacity_bytes = 1024 * 1024;
+// The largest document the format can hold: 65,535 blocks of 1 KiB behind the
+// longer (type 2) header area of 1 KiB.
+constexpr std::uint64_t document_capacity_bytes = 65535ULL * 1024 + 1024;
+
 // The first line of the selection file, in bytes, its zero byte included.
 constexpr std::size_t selection_line_capacity_bytes = 1024;
 using SelectionLine = std::array<char, selection_line_capacity_bytes>;
@@ -33,18 +42,19 @@ enum class MemberRule { document_number, first_word, whole_line };
 
 struct SelectionPath {
     const char* title_list;
+    OwnedFile title_list_file;
     std::string_view menu_command;
     MemberRule rule;
     std::string_view unreadable_text;
     std::string_view empty_text;
 };
 
-constexpr SelectionPath title_path{title_list_name, tesk_message::title_menu_command, MemberRule::document_number,
+constexpr SelectionPath title_path{title_list_name, OwnedFile::title_list, tesk_message::title_menu_command, MemberRule::document_number,
                                    tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
-constexpr SelectionPath second_title_path{second_title_list_name, tesk_message::second_title_menu_command, MemberRule::first_word,
+constexpr SelectionPath second_title_path{second_title_list_name, OwnedFile::second_title_list, tesk_message::second_title_menu_command, MemberRule::first_word,
                                           tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
 // The archive's listing is written to the first title list's name.
-constexpr SelectionPath listing_path{title_list_name, tesk_message::listing_menu_command, MemberRule::whole_line,
+constexpr SelectionPath listing_path{title_list_name, OwnedFile::title_list, tesk_message::listing_menu_command, MemberRule::whole_line,
                                      tesk_message::listing_selection_unreadable, tesk_message::listing_selection_empty};
 
 void say(std::string_view sjis_text)
@@ -63,11 +73,38 @@ std::string_view archive_name()
     return text_of(run_settings.document_name);
 }
 
+// Ends the selection with nothing chosen when the archive declares the member
+// larger than capacity_bytes, before a byte of it is extracted.
+void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, std::string_view message_format)
+{
+    const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), member);
+    if (!size || *size <= capacity_bytes)
+        return;
+    put_console_format(ConsoleStream::output, message_format, member);
+    end_run(2);
+}
+
 // Runs lha for one file of the archive; true when it reports the file written.
 bool run_extraction(std::string_view wanted)
 {
     const std::string_view arguments[] = {"lha", "x", "-n2", archive_name(), wanted};
     return run_program(arguments) == 0;
+}
+
+// Extracts a file of the run's own. A file that did not stand before is the
+// run's from the start, so that an end during the extraction takes it too; one
+// that stood is the run's only once the extraction has replaced it.
+bool extract_owned_file(OwnedFile which, const char* wanted)
+{
+    const bool stood = entry_exists(wanted);
+    if (!stood)
+        own_file(which, wanted);
+    const bool extracted = run_extraction(wanted);
+    if (extracted && stood)
+        own_file(which, wanted);
+    if (!extracted && !stood)
+        delete_owned_file(which);
+    return extracted;
 }
 
 // A name that can only mean a visible file in the current directory: not empty,
@@ -88,7 +125,17 @@ bool is_bare_member_name(std::string_view name)
 // run deletes what it extracted, and must not delete a file of the user's.
 bool extract_chosen_member(const NameBuffer& member)
 {
-    return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) && run_extraction(text_of(member));
+    if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
+        return false;
+    refuse_if_larger(text_of(member), document_capacity_bytes, tesk_message::member_too_large_format);
+    return extract_owned_file(OwnedFile::member, member.data());
+}
+
+// Extracts a title list, unless the archive declares it too large to be one.
+bool extract_title_list(OwnedFile which, const char* title_list)
+{
+    refuse_if_larger(title_list, title_list_capacity_bytes, tesk_message::title_list_too_large_format);
+    return extract_owned_file(which, title_list);
 }
 
 enum class SelectionRead { line, unreadable, empty };
@@ -98,12 +145,12 @@ SelectionRead read_selection_line(SelectionLine& line)
 {
     TextInput input;
     if (!open_text_input(input, selection_file_name)) {
-        delete_file(selection_file_name);
+        delete_owned_file(OwnedFile::selection);
         return SelectionRead::unreadable;
     }
     const bool got_line = read_text_line(input, line);
     close_text_input(input);
-    delete_file(selection_file_name);
+    delete_owned_file(OwnedFile::selection);
     return got_line ? SelectionRead::line : SelectionRead::empty;
 }
 
@@ -111,8 +158,10 @@ SelectionRead read_selection_line(SelectionLine& line)
 // when the pick cannot be had.
 void take_pick(const SelectionPath& path, SelectionLine& line)
 {
+    // The command line makes the selection file anew, whatever stood at its name.
+    own_file(OwnedFile::selection, selection_file_name);
     run_command_line(path.menu_command);
-    delete_file(path.title_list);
+    delete_owned_file(path.title_list_file);
     switch (read_selection_line(line)) {
     case SelectionRead::unreadable:
         give_up(path.unreadable_text);
@@ -199,6 +248,7 @@ void take_listing_path()
     // "lha -n2 %s  > OASDIR.TXT", run as its words, so that no character of the
     // archive's name can split it or add a redirection.
     const std::string_view listing_command[] = {"lha", "-n2", archive_name()};
+    own_file(OwnedFile::title_list, title_list_name);
     run_command_words(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
@@ -211,12 +261,12 @@ void take_listing_path()
 void select_archive_document()
 {
     say(tesk_message::seeking_title_list);
-    if (run_extraction(title_list_name)) {
+    if (extract_title_list(OwnedFile::title_list, title_list_name)) {
         take_title_path(title_path);
         return;
     }
     say(tesk_message::seeking_second_title_list);
-    if (run_extraction(second_title_list_name)) {
+    if (extract_title_list(OwnedFile::second_title_list, second_title_list_name)) {
         take_title_path(second_title_path);
         return;
     }

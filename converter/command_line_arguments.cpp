@@ -6,6 +6,7 @@
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
+#include "platform/owned_files.hpp"
 #include "text/sjis_characters.hpp"
 
 namespace {
@@ -16,8 +17,11 @@ bool names_an_archive(std::string_view name)
     return name.find(".LZH") != std::string_view::npos || name.find(".lzh") != std::string_view::npos;
 }
 
+// A later document name replaces an earlier one; a document extracted for the
+// earlier one is the run's own and is no longer wanted.
 void take_document_name(const char* argument)
 {
+    delete_owned_file(OwnedFile::member);
     take_name(run_settings.document_name, argument, tesk_message::document_name_label);
     run_settings.from_archive = names_an_archive(argument);
     if (run_settings.from_archive)

@@ -13,6 +13,10 @@
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/file_replacement.hpp"
+#include "platform/owned_files.hpp"
+#include "platform/run_signals.hpp"
+#include "platform/temporary_file.hpp"
 #include "platform/standard_requests.hpp"
 #include "text/bounded_text.hpp"
 
@@ -44,20 +48,34 @@ void show_progress()
     put_console_format(ConsoleStream::output, tesk_message::lod_progress_target_format, text_of(run_settings.output_file_name));
 }
 
+// The .LOD is written under a name of its own and renamed into place once it is
+// whole; an output that is the document itself (tesk -c A.LOD) is refused, as
+// putting it in place would replace the document by its own text.
+bool open_output_stream()
+{
+    return !names_file_of(run_settings.document_stream, run_settings.output_file_name.data()) &&
+           attach_text_output(run_settings.output_stream, begin_replacement(run_settings.output_file_name.data()));
+}
+
+// The temporary file may lie in a directory that others write to; when it is
+// the document itself, the text goes to a file of a name of its own.
+bool open_temporary_stream()
+{
+    const bool fixed_name_usable =
+        !names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data());
+    return attach_text_output(run_settings.temporary_stream,
+                              create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+}
+
 void open_streams()
 {
     if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data()))
         end_run_on_unopened_file(text_of(run_settings.document_name));
-    // An output that is the document itself (tesk -c A.LOD) would empty it unread.
-    if (run_settings.lod_output && (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()) ||
-                                    !create_text_output(run_settings.output_stream, run_settings.output_file_name.data()))) {
+    if (run_settings.lod_output && !open_output_stream()) {
         put_console_text(ConsoleStream::error, tesk_message::output_open_failure);
         end_run(1);
     }
-    // The temporary file may lie in a directory that others write to.
-    if (run_settings.view_output &&
-        (names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data()) ||
-         !create_private_text_output(run_settings.temporary_stream, run_settings.temporary_file_name.data()))) {
+    if (run_settings.view_output && !open_temporary_stream()) {
         put_console_text(ConsoleStream::error, tesk_message::temporary_open_failure);
         end_run(1);
     }
@@ -86,7 +104,7 @@ void show_in_viewer()
     const std::array<std::string_view, 2> viewer_arguments{text_of(run_settings.viewer_command),
                                                            text_of(run_settings.temporary_file_name)};
     run_program(viewer_arguments);
-    delete_file(run_settings.temporary_file_name.data());
+    delete_owned_file(OwnedFile::temporary);
 }
 
 // Writes the closing lines and closes the file. A file that could not be written
@@ -100,6 +118,17 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
     return false;
 }
 
+// The .LOD, whole, replaces any earlier one; until then that stays as it was.
+bool finish_output_file()
+{
+    if (!finish_text_file(run_settings.output_stream, run_settings.output_file_name))
+        return false;
+    if (commit_replacement(run_settings.output_file_name.data()))
+        return true;
+    put_console_format(ConsoleStream::error, tesk_message::output_not_replaced_format, text_of(run_settings.output_file_name));
+    return false;
+}
+
 // 0 for a whole text, 3 for a text written whole but incomplete, as its document
 // ended early; 1 when no text could be written.
 int run_status(bool written)
@@ -109,24 +138,20 @@ int run_status(bool written)
     return document_end.early ? 3 : 0;
 }
 
+// The text files finished (closing lines; the .LOD put in place), the text shown
+// in the viewer, the run's own files deleted.
 [[noreturn]] void close_run()
 {
     close_binary_input(run_settings.document_stream);
     bool written = true;
     if (run_settings.lod_output)
-        written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);
+        written = finish_output_file();
     if (run_settings.view_output) {
         written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
         // After a failure the viewer is not started: it would cover the message.
         if (written)
             show_in_viewer();
-        else
-            delete_file(run_settings.temporary_file_name.data());
     }
-    // The extracted document stays when its text could not be written: it is
-    // then the only whole copy the user has.
-    if (run_settings.from_archive && written)
-        delete_file(run_settings.document_name.data());
     // After the viewer, so that its screen does not hide the line.
     if (document_end.early)
         report_early_end();
@@ -137,6 +162,7 @@ int run_status(bool written)
 
 void run_converter(std::span<const char* const> arguments)
 {
+    catch_run_signals();
     if (arguments.size() <= 1)
         show_usage();
     // "--help" and "--version" alone; beside anything else they are option arguments.

@@ -5,6 +5,7 @@
 
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/owned_files.hpp"
 
 RunSettings run_settings;
 
@@ -14,6 +15,7 @@ void end_run(int status)
     close_text_output(run_settings.output_stream);
     close_text_output(run_settings.temporary_stream);
     close_text_input(run_settings.definition_stream);
+    delete_owned_files();
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status & 0xFF);

@@ -32,8 +32,9 @@ struct RunSettings {
 
 extern RunSettings run_settings;
 
-// The orderly exit: closes every stream that is open and ends with status.
-// Deletes no file.
+// The orderly exit: closes every stream that is open, deletes the run's own
+// files (the temporary file, a text not yet in place, the archive selection's
+// work files, an extracted document) and ends with status.
 [[noreturn]] void end_run(int status);
 
 // Ends the run with status 1 and the message, on standard error, that the file

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -12,8 +11,8 @@
 #include <vector>
 
 #include "platform/limits.hpp"
-#include "platform/owned_handles.hpp"
 #include "platform/program_path.hpp"
+#include "platform/run_signals.hpp"
 
 extern char** environ;
 
@@ -57,9 +56,16 @@ void set_default_signals(posix_spawnattr_t& attributes)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 }
 
+// The child is reaped only once it is no longer watched, so that a signal passed
+// on can never reach another process that has been given its number.
 int wait_for_child(pid_t child)
 {
+    siginfo_t ended {};
+    while (waitid(P_PID, child, &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
     int status = 0;
+    const EndingSignalsHeld held;
+    watch_child(0);
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
             return -1;
@@ -81,17 +87,25 @@ int spawn_and_wait(const char* path, char* const* argv, int standard_output)
     set_default_signals(attributes);
     const IgnoredInterrupts saved = ignore_interrupts();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, path, &actions, &attributes, argv, environ);
+    int spawned = 0;
+    {
+        // A signal that comes while the child starts waits until it is watched.
+        const EndingSignalsHeld held;
+        spawned = posix_spawn(&child, path, &actions, &attributes, argv, environ);
+        if (spawned == 0)
+            watch_child(child);
+    }
     const int result = spawned == 0 ? wait_for_child(child) : -1;
     restore_interrupts(saved);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    end_on_passed_signal();
     return result;
 }
 
 }  // namespace
 
-int run_program(std::span<const std::string_view> arguments, const char* standard_output_file)
+int run_program(std::span<const std::string_view> arguments, int standard_output)
 {
     PathBuffer path{};
     if (arguments.empty() || !find_program(arguments[0], path))
@@ -101,14 +115,8 @@ int run_program(std::span<const std::string_view> arguments, const char* standar
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    OwnedDescriptor standard_output;
-    if (standard_output_file != nullptr) {
-        standard_output = OwnedDescriptor(open(standard_output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-        if (!standard_output)
-            return -1;
-    }
     // What the parent has written shows before anything of the child's.
     std::fflush(stdout);
     std::fflush(stderr);
-    return spawn_and_wait(path.data(), argv.data(), standard_output.get());
+    return spawn_and_wait(path.data(), argv.data(), standard_output);
 }

@@ -1,11 +1,15 @@
 // Carrying out a command line: split, redirect, look up, start.
 #include "platform/command_line.hpp"
 #include <array>
+#include <fcntl.h>
 #include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "messages/platform_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/limits.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/program_path.hpp"
 #include "platform/text_mode.hpp"
 #include "platform/word_splitter.hpp"
@@ -33,14 +37,15 @@ void report_refusal(SplitOutcome outcome)
             put_console_bytes(ConsoleStream::error, refusal.message);
 }
 
-// As the command interpreter did: the file exists, empty, before the program is sought.
-bool empty_output_file(const char* name)
+// As the command interpreter did, the file exists, empty, before the program is
+// sought. Whatever stood at the name (a link above all) is removed, never followed,
+// and the file is made anew, so that the output can land in no other file.
+int create_output_file(const char* name)
 {
-    TextOutput output;
-    if (!create_text_output(output, name))
-        return false;
-    close_text_output(output);
-    return true;
+    struct stat status {};
+    if (lstat(name, &status) == 0 && !S_ISDIR(status.st_mode))
+        unlink(name);
+    return open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int refuse_output_file(std::string_view name)
@@ -69,12 +74,16 @@ int run_command_line(std::string_view line)
 
 int run_command_words(std::span<const std::string_view> words, const char* output_file)
 {
-    if (output_file != nullptr && !empty_output_file(output_file))
-        return refuse_output_file(output_file);
+    OwnedDescriptor output;
+    if (output_file != nullptr) {
+        output = OwnedDescriptor(create_output_file(output_file));
+        if (!output)
+            return refuse_output_file(output_file);
+    }
     std::array<char, name_capacity_bytes> program_path{};
     if (!find_program(words[0], program_path)) {
         put_console_format(ConsoleStream::error, platform_message::program_not_found_format, words[0]);
         return -1;
     }
-    return run_program(words, output_file);
+    return run_program(words, output.get());
 }

@@ -1,6 +1,8 @@
 #include "platform/text_mode.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,16 +47,6 @@ std::FILE* open_readable_file(const char* name)
     return file;
 }
 
-// An existing file may be reused only when it is a regular file of our own with
-// no other name: a hard link planted by someone else would let the run empty a
-// file of ours that lives elsewhere.
-bool is_own_regular_file(int descriptor)
-{
-    struct stat status {};
-    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-           status.st_nlink == 1;
-}
-
 }  // namespace
 
 bool open_binary_input(BinaryInput& input, const char* name)
@@ -71,6 +63,22 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
     if (got < buffer.size() && std::ferror(input.file) != 0 && input.read_error == 0)
         input.read_error = errno != 0 ? errno : EIO;
     return got;
+}
+
+bool skip_bytes(BinaryInput& input, std::uint64_t count)
+{
+    if (count <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+        fseeko(input.file, static_cast<off_t>(count), SEEK_CUR) == 0)
+        return true;
+    // A pipe cannot seek: its bytes are read and dropped.
+    std::array<std::uint8_t, 4096> dropped{};
+    while (count > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, dropped.size()));
+        if (read_bytes(input, std::span(dropped.data(), piece)) < piece)
+            return false;
+        count -= piece;
+    }
+    return true;
 }
 
 int read_error_of(const BinaryInput& input)
@@ -145,16 +153,8 @@ bool create_text_output(TextOutput& output, const char* name)
     return output.file != nullptr;
 }
 
-bool create_private_text_output(TextOutput& output, const char* name)
+bool attach_text_output(TextOutput& output, int descriptor)
 {
-    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0 && errno == EEXIST) {
-        descriptor = open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor >= 0 && (!is_own_regular_file(descriptor) || ftruncate(descriptor, 0) != 0)) {
-            close(descriptor);
-            descriptor = -1;
-        }
-    }
     if (descriptor < 0)
         return false;
     output.file = with_buffer(fdopen(descriptor, "wb"), output.buffer);

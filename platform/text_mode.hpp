@@ -34,6 +34,9 @@ struct TextOutput {
 bool open_binary_input(BinaryInput& input, const char* name);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
+// Passes over count bytes: seeks where the file allows it, else reads them. False
+// when the input cannot be moved on; a seek past the end leaves the next read empty.
+bool skip_bytes(BinaryInput& input, std::uint64_t count);
 // The system's error number of a read that failed; 0 when every read succeeded.
 int read_error_of(const BinaryInput& input);
 // The system's reason for an error number, in English whatever the locale, so
@@ -55,10 +58,9 @@ void close_text_input(TextInput& input);
 
 // Creates or empties a file for text writing.
 bool create_text_output(TextOutput& output, const char* name);
-// As create_text_output, for a file in a directory others may write to: never
-// through a symbolic link, an existing file only when it is a regular file of our
-// own; a new file gets mode 0600.
-bool create_private_text_output(TextOutput& output, const char* name);
+// Takes over a descriptor open for writing as a text output; on failure the
+// descriptor is closed.
+bool attach_text_output(TextOutput& output, int descriptor);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);
 // Closes the file; false when any write to it or the close failed (a full disk).

@@ -85,7 +85,6 @@ struct Expected {
     std::string out_ending;            // what standard output ends with
     std::string err;                   // standard error, whole
     std::optional<std::string> lod;    // DOC.LOD, or none at all
-    bool temporary_left = false;       // the temporary file stays, holding what DOC.LOD holds
     bool viewer_started = false;
 };
 
@@ -110,11 +109,10 @@ void expect_run(const RunPlace& place, const std::vector<std::string>& arguments
     EXPECT_EQ(run.status, expected.status) << run.err;
     EXPECT_TRUE(run.out.ends_with(expected.out_ending)) << run.out;
     EXPECT_EQ(run.err, expected.err);
-    const std::optional<std::string> temporary = expected.temporary_left ? expected.lod : std::nullopt;
     Tree after = tree_of(place.root);
     drop_viewer_records(before);
     drop_viewer_records(after);
-    EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", expected.lod}, {std::string("tmp/") + temporary_leaf, temporary}}));
+    EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", expected.lod}}));
     EXPECT_EQ(!viewer_arguments(place).empty(), expected.viewer_started);
 }
 
@@ -131,7 +129,7 @@ Expected converted(const std::vector<std::string>& lines)
 {
     std::vector<std::string> all = lines;
     all.push_back("DOC.OAS");
-    return {0, "", "", lines_of_text(all), false, true};
+    return {0, "", "", lines_of_text(all), true};
 }
 
 // A document that ends early: the text files hold what could be recovered and
@@ -144,10 +142,10 @@ Expected damaged(const std::vector<std::string>& lines, const std::string& how_f
     return expected;
 }
 
-// Not an OASYS document: the red message on standard output, empty text files.
+// Not an OASYS document: the red message on standard output, and no text file.
 Expected refused_document()
 {
-    return {1, not_an_oasys_document, "", "", true, false};
+    return {1, not_an_oasys_document, "", std::nullopt, false};
 }
 
 std::string numbered_lines(int first, int last)
@@ -281,8 +279,8 @@ TEST(BadInputsTest, DefinitionFiles)
 
     const std::string converted_text = lines_of_text(
         {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
-    const Expected refused{1, "", definition_unreadable, "", true, false};
-    const Expected without_viewer{0, "", "", converted_text, false, false};
+    const Expected refused{1, "", definition_unreadable, std::nullopt, false};
+    const Expected without_viewer{0, "", "", converted_text, false};
     struct DefinitionCase {
         std::string name;
         std::string contents;
@@ -306,22 +304,43 @@ TEST(BadInputsTest, DefinitionFiles)
 
 namespace {
 
-// The member's data damaged in a copy of an archive of header level 2: each
-// header starts with its size (2 bytes) and, at offset 7, the data's size (4 bytes).
-std::string with_damaged_member(std::string archive, const std::string& member)
+// Where the member's header starts in an archive of header level 2: each header
+// starts with its size (2 bytes) and, at offset 7, the data's size (4 bytes).
+std::size_t little_endian_at(const std::string& bytes, std::size_t at, int width)
+{
+    std::size_t value = 0;
+    for (int k = width - 1; k >= 0; --k)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + k]);
+    return value;
+}
+
+std::size_t header_of(const std::string& archive, const std::string& member)
 {
     for (std::size_t at = 0; at + 11 < archive.size() && archive[at] != 0;) {
-        const std::size_t header = static_cast<std::uint8_t>(archive[at]) | static_cast<std::uint8_t>(archive[at + 1]) << 8;
-        std::size_t data = 0;
-        for (int k = 3; k >= 0; --k)
-            data = data << 8 | static_cast<std::uint8_t>(archive[at + 7 + k]);
-        if (archive.substr(at, header).find(member) != std::string::npos) {
-            archive[at + header + data / 2] ^= 0x55;
-            return archive;
-        }
+        const std::size_t header = little_endian_at(archive, at, 2);
+        const std::size_t data = little_endian_at(archive, at + 7, 4);
+        if (archive.substr(at, header).find(member) != std::string::npos)
+            return at;
         at += header + data;
     }
     ADD_FAILURE() << member << " not found";
+    return 0;
+}
+
+// The member's data damaged in a copy of an archive of header level 2.
+std::string with_damaged_member(std::string archive, const std::string& member)
+{
+    const std::size_t at = header_of(archive, member);
+    archive[at + little_endian_at(archive, at, 2) + little_endian_at(archive, at + 7, 4) / 2] ^= 0x55;
+    return archive;
+}
+
+// A copy of an archive whose header at the offset declares the member's original
+// size (4 bytes at offset 11 of the header, in every header level) as size.
+std::string with_declared_size(std::string archive, std::size_t header_at, std::uint32_t size)
+{
+    for (int k = 0; k < 4; ++k)
+        archive[header_at + 11 + k] = static_cast<char>(size >> (8 * k));
     return archive;
 }
 
@@ -340,15 +359,27 @@ struct ArchiveCase {
 TEST(BadInputsTest, Archives)
 {
     const fs::path archives = ARCHIVE_DATA_DIR;
+    const std::string docs = read_file(archives / "titled/DOCS.LZH");
     const std::vector<ArchiveCase> cases = {
         // A member stored as ..\ESCAPE.BIN, picked from the listing, lands in the
         // current directory, never beside it. It is no OASYS document, so the run
-        // ends there and, as on every error, deletes nothing: the member stays.
+        // ends there, and the member goes with it: nothing is left.
         {"a member stored with a parent path", read_file(archives / "paths/PATHS.LZH"), "ESCAPE.BIN\n", 1,
-         "to ESCAPE.LOD \n" + not_an_oasys_document, "", {{"work/ESCAPE.BIN", "escape\n"}, {"work/ESCAPE.LOD", ""}}},
+         "to ESCAPE.LOD \n" + not_an_oasys_document, "", {}},
         // Picked from the title list, a member whose data is damaged: nothing of it is left.
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
          tesk_message::member_not_extracted, "lha: ", {}},
+        // The caps: a title list of more than 1 MiB, a member larger than 65,535
+        // blocks of 1 KiB and a header of 1 KiB, as the archive declares them:
+        // nothing is extracted, nothing chosen.
+        {"a title list declared over 1 MiB", with_declared_size(docs, 0, 1024 * 1024 + 1), "3\n", 2,
+         message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
+        {"a title-list member declared larger than a document",
+         with_declared_size(docs, header_of(docs, "OA0003.BIN"), 65535 * 1024 + 1024 + 1), "3\n", 2,
+         message_with(tesk_message::member_too_large_format, "OA0003.BIN"), "", {}},
+        // Header level 0; OA0001.BIN is the first member.
+        {"a listed member declared larger than a document", with_declared_size(read_file(archives / "listing/PLAIN.LZH"), 0, 0xFFFFFFFF),
+         "OA0001.BIN\n", 2, message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
         // A title list that offers a hidden .profile: it is never extracted.
         {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
          "", {}},
@@ -437,8 +468,7 @@ TEST(BadInputsTest, SpecialFilesAndNames)
     const std::string sofuto = "\x83\x5C\x83t\x83g";     // ソフト: so is ソ's
     const std::vector<SpecialFileCase> cases = {
         // Opened without waiting for a writer, a FIFO reads as empty.
-        {"a FIFO without a writer", DocumentKind::fifo_without_writer, "F.BIN", 1, not_an_oasys_document, "",
-         {{"work/F.LOD", ""}}},
+        {"a FIFO without a writer", DocumentKind::fifo_without_writer, "F.BIN", 1, not_an_oasys_document, "", {}},
         {"a directory", DocumentKind::directory, "D.BIN", 1, "", could_not_open("D.BIN"), {}},
         // Standard input is /dev/null here: a device.
         {"a device", DocumentKind::none, "/dev/stdin", 1, "", could_not_open("/dev/stdin"), {}},
@@ -451,7 +481,7 @@ TEST(BadInputsTest, SpecialFilesAndNames)
          progress_line("/proc/self/mem", "mem.LOD"),
          message_with(tesk_message::early_end_document_format, "/proc/self/mem") +
              message_with(tesk_message::unreadable_document_format, "Input/output error"),
-         {{"work/mem.LOD", ""}}},
+         {}},
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
          progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
@@ -485,4 +515,135 @@ TEST(BadInputsTest, DocumentFromAPipe)
     EXPECT_EQ(run.standard_error, "");
     EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/stdin.LOD", two_line_text("/dev/stdin")}}));
     fs::remove_all(place.root);
+}
+
+namespace {
+
+// Planted by someone else, or left by the user, in the way of the files a run writes.
+struct PlantedCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    void (*plant)(const RunPlace& place);
+    std::string menu_answer;  // what the scripted menu picks
+    int status = 0;
+    std::string out_part;  // a part of standard output
+    std::string err;       // standard error, whole
+    std::map<std::string, std::optional<std::string>> left;  // what changes on disk
+    bool viewer_started = false;
+};
+
+const fs::path outside_file = "victim.txt";  // in the place's root, beside the work directory
+
+void link_to_outside(const RunPlace& place, const std::string& name)
+{
+    fs::create_symlink(place.root / outside_file, place.work / name);
+}
+
+void hard_link_to_outside(const RunPlace& place, const std::string& name)
+{
+    fs::create_hard_link(place.root / outside_file, place.work / name);
+}
+
+std::string converted_document()
+{
+    return lines_of_text({header_line(8), std::string(kana_with_marks), std::string(second_line), "DOC.OAS"});
+}
+
+std::string listing_member_text()
+{
+    return read_file(fs::path(ARCHIVE_DATA_DIR) / "listing/expected/OA0001.LOD");
+}
+
+}  // namespace
+
+TEST(BadInputsTest, FilesPlantedInTheWay)
+{
+    const fs::path archives = ARCHIVE_DATA_DIR;
+    // What lha says of the title lists that the listing archive does not hold.
+    const std::string no_title_lists =
+        message_with(message_with(lha_message::member_missing_format, "OASDIR.TXT"), "ARC.LZH") +
+        message_with(message_with(lha_message::member_missing_format, "MOBPILOT.DAT"), "ARC.LZH");
+    const std::string member_converted = progress_line("OA0001.BIN", "OA0001.LOD");
+    const std::vector<PlantedCase> cases = {
+        // The text replaces the link; the file it pointed to stays as it was.
+        {"a .LOD linked to a file elsewhere", {"-c", "DOC.OAS"}, [](const RunPlace& p) { link_to_outside(p, "DOC.LOD"); },
+         "", 0, "", "", {{"work/DOC.LOD", converted_document()}}},
+        {"a .LOD that is a second name of a file elsewhere", {"-c", "DOC.OAS"},
+         [](const RunPlace& p) { hard_link_to_outside(p, "DOC.LOD"); }, "", 0, "", "",
+         {{"work/DOC.LOD", converted_document()}}},
+        // A run that fails leaves an earlier .LOD, a link or a file, as it was.
+        {"a .LOD linked elsewhere, and no OASYS document", {"-c", "DOC.OAS"},
+         [](const RunPlace& p) {
+             hard_link_to_outside(p, "DOC.LOD");
+             write_file(p.work / "DOC.OAS", "OASIS and not OASYS");
+         },
+         "", 1, not_an_oasys_document, "", {}},
+        {"an earlier .LOD, and no definition file", {"-ci", "@MISSING.DEF", "DOC.OAS"},
+         [](const RunPlace& p) { write_file(p.work / "DOC.LOD", "an earlier good text\r\n"); }, "", 1, "",
+         could_not_open("MISSING.DEF"), {}},
+        // The temporary file goes to a name of its own; the planted entry stays.
+        {"a link at the temporary file's name", {"-ci", "DOC.OAS"},
+         [](const RunPlace& p) { fs::create_symlink(p.root / outside_file, p.root / "tmp" / temporary_leaf); }, "", 0, "",
+         "", {{"work/DOC.LOD", lines_of_text({header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"})}},
+         true},
+        // The listing and the selection land in new files; what the links led to stays.
+        {"links at the work files' names", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) {
+             link_to_outside(p, "OASDIR.TXT");
+             link_to_outside(p, "_OASDIR.TXT");
+         },
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OASDIR.TXT", std::nullopt}, {"work/_OASDIR.TXT", std::nullopt}, {"work/OA0001.LOD", listing_member_text()}}},
+        {"second names of a file elsewhere at the work files' names", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) {
+             hard_link_to_outside(p, "OASDIR.TXT");
+             hard_link_to_outside(p, "_OASDIR.TXT");
+         },
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OASDIR.TXT", std::nullopt}, {"work/_OASDIR.TXT", std::nullopt}, {"work/OA0001.LOD", listing_member_text()}}},
+        // A title list the archive does not hold is never the run's: the user's stays.
+        {"the user's MOBPILOT.DAT", {"-c", "ARC.LZH"}, [](const RunPlace& p) { write_file(p.work / "MOBPILOT.DAT", "mine\n"); },
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // A user's file of the member's name is converted and left.
+        {"the user's file of the member's name", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) { fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/members/OA0001.BIN", p.work / "OA0001.BIN"); },
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // The member picked for an archive named first goes when a later name replaces it.
+        {"an archive named before the document", {"-c", "ARC.LZH", "DOC.OAS"}, [](const RunPlace&) {}, "memo.bin\n", 0,
+         progress_line("DOC.OAS", "DOC.LOD"), no_title_lists, {{"work/DOC.LOD", converted_document()}}},
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("planted");
+        write_file(place.root / outside_file, "precious\n");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        fs::copy_file(archives / "listing/PLAIN.LZH", place.work / "ARC.LZH");
+        fs::create_symlink(fs::path(SCRIPTED_HELPER_DIR) / "mbatwin", place.helpers / "mbatwin");
+        c.plant(place);
+        Tree before = tree_of(place.root);
+        const TeskRun run = run_tesk(place, c.arguments,
+                                     {"TMP=" + (place.root / "tmp").string(),
+                                      "TESK_EXEC_PATH=" + place.helpers.string() + ":" + TESK_HELPER_DIRECTORY,
+                                      "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=" + c.menu_answer});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, c.err);
+        Tree after = tree_of(place.root);
+        drop_viewer_records(before);
+        drop_viewer_records(after);
+        EXPECT_EQ(after, tree_with(before, c.left));
+        EXPECT_EQ(!viewer_arguments(place).empty(), c.viewer_started);
+        fs::remove_all(place.root);
+    }
+}
+
+// Another user's temporary file in a shared TMP makes no run fail, and is left alone.
+TEST(BadInputsTest, AnotherUsersTemporaryFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    const RunPlace place = place_for("others-temporary");
+    make_document(place.work / "DOC.OAS", two_line_document);
+    write_file(place.root / "tmp" / temporary_leaf, "their text\n");
+    ASSERT_EQ(chown((place.root / "tmp" / temporary_leaf).c_str(), 65534, 65534), 0);
+    expect_run(place, {"-i", "DOC.OAS"}, {0, "", "", std::nullopt, true});
+    EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), "DOC.OAS");
 }

@@ -85,39 +85,41 @@ TEST(RunFailuresTest, AnOutputThatIsTheDocumentItselfIsNeverEmptied)
     EXPECT_EQ(run.err, tesk_message::output_open_failure);
     EXPECT_EQ(read_file(place.work / "DOC.LOD"), document);
 
+    // A document at the temporary file's name: the text goes to a file of a
+    // name of its own beside it, which goes when the viewer has ended.
     fs::rename(place.work / "DOC.LOD", place.root / "tmp" / temporary_leaf);
     const TeskRun viewed = run_tesk(place, {"-i", (place.root / "tmp" / temporary_leaf).string()}, {tmp_of(place)});
-    EXPECT_EQ(viewed.status, 1);
-    EXPECT_EQ(viewed.err, tesk_message::temporary_open_failure);
+    EXPECT_EQ(viewed.status, 0) << viewed.err;
+    EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), (place.root / "tmp" / temporary_leaf).string());
+    EXPECT_NE(viewer_arguments(place).find((place.root / "tmp/tesktmp.").string()), std::string::npos);
     EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), document);
+    EXPECT_EQ(directory_names(place.root / "tmp"), Names{temporary_leaf});
 }
 
-TEST(RunFailuresTest, TemporaryFileThatCannotBeOpenedLeavesTheEmptyLod)
+TEST(RunFailuresTest, TemporaryFileThatCannotBeOpenedLeavesNoFile)
 {
     const RunPlace place = place_with_document("no-temporary");
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {"TMP=" + (place.root / "missing").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, tesk_message::temporary_open_failure);
-    EXPECT_EQ(directory_names(place.work), (Names{"DOC.LOD", "DOC.OAS"}));
-    EXPECT_EQ(read_file(place.work / "DOC.LOD"), "");
+    EXPECT_EQ(directory_names(place.work), (Names{"DOC.OAS"}));
     EXPECT_EQ(viewer_arguments(place), "");
 }
 
 TEST(RunFailuresTest, PlantedLinkNamedLikeTheTemporaryFileIsNotFollowed)
 {
+    // The run goes on with a file of a name of its own, and the link stays.
     const RunPlace place = place_with_document("planted-link");
     const fs::path tmp = place.root / "tmp";
     write_file(place.root / "victim", "precious");
-    fs::create_symlink(place.root / "victim", tmp / temporary_leaf);
-    fs::create_symlink(place.root / "nowhere", tmp / "dangling");
     for (const char* planted : {"victim", "nowhere"}) {
-        if (std::string(planted) == "nowhere")
-            fs::rename(tmp / "dangling", tmp / temporary_leaf);
+        fs::create_symlink(place.root / planted, tmp / temporary_leaf);
         const TeskRun run = run_tesk(place, {"DOC.OAS"}, {tmp_of(place)});
-        EXPECT_EQ(run.status, 1) << planted;
-        EXPECT_EQ(run.err, tesk_message::temporary_open_failure) << planted;
+        EXPECT_EQ(run.status, 0) << planted << run.err;
+        EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), "DOC.OAS") << planted;
         EXPECT_TRUE(fs::is_symlink(tmp / temporary_leaf)) << planted;
-        EXPECT_EQ(viewer_arguments(place), "") << planted;
+        EXPECT_EQ(directory_names(tmp), Names{temporary_leaf}) << planted;
+        fs::remove(tmp / temporary_leaf);
     }
     EXPECT_EQ(read_file(place.root / "victim"), "precious");
     EXPECT_FALSE(fs::exists(place.root / "nowhere"));
@@ -133,7 +135,7 @@ TEST(RunFailuresTest, LeftOverTemporaryFileOfOurOwnIsEmptiedAndReused)
     EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
 }
 
-TEST(RunFailuresTest, DefinitionFileThatCannotBeReadLeavesTheEmptyTextFiles)
+TEST(RunFailuresTest, DefinitionFileThatCannotBeReadLeavesNoTextFile)
 {
     const RunPlace place = place_with_document("definition");
     std::string short_definition = read_file(shipped_definition_file());
@@ -154,24 +156,29 @@ TEST(RunFailuresTest, DefinitionFileThatCannotBeReadLeavesTheEmptyTextFiles)
         const TeskRun run = run_tesk(place, {"-ci", "@" + c.name, "DOC.OAS"}, {tmp_of(place)});
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.err, c.message) << c.name;
-        EXPECT_EQ(read_file(place.work / "DOC.LOD"), "") << c.name;
-        EXPECT_EQ(directory_names(place.root / "tmp"), Names{temporary_leaf}) << c.name;
-        EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), "") << c.name;
+        EXPECT_EQ(directory_names(place.work), (Names{"DOC.OAS", "FOLDER.DEF", "SHORT.DEF"})) << c.name;
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << c.name;
         EXPECT_EQ(viewer_arguments(place), "") << c.name;
     }
 }
 
-TEST(RunFailuresTest, NotAnOasysDocumentLeavesTheEmptyTextFiles)
+TEST(RunFailuresTest, NotAnOasysDocumentLeavesNoTextFileAndAnEarlierLodAsItWas)
 {
     const RunPlace place = place_with_document("not-oasys");
     write_file(place.work / "DOC.OAS", "OASIS and not OASYS");
-    const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.ends_with("to DOC.LOD \n" + not_an_oasys_document)) << run.out;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_file(place.work / "DOC.LOD"), "");
-    EXPECT_EQ(read_file(place.root / "tmp" / temporary_leaf), "");
-    EXPECT_EQ(viewer_arguments(place), "");
+    for (const bool earlier : {false, true}) {
+        if (earlier)
+            write_file(place.work / "DOC.LOD", "an earlier good text\r\n");
+        const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.ends_with("to DOC.LOD \n" + not_an_oasys_document)) << run.out;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(directory_names(place.work), earlier ? (Names{"DOC.LOD", "DOC.OAS"}) : Names{"DOC.OAS"});
+        if (earlier)
+            EXPECT_EQ(read_file(place.work / "DOC.LOD"), "an earlier good text\r\n");
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
+        EXPECT_EQ(viewer_arguments(place), "");
+    }
 }
 
 TEST(RunFailuresTest, MissingAttributeRecordGivesTheLineWithoutAttributesAndStatus3)
@@ -230,15 +237,30 @@ TEST(RunFailuresTest, LongestOptionArgumentFits)
 
 TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)
 {
-    // The viewer would cover the message: after a failure it is not started,
-    // and the temporary file goes.
-    for (const char* options : {"-c", "-ci"}) {
-        const RunPlace place = place_with_document("disk-full");
-        fs::create_symlink("/dev/full", place.work / "DOC.LOD");
-        const TeskRun run = run_tesk(place, {options, "DOC.OAS"}, {tmp_of(place)});
-        EXPECT_EQ(run.status, 1) << options;
-        EXPECT_EQ(run.err, message_with(tesk_message::write_failure_format, "DOC.LOD")) << options;
-        EXPECT_EQ(viewer_arguments(place), "") << options;
-        EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << options;
+    // 40 lines of 40 characters: more than the disk takes. The viewer would
+    // cover the message: after a failure it is not started. An earlier DOC.LOD
+    // stays as it was, and no part of the new text is left anywhere.
+    std::string description = "record_cells 40\nline_cells 40\ntitle \"題\"\n";
+    for (int n = 0; n < 40; ++n)
+        description += "line \"" + std::string(40, 'x') + "\"\n";
+    const RunPlace place = place_with_document("disk-full", description + "last_block_records 4\n");
+    write_file(place.work / "DOC.LOD", "an earlier good text\r\n");
+    struct FullDiskCase {
+        const char* options;
+        std::string err;
+    };
+    const std::string lod_cut = message_with(tesk_message::write_failure_format, "DOC.LOD");
+    const FullDiskCase cases[] = {
+        {"-c", lod_cut},
+        {"-ci", lod_cut + message_with(tesk_message::write_failure_format, (place.root / "tmp" / temporary_leaf).string())},
+    };
+    for (const FullDiskCase& c : cases) {
+        const TeskRun run = run_tesk_on_a_full_disk(place, {c.options, "DOC.OAS"}, {tmp_of(place)});
+        EXPECT_EQ(run.status, 1) << c.options;
+        EXPECT_EQ(run.err, c.err) << c.options;
+        EXPECT_EQ(viewer_arguments(place), "") << c.options;
+        EXPECT_EQ(directory_names(place.work), (Names{"DOC.LOD", "DOC.OAS"})) << c.options;
+        EXPECT_EQ(read_file(place.work / "DOC.LOD"), "an earlier good text\r\n") << c.options;
+        EXPECT_EQ(directory_names(place.root / "tmp"), Names{}) << c.options;
     }
 }

@@ -55,6 +55,16 @@ TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& argument
     return {result.status, result.standard_output, result.standard_error};
 }
 
+TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& changes)
+{
+    // A file may grow to 512 bytes; a write past that fails (SIGXFSZ ignored).
+    std::vector<std::string> words{"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TESK_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = run_process("/bin/sh", words, place.work, environment_of(place, changes));
+    return {result.status, result.standard_output, result.standard_error};
+}
+
 void make_document(const fs::path& path, const std::string& description)
 {
     const fs::path description_file = path.string() + ".description";

@@ -36,6 +36,10 @@ RunPlace fresh_run_place(const std::string& purpose);
 TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& changes = {}, const fs::path& program = TESK_PROGRAM);
 
+// As run_tesk, on a disk where no file can grow past 512 bytes.
+TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& changes = {});
+
 // Builds an OASYS document from a description of make_oasys_document.
 void make_document(const fs::path& path, const std::string& description);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +22,10 @@ namespace {
 
 constexpr std::string_view shell = "/bin/sh";
 
-int run_shell(const std::string& script, const char* standard_output_file = nullptr)
+int run_shell(const std::string& script, int standard_output = -1)
 {
     const std::array<std::string_view, 3> arguments{shell, "-c", script};
-    return run_program(arguments, standard_output_file);
+    return run_program(arguments, standard_output);
 }
 
 }  // namespace
@@ -64,24 +65,14 @@ TEST(RunProgramTest, ArgumentsTravelAsSeparateWordsUnsplit)
     EXPECT_EQ(read_whole_file(out), "a b||*;$x|");
 }
 
-TEST(RunProgramTest, RedirectedStandardOutputEmptiesAnExistingFile)
+TEST(RunProgramTest, StandardOutputGoesToTheDescriptorGiven)
 {
     const fs::path out = scratch_directory("child-redirect") / "listing";
-    std::ofstream(out) << "an older and much longer content\n";
-    EXPECT_EQ(run_shell("echo new", out.c_str()), 0);
+    const int descriptor = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(run_shell("echo new", descriptor), 0);
+    close(descriptor);
     EXPECT_EQ(read_whole_file(out), "new\n");
-    fs::remove(out);
-    EXPECT_EQ(run_shell("echo created", out.c_str()), 0);
-    EXPECT_EQ(read_whole_file(out), "created\n");
-}
-
-TEST(RunProgramTest, AnOutputFileThatCannotBeCreatedStartsNothing)
-{
-    const fs::path dir = scratch_directory("child-no-output");
-    const fs::path marker = dir / "ran";
-    const std::string missing = (dir / "no" / "such" / "dir").string();
-    EXPECT_EQ(run_shell("touch '" + marker.string() + "'", missing.c_str()), -1);
-    EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST(RunProgramTest, AProgramThatCannotBeStartedGivesMinusOne)

@@ -110,6 +110,46 @@ TEST_F(CommandLineTest, ARefusedLineStartsNothingAndCreatesNoFile)
     }
 }
 
+TEST_F(CommandLineTest, TheOutputFileIsMadeAnewNeverThroughALink)
+{
+    // Each entry planted at the output's name: it is removed and a new file made;
+    // the files it led to stay as they were.
+    std::ofstream("victim") << "precious";
+    struct PlantedCase {
+        std::string_view what;
+        void (*plant)();
+    };
+    const PlantedCase cases[] = {
+        {"a symbolic link", [] { fs::create_symlink("victim", "out.txt"); }},
+        {"a dangling symbolic link", [] { fs::create_symlink("nowhere", "out.txt"); }},
+        {"a second hard link", [] { fs::create_hard_link("victim", "out.txt"); }},
+        {"a file of our own", [] { std::ofstream("out.txt") << "older and longer contents"; }},
+    };
+    for (const PlantedCase& c : cases) {
+        c.plant();
+        EXPECT_EQ(run_command_line("words listed > out.txt"), 0) << c.what;
+        EXPECT_FALSE(fs::is_symlink("out.txt")) << c.what;
+        EXPECT_EQ(fs::hard_link_count("out.txt"), 1u) << c.what;
+        EXPECT_EQ(read_file("out.txt"), "[listed]\n") << c.what;
+        EXPECT_EQ(read_file("victim"), "precious") << c.what;
+        EXPECT_FALSE(fs::exists("nowhere")) << c.what;
+        fs::remove("out.txt");
+    }
+}
+
+TEST_F(CommandLineTest, AnOutputFileThatCannotBeMadeStartsNothing)
+{
+    fs::create_directory("out.txt");
+    for (std::string_view line : {"words > out.txt", "words > no/such/dir"}) {
+        int result = 0;
+        const std::string errors = run_capturing_errors(line, result);
+        EXPECT_EQ(result, -1) << line;
+        EXPECT_NE(errors.find("cannot create the file"), std::string::npos) << line << ": " << errors;
+    }
+    EXPECT_TRUE(fs::is_directory("out.txt"));
+    EXPECT_TRUE(fs::is_empty("out.txt"));
+}
+
 TEST_F(CommandLineTest, NeverLooksInTheCurrentDirectory)
 {
     std::ofstream("local") << "#!/bin/sh\necho ran > ran.txt\n";

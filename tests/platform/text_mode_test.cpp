@@ -115,37 +115,3 @@ TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
     close_text_output(output);
     EXPECT_EQ(read_whole_file(file), "a\r\nb\r\n\r\nc");
 }
-
-TEST(PrivateTextOutputTest, NewFileIsPrivateAndOwnFileIsEmptied)
-{
-    const fs::path dir = scratch_directory("text-mode");
-    TextOutput output;
-    ASSERT_TRUE(create_private_text_output(output, (dir / "new").c_str()));
-    close_text_output(output);
-    struct stat status {};
-    ASSERT_EQ(stat((dir / "new").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-
-    write_whole_file(dir / "old", "previous run");
-    ASSERT_TRUE(create_private_text_output(output, (dir / "old").c_str()));
-    write_text(output, "x\n");
-    close_text_output(output);
-    EXPECT_EQ(read_whole_file(dir / "old"), "x\r\n");
-}
-
-TEST(PrivateTextOutputTest, RefusesLinksFifosAndDirectories)
-{
-    const fs::path dir = scratch_directory("text-mode");
-    write_whole_file(dir / "victim", "precious");
-    fs::create_symlink(dir / "victim", dir / "link");
-    fs::create_hard_link(dir / "victim", dir / "hard-link");
-    fs::create_symlink(dir / "nowhere", dir / "dangling");
-    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir / "directory");
-    for (const char* name : {"link", "hard-link", "dangling", "fifo", "directory"}) {
-        TextOutput output;
-        EXPECT_FALSE(create_private_text_output(output, (dir / name).c_str())) << name;
-    }
-    EXPECT_EQ(read_whole_file(dir / "victim"), "precious");
-    EXPECT_FALSE(fs::exists(dir / "nowhere"));
-}

@@ -1,0 +1,126 @@
+#include "platform/owned_files.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/limits.hpp"
+#include "platform/run_signals.hpp"
+#include "text/bounded_text.hpp"
+
+namespace {
+
+struct OwnedEntry {
+    std::array<char, name_capacity_bytes> name{};
+    volatile std::sig_atomic_t recorded = 0;
+    int descriptor = -1;
+};
+
+std::array<OwnedEntry, owned_file_count> owned_files;
+
+OwnedEntry& entry_of(OwnedFile which)
+{
+    return owned_files[static_cast<std::size_t>(which)];
+}
+
+// Called with the ending signals held.
+void forget(OwnedEntry& entry)
+{
+    entry.recorded = 0;
+    if (entry.descriptor >= 0)
+        close(entry.descriptor);
+    entry.descriptor = -1;
+}
+
+bool record(OwnedEntry& entry, const char* name, int descriptor)
+{
+    forget(entry);
+    if (!copy_text(entry.name, name))
+        return false;
+    entry.descriptor = descriptor;
+    entry.recorded = 1;
+    return true;
+}
+
+// Keeps errno for the caller across the close of a failed step.
+int give_up_descriptor(int descriptor)
+{
+    const int saved_errno = errno;
+    close(descriptor);
+    errno = saved_errno;
+    return -1;
+}
+
+}  // namespace
+
+bool own_file(OwnedFile which, const char* name, int descriptor)
+{
+    const EndingSignalsHeld held;
+    return record(entry_of(which), name, descriptor);
+}
+
+int create_owned_file(OwnedFile which, const char* name, mode_t mode)
+{
+    const EndingSignalsHeld held;
+    const int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor < 0)
+        return -1;
+    if (!record(entry_of(which), name, -1)) {
+        unlink(name);
+        errno = ENAMETOOLONG;
+        return give_up_descriptor(descriptor);
+    }
+    return descriptor;
+}
+
+int create_owned_unique_file(OwnedFile which, std::span<char> pattern)
+{
+    const EndingSignalsHeld held;
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    record(entry_of(which), pattern.data(), -1);  // fits: the pattern is the same size
+    return descriptor;
+}
+
+const char* owned_file_name(OwnedFile which)
+{
+    const OwnedEntry& entry = entry_of(which);
+    return entry.recorded != 0 ? entry.name.data() : "";
+}
+
+bool rename_owned_file(OwnedFile which, const char* target)
+{
+    const EndingSignalsHeld held;
+    OwnedEntry& entry = entry_of(which);
+    if (entry.recorded == 0 || rename(entry.name.data(), target) != 0)
+        return false;
+    forget(entry);
+    return true;
+}
+
+void disown_file(OwnedFile which)
+{
+    const EndingSignalsHeld held;
+    forget(entry_of(which));
+}
+
+void delete_owned_file(OwnedFile which)
+{
+    const EndingSignalsHeld held;
+    OwnedEntry& entry = entry_of(which);
+    if (entry.recorded != 0)
+        unlink(entry.name.data());
+    forget(entry);
+}
+
+void delete_owned_files()
+{
+    for (OwnedEntry& entry : owned_files)
+        if (entry.recorded != 0)
+            unlink(entry.name.data());
+}

@@ -1,0 +1,40 @@
+// The files a run has made and must not leave behind: a fixed table of names,
+// filled before it is needed, so that every way out can delete them, a signal
+// handler too. A file is recorded in the same step that makes it (or just
+// before a child makes it), with the ending signals held, and forgotten in the
+// same step that deletes or renames it.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <sys/types.h>
+
+enum class OwnedFile : std::size_t {
+    temporary,           // the text file the viewer is shown
+    text_being_written,  // the output file's text before it is renamed into place
+    title_list,          // the work files of the archive selection
+    second_title_list,
+    selection,
+    member,              // the document extracted from an archive
+};
+inline constexpr std::size_t owned_file_count = 6;
+
+// Records name as the run's, to be deleted on the way out. descriptor, when not
+// -1, is closed when the file is deleted or forgotten (it holds the file's lock).
+// False, with nothing recorded, when the name does not fit.
+bool own_file(OwnedFile which, const char* name, int descriptor = -1);
+// Creates name (O_CREAT|O_EXCL|O_NOFOLLOW, close-on-exec, for writing) with mode
+// and records it; -1 when it cannot be created (errno says why).
+int create_owned_file(OwnedFile which, const char* name, mode_t mode);
+// Creates a new file of a name of its own, 0600: pattern ends in "XXXXXX", which
+// becomes the name's unique part; pattern then holds the name. -1 on failure.
+int create_owned_unique_file(OwnedFile which, std::span<char> pattern);
+// The recorded name ("" when none).
+const char* owned_file_name(OwnedFile which);
+// Renames the file to target, replacing target, and forgets it.
+bool rename_owned_file(OwnedFile which, const char* target);
+// The file is no longer the run's to delete; its descriptor is closed.
+void disown_file(OwnedFile which);
+// Deletes the file, if one is recorded, and forgets it.
+void delete_owned_file(OwnedFile which);
+// Deletes every recorded file. Async-signal-safe.
+void delete_owned_files();

@@ -1,0 +1,196 @@
+// The files a run writes beside others' files: the temporary file in a shared
+// directory and a text put in place over an older one.
+#include <array>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_replacement.hpp"
+#include "platform/owned_files.hpp"
+#include "platform/temporary_file.hpp"
+#include "tests/fixture/scratch_directory.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Name = std::array<char, 4096>;
+
+Name name_of(const fs::path& path)
+{
+    Name name{};
+    path.string().copy(name.data(), name.size() - 1);
+    return name;
+}
+
+unsigned mode_of(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+}
+
+void write_and_close(int descriptor, const std::string& text)
+{
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(descriptor);
+}
+
+// The names in dir other than those the test planted.
+std::vector<std::string> new_names(const fs::path& dir, const std::vector<std::string>& planted)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(planted.begin(), planted.end(), name) == planted.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(TemporaryFileTest, AFreeNameOrALeftOverOfOurOwnIsUsedPrivately)
+{
+    const fs::path dir = scratch_directory("temporary");
+    for (const bool left_over : {false, true}) {
+        if (left_over)
+            write_whole_file(dir / "tesktmp.$$$", std::string(5000, 'x'));
+        Name name = name_of(dir / "tesktmp.$$$");
+        write_and_close(create_temporary_file(name, true), "text");
+        EXPECT_EQ(fs::path(name.data()), dir / "tesktmp.$$$") << left_over;
+        EXPECT_EQ(read_whole_file(dir / "tesktmp.$$$"), "text") << left_over;
+        EXPECT_EQ(mode_of(dir / "tesktmp.$$$"), 0600u) << left_over;
+        delete_owned_file(OwnedFile::temporary);
+        EXPECT_FALSE(fs::exists(dir / "tesktmp.$$$")) << left_over;
+    }
+}
+
+TEST(TemporaryFileTest, AnyOtherEntryAtTheNameGivesAFileOfANameOfItsOwn)
+{
+    const fs::path dir = scratch_directory("temporary");
+    write_whole_file(dir / "victim", "precious");
+    const fs::path fixed = dir / "tesktmp.$$$";
+    struct Planted {
+        std::string what;
+        void (*plant)(const fs::path& dir, const fs::path& fixed);
+    };
+    const Planted cases[] = {
+        {"symbolic link", [](const fs::path& d, const fs::path& f) { fs::create_symlink(d / "victim", f); }},
+        {"dangling link", [](const fs::path& d, const fs::path& f) { fs::create_symlink(d / "nowhere", f); }},
+        {"second hard link", [](const fs::path& d, const fs::path& f) { fs::create_hard_link(d / "victim", f); }},
+        {"fifo", [](const fs::path&, const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"directory", [](const fs::path&, const fs::path& f) { fs::create_directory(f); }},
+        {"the user's own file", [](const fs::path&, const fs::path& f) { write_whole_file(f, "mine"); }},
+    };
+    for (const Planted& c : cases) {
+        c.plant(dir, fixed);
+        // The user's own file stands for one that the run cannot use: the document itself.
+        const bool usable = c.what != "the user's own file";
+        Name name = name_of(fixed);
+        write_and_close(create_temporary_file(name, usable), "text");
+        const fs::path used = name.data();
+        EXPECT_EQ(used.parent_path(), dir) << c.what;
+        EXPECT_TRUE(used.filename().string().starts_with("tesktmp.")) << c.what;
+        EXPECT_EQ(used.filename().string().size(), std::string("tesktmp.XXXXXX").size()) << c.what;
+        EXPECT_EQ(read_whole_file(used), "text") << c.what;
+        EXPECT_EQ(mode_of(used), 0600u) << c.what;
+        delete_owned_file(OwnedFile::temporary);
+        EXPECT_FALSE(fs::exists(used)) << c.what;
+        EXPECT_EQ(read_whole_file(dir / "victim"), "precious") << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(fixed))) << c.what;
+        fs::remove(fixed);
+        EXPECT_EQ(new_names(dir, {"victim"}), std::vector<std::string>{}) << c.what;
+    }
+}
+
+TEST(TemporaryFileTest, AFileAnotherRunHoldsIsLeftToIt)
+{
+    const fs::path dir = scratch_directory("temporary");
+    const fs::path fixed = dir / "tesktmp.$$$";
+    write_whole_file(fixed, "the other run's text");
+    const int other_run = open(fixed.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+    Name name = name_of(fixed);
+    write_and_close(create_temporary_file(name, true), "text");
+    EXPECT_NE(fs::path(name.data()), fixed);
+    EXPECT_EQ(read_whole_file(fixed), "the other run's text");
+    // Our own file stays locked until it is deleted, though its text is closed.
+    const int third_run = open(name.data(), O_RDONLY);
+    EXPECT_NE(flock(third_run, LOCK_EX | LOCK_NB), 0);
+    delete_owned_file(OwnedFile::temporary);
+    EXPECT_EQ(flock(third_run, LOCK_EX | LOCK_NB), 0);
+    close(third_run);
+    close(other_run);
+}
+
+TEST(TemporaryFileTest, ADirectoryThatCannotBeWrittenGivesNoFile)
+{
+    Name name = name_of(scratch_directory("temporary") / "missing" / "tesktmp.$$$");
+    EXPECT_EQ(create_temporary_file(name, true), -1);
+    EXPECT_STREQ(owned_file_name(OwnedFile::temporary), "");
+}
+
+TEST(FileReplacementTest, TheTargetChangesOnlyWhenTheTextIsPutInPlace)
+{
+    const fs::path dir = scratch_directory("replacement");
+    const fs::path target = dir / "A.LOD";
+    write_whole_file(target, "earlier text");
+    const int descriptor = begin_replacement(target.c_str());
+    write_and_close(descriptor, "new text");
+    const fs::path work = owned_file_name(OwnedFile::text_being_written);
+    EXPECT_EQ(work.parent_path(), dir);
+    EXPECT_TRUE(work.filename().string().starts_with(".A.LOD.")) << work;
+    EXPECT_EQ(read_whole_file(target), "earlier text");
+    // A run that ends here deletes the unfinished text and leaves the target.
+    delete_owned_files();
+    disown_file(OwnedFile::text_being_written);
+    EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
+
+    write_and_close(begin_replacement(target.c_str()), "new text");
+    ASSERT_TRUE(commit_replacement(target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "new text");
+    EXPECT_STREQ(owned_file_name(OwnedFile::text_being_written), "");
+    EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
+}
+
+TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
+{
+    const fs::path dir = scratch_directory("replacement");
+    write_whole_file(dir / "victim", "precious");
+    fs::permissions(dir / "victim", fs::perms(0640));
+    const mode_t mask = umask(022);
+    struct TargetCase {
+        std::string what;
+        void (*plant)(const fs::path& dir);
+        unsigned mode;
+    };
+    const TargetCase cases[] = {
+        {"nothing", [](const fs::path&) {}, 0644},
+        {"our own file, 0604", [](const fs::path& d) { write_whole_file(d / "A.LOD", "old"); fs::permissions(d / "A.LOD", fs::perms(0604)); }, 0604},
+        {"a symbolic link", [](const fs::path& d) { fs::create_symlink(d / "victim", d / "A.LOD"); }, 0644},
+        {"a dangling link", [](const fs::path& d) { fs::create_symlink(d / "nowhere", d / "A.LOD"); }, 0644},
+        {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0640},
+    };
+    for (const TargetCase& c : cases) {
+        c.plant(dir);
+        write_and_close(begin_replacement((dir / "A.LOD").c_str()), "new text");
+        ASSERT_TRUE(commit_replacement((dir / "A.LOD").c_str())) << c.what;
+        EXPECT_FALSE(fs::is_symlink(dir / "A.LOD")) << c.what;
+        EXPECT_EQ(fs::hard_link_count(dir / "A.LOD"), 1u) << c.what;
+        EXPECT_EQ(read_whole_file(dir / "A.LOD"), "new text") << c.what;
+        EXPECT_EQ(mode_of(dir / "A.LOD"), c.mode) << c.what;
+        EXPECT_EQ(read_whole_file(dir / "victim"), "precious") << c.what;
+        EXPECT_FALSE(fs::exists(dir / "nowhere")) << c.what;
+        fs::remove(dir / "A.LOD");
+    }
+    umask(mask);
+    fs::create_directory(dir / "A.LOD");
+    EXPECT_EQ(begin_replacement((dir / "A.LOD").c_str()), -1);
+    EXPECT_EQ(new_names(dir, {"A.LOD", "victim"}), std::vector<std::string>{});
+}
