@@ -78,8 +78,7 @@ std::optional<ViewAction> action_of(KeyCode key)
 constexpr int column_step = 2;
 
 // The window's place and size: the top line and the left column (both
-// 1-based), the screen's width; the index of the last line loaded and the
-// length of the longest one, with one for its end.
+// 1-based), the screen's width; the index of the last line loaded.
 std::int64_t top() { return view_state.top_line; }
 std::int64_t left() { return view_state.left_column; }
 int width() { return view_state.screen_columns; }
@@ -261,7 +260,7 @@ bool carry_out_key(KeyCode key)
     return true;
 }
 
-// Loads the rest of the text a block at a time while no key is waiting; the
+// Loads the rest of the text a step at a time while no key is waiting; the
 // screen is shown first.
 void load_until_key()
 {
