@@ -34,5 +34,10 @@ std::int64_t longest_line();
 // The bytes of line index (0 for the first) as they are shown, without a line
 // feed; an empty text for an index out of range.
 std::string_view text_line(std::int64_t index);
+// The bytes the store keeps for lines first to end - 1 (first < end, both
+// within range), from the first one's first shown byte to the last one's
+// last: the lines in order, text lines parted by their line feed and CRs, the
+// pieces of a longer line one after the other without a break.
+std::string_view stored_bytes(std::int64_t first, std::int64_t end);
 // Frees the loaded text and closes the file.
 void free_text();

@@ -334,6 +334,13 @@ std::string_view text_line(std::int64_t index)
     return {text.bytes + place.start, line_length(place)};
 }
 
+std::string_view stored_bytes(std::int64_t first, std::int64_t end)
+{
+    const char* start = text_line(first).data();
+    const std::string_view last = text_line(end - 1);
+    return {start, static_cast<std::size_t>(last.data() + last.size() - start)};
+}
+
 void free_text()
 {
     close_input_file(text.file);
