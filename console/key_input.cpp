@@ -235,22 +235,22 @@ DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come
 // The pending input: bytes read and not yet decoded.
 std::array<std::uint8_t, pending_capacity_bytes> pending{};
 std::size_t pending_size = 0;
-bool terminal_gone = false;
 
 // Reads more bytes into the pending input, waiting at most timeout_ms. False
-// when nothing came: the time ran out, the input is full or the terminal has gone.
+// when nothing came: the time ran out or the input is full. A terminal that has
+// gone ends the program.
 bool read_more(int timeout_ms)
 {
-    while (!terminal_gone && pending_size < pending.size()) {
+    while (pending_size < pending.size()) {
         // A request that came while a child ran interrupted no read of ours.
         end_on_requested_signal();
         const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
         if (count == -1)
             continue;
-        if (count == -2) {
-            terminal_gone = true;
-            break;
-        }
+        // The end of input from a terminal that has gone ends the program as
+        // the hang-up signal does, whichever of the two comes first.
+        if (count == -2)
+            end_on_lost_terminal();
         pending_size += static_cast<std::size_t>(count);
         return count > 0;
     }
@@ -293,18 +293,14 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
 
 KeyCode wait_for_key()
 {
-    while (pending_size == 0) {
-        // A terminal that has gone ends the programs as Ctrl-C does.
-        if (terminal_gone)
-            return key_stop;
+    while (pending_size == 0)
         read_more(-1);
-    }
     return next_pending_key();
 }
 
 bool terminal_key_waiting()
 {
-    return pending_size > 0 || terminal_gone || read_more(0);
+    return pending_size > 0 || read_more(0);
 }
 
 void drop_waiting_keys()

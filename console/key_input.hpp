@@ -15,10 +15,11 @@ struct DecodedKey {
 // prefix of a longer sequence gives length 0; without it, it is decided now.
 DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come);
 
-// Waits for one key on the terminal (raw input must be set).
+// Waits for one key on the terminal (raw input must be set). Here and below, a
+// terminal that has gone ends the program as its hang-up does.
 KeyCode wait_for_key();
-// True when a key (or the start of one) is waiting, or the terminal has gone:
-// then wait_for_key answers at once. Raw input must be set.
+// True when a key (or the start of one) is waiting: then wait_for_key answers
+// at once. Raw input must be set.
 bool terminal_key_waiting();
 // Reads and drops every key already waiting, whole, without waiting for new ones.
 void drop_waiting_keys();
