@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "console/terminal_io.hpp"
 #include "console/terminal_signals.hpp"
@@ -257,26 +259,82 @@ bool read_more(int timeout_ms)
     return false;
 }
 
-void take_pending(std::size_t length)
+// Set while an answer to a cursor-position request may still come.
+bool cursor_report_awaited = false;
+
+// The column of the cursor-position report "ESC [ row ; column R" that bytes
+// hold whole; 0 when they are none.
+int cursor_report_column(std::span<const std::uint8_t> bytes)
 {
-    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(length),
-              pending.begin() + static_cast<std::ptrdiff_t>(pending_size), pending.begin());
+    if (bytes.size() < 6 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
+        return 0;
+    const std::span<const std::uint8_t> parameters = bytes.subspan(2, bytes.size() - 3);
+    const auto separator = std::find(parameters.begin(), parameters.end(), ';');
+    const auto is_digit = [](std::uint8_t byte) { return byte >= '0' && byte <= '9'; };
+    if (separator == parameters.begin() || separator == parameters.end() || separator + 1 == parameters.end() ||
+        !std::all_of(parameters.begin(), separator, is_digit) || !std::all_of(separator + 1, parameters.end(), is_digit))
+        return 0;
+    return parse_parameters(parameters).second;
+}
+
+// Takes length bytes out of the pending input from at on.
+void take_pending_at(std::size_t at, std::size_t length)
+{
+    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(at + length),
+              pending.begin() + static_cast<std::ptrdiff_t>(pending_size),
+              pending.begin() + static_cast<std::ptrdiff_t>(at));
     pending_size -= length;
 }
 
+void take_pending(std::size_t length)
+{
+    take_pending_at(0, length);
+}
+
 // The key at the front of the pending input (which is not empty), reading on a
-// little while a sequence is incomplete.
-KeyCode next_pending_key()
+// little while a sequence is incomplete; none for a late cursor-position report.
+std::optional<KeyCode> next_pending_key()
 {
     for (;;) {
         DecodedKey key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), true);
         if (key.length == 0 && !read_more(escape_wait_milliseconds))
             key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), false);
-        if (key.length > 0) {
-            take_pending(key.length);
+        if (key.length == 0)
+            continue;
+        const bool late_report =
+            cursor_report_awaited && cursor_report_column(std::span<const std::uint8_t>(pending.data(), key.length)) > 0;
+        take_pending(key.length);
+        if (!late_report)
             return key.code;
-        }
+        cursor_report_awaited = false;
+        return std::nullopt;
     }
+}
+
+// Where a whole cursor-position report starts in the pending input, and its
+// length; a length of 0 when there is none.
+struct ReportPlace {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    int column = 0;
+};
+
+ReportPlace find_cursor_report()
+{
+    for (std::size_t at = 0; at < pending_size; ++at) {
+        if (pending[at] != escape_byte)
+            continue;
+        const std::size_t end = std::min(pending_size, at + key_sequence_capacity_bytes);
+        const auto final_byte = std::find(pending.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                          pending.begin() + static_cast<std::ptrdiff_t>(end), 'R');
+        const auto length = static_cast<std::size_t>(final_byte - pending.begin()) + 1 - at;
+        if (at + length > end)
+            continue;
+        const int column = cursor_report_column(std::span<const std::uint8_t>(pending.data() + at, length));
+        if (column > 0)
+            return {at, length, column};
+    }
+    return {};
 }
 
 }  // namespace
@@ -293,13 +351,34 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
 
 KeyCode wait_for_key()
 {
-    while (pending_size == 0) {
-        // A terminal that has gone ends the programs as Ctrl-C does.
-        if (terminal_gone)
-            return key_stop;
-        read_more(-1);
+    for (;;) {
+        while (pending_size == 0) {
+            // A terminal that has gone ends the programs as Ctrl-C does.
+            if (terminal_gone)
+                return key_stop;
+            read_more(-1);
+        }
+        if (const std::optional<KeyCode> key = next_pending_key())
+            return *key;
     }
-    return next_pending_key();
+}
+
+int await_cursor_column(int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const ReportPlace report = find_cursor_report();
+        if (report.length > 0) {
+            take_pending_at(report.at, report.length);
+            return report.column;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || terminal_gone || pending_size == pending.size())
+            break;
+        read_more(static_cast<int>(left.count()));
+    }
+    cursor_report_awaited = true;
+    return 0;
 }
 
 bool terminal_key_waiting()
