@@ -233,19 +233,24 @@ bool console_key_waiting()
     return terminal_key_waiting();
 }
 
-KeyCode console_read_key()
+TypedKey console_read_typed_key()
 {
     if (!have_terminal())
-        return key_stop;
+        return {key_stop, {}, 0};
     if (screen_taken) {
         render_changes(renderer, model);
         send_output();
-        return wait_for_key();
+        return wait_for_typed_key();
     }
     set_raw_input(true);
-    const KeyCode key = wait_for_key();
+    const TypedKey key = wait_for_typed_key();
     set_raw_input(false);
     return key;
+}
+
+KeyCode console_read_key()
+{
+    return console_read_typed_key().code;
 }
 
 int console_run_program(std::span<const std::string_view> arguments)

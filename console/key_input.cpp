@@ -7,6 +7,8 @@
 
 #include "console/terminal_io.hpp"
 #include "console/terminal_signals.hpp"
+#include "platform/terminal_encoding.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -32,6 +34,15 @@ constexpr std::array<ControlKey, 6> control_keys{{
     {0x7F, key_backspace},
 }};
 
+// Printable characters that are keys of their own.
+constexpr std::array<ControlKey, 5> symbol_keys{{
+    {' ', key_space},
+    {'/', key_slash},
+    {'?', key_question},
+    {'<', key_less},
+    {'>', key_greater},
+}};
+
 // The last byte of an ESC [ or ESC O sequence; arrows take the modifiers of
 // their parameter ("ESC [ 1 ; 5 A"), the other keys count only without any.
 struct SequenceKey {
@@ -39,7 +50,7 @@ struct SequenceKey {
     KeyCode code;
     bool takes_modifiers;
 };
-constexpr std::array<SequenceKey, 13> final_byte_keys{{
+constexpr std::array<SequenceKey, 14> final_byte_keys{{
     {'A', key_up, true},
     {'B', key_down, true},
     {'C', key_right, true},
@@ -50,6 +61,7 @@ constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'d', key_left | key_shift, false},
     {'H', key_home, false},
     {'F', key_end, false},
+    {'P', key_f1, false},
     {'Q', key_f2, false},
     {'R', key_f3, false},
     {'S', key_f4, false},
@@ -68,13 +80,14 @@ struct NumberedKey {
     int number;
     KeyCode code;
 };
-constexpr std::array<NumberedKey, 10> numbered_keys{{
+constexpr std::array<NumberedKey, 11> numbered_keys{{
     {1, key_home},
     {7, key_home},
     {4, key_end},
     {8, key_end},
     {5, key_page_up},
     {6, key_page_down},
+    {11, key_f1},
     {12, key_f2},
     {13, key_f3},
     {14, key_f4},
@@ -86,7 +99,8 @@ struct ConsoleFunctionKey {
     std::uint8_t letter;
     KeyCode code;
 };
-constexpr std::array<ConsoleFunctionKey, 3> console_function_keys{{
+constexpr std::array<ConsoleFunctionKey, 4> console_function_keys{{
+    {'A', key_f1},
     {'B', key_f2},
     {'C', key_f3},
     {'D', key_f4},
@@ -116,6 +130,9 @@ KeyCode single_byte_key(std::uint8_t byte)
     for (const ControlKey& key : control_keys)
         if (key.byte == byte)
             return key.code;
+    for (const ControlKey& key : symbol_keys)
+        if (key.byte == byte)
+            return key.code;
     if (byte >= 0x01 && byte <= 0x1A)
         return letter_key(static_cast<char>('a' + byte - 1)) | key_ctrl;
     if (is_letter(byte))
@@ -123,15 +140,23 @@ KeyCode single_byte_key(std::uint8_t byte)
     return key_unmapped;
 }
 
-// A non-ASCII byte starts a UTF-8 character; it is taken whole, as one key.
-std::size_t character_length(std::span<const std::uint8_t> bytes)
+// A non-ASCII byte starts a character of the terminal's encoding; it is taken
+// whole, as one key. Its bytes so far, or 0 while more may still complete it.
+std::size_t character_length(std::span<const std::uint8_t> bytes, bool more_may_come)
 {
     const std::uint8_t lead = bytes[0];
+    if (terminal_encoding() == TerminalEncoding::shift_jis) {
+        if (!is_sjis_lead(lead))
+            return 1;
+        if (bytes.size() == 1)
+            return more_may_come ? 0 : 1;
+        return is_sjis_trail(bytes[1]) ? 2 : 1;
+    }
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     std::size_t taken = 1;
     while (taken < length && taken < bytes.size() && (bytes[taken] & 0xC0) == 0x80)
         ++taken;
-    return taken;
+    return taken < length && taken == bytes.size() && more_may_come ? 0 : taken;
 }
 
 // The two numbers of "ESC [ first ; second final"; second is xterm's modifier
@@ -231,7 +256,8 @@ DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come
     // A second ESC starts a key of its own.
     if (next == escape_byte)
         return {key_escape, 1};
-    return {key_unmapped, 1 + character_length(bytes.subspan(1))};
+    const std::size_t length = character_length(bytes.subspan(1), more_may_come);
+    return length == 0 ? DecodedKey{} : DecodedKey{key_unmapped, 1 + length};
 }
 
 // The pending input: bytes read and not yet decoded.
@@ -291,9 +317,18 @@ void take_pending(std::size_t length)
     take_pending_at(0, length);
 }
 
+// Whether a key of these bytes types them as a character: a printable byte, or
+// a character of the terminal's encoding.
+bool types_a_character(std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t first = bytes[0];
+    return bytes.size() <= typed_text_capacity_bytes && ((first >= 0x20 && first < 0x7F) || first >= 0x80);
+}
+
 // The key at the front of the pending input (which is not empty), reading on a
-// little while a sequence is incomplete; none for a late cursor-position report.
-std::optional<KeyCode> next_pending_key()
+// little while a sequence or a character is incomplete; none for a late
+// cursor-position report.
+std::optional<TypedKey> next_pending_key()
 {
     for (;;) {
         DecodedKey key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), true);
@@ -301,11 +336,16 @@ std::optional<KeyCode> next_pending_key()
             key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), false);
         if (key.length == 0)
             continue;
-        const bool late_report =
-            cursor_report_awaited && cursor_report_column(std::span<const std::uint8_t>(pending.data(), key.length)) > 0;
+        TypedKey typed{key.code, {}, 0};
+        const std::span<const std::uint8_t> bytes(pending.data(), key.length);
+        const bool late_report = cursor_report_awaited && cursor_report_column(bytes) > 0;
+        if (types_a_character(bytes)) {
+            std::copy(bytes.begin(), bytes.end(), typed.text.begin());
+            typed.text_length = bytes.size();
+        }
         take_pending(key.length);
         if (!late_report)
-            return key.code;
+            return typed;
         cursor_report_awaited = false;
         return std::nullopt;
     }
@@ -345,22 +385,40 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
     if (first == escape_byte)
         return decode_escape(bytes, more_may_come);
     if (first >= 0x80)
-        return {key_unmapped, character_length(bytes)};
+        return {key_unmapped, character_length(bytes, more_may_come)};
     return {single_byte_key(first), 1};
 }
 
-KeyCode wait_for_key()
+TypedKey wait_for_typed_key()
 {
     for (;;) {
         while (pending_size == 0) {
             // A terminal that has gone ends the programs as Ctrl-C does.
             if (terminal_gone)
-                return key_stop;
+                return {key_stop, {}, 0};
             read_more(-1);
         }
-        if (const std::optional<KeyCode> key = next_pending_key())
+        if (const std::optional<TypedKey> key = next_pending_key())
             return *key;
     }
+}
+
+KeyCode wait_for_key()
+{
+    return wait_for_typed_key().code;
+}
+
+bool terminal_key_waiting()
+{
+    return pending_size > 0 || terminal_gone || read_more(0);
+}
+
+void drop_waiting_keys()
+{
+    do {
+        while (pending_size > 0)
+            next_pending_key();
+    } while (read_more(0));
 }
 
 int await_cursor_column(int timeout_ms)
@@ -379,17 +437,4 @@ int await_cursor_column(int timeout_ms)
     }
     cursor_report_awaited = true;
     return 0;
-}
-
-bool terminal_key_waiting()
-{
-    return pending_size > 0 || terminal_gone || read_more(0);
-}
-
-void drop_waiting_keys()
-{
-    do {
-        while (pending_size > 0)
-            next_pending_key();
-    } while (read_more(0));
 }

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include "converter/archive_member_sizes.hpp"
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
@@ -24,6 +26,12 @@ namespace {
 constexpr char title_list_name[] = "OASDIR.TXT";
 constexpr char second_title_list_name[] = "MOBPILOT.DAT";
 constexpr char selection_file_name[] = "_OASDIR.TXT";
+
+// A title list is a menu's input; one larger than this is no list to choose from.
+constexpr std::uint64_t title_list_capacity_bytes = 1024 * 1024;
+// The largest document the format can hold: 65,535 blocks of 1 KiB behind the
+// longer (type 2) header area of 1 KiB.
+constexpr std::uint64_t document_capacity_bytes = 65535ULL * 1024 + 1024;
 
 // The first line of the selection file, in bytes, its zero byte included.
 constexpr std::size_t selection_line_capacity_bytes = 1024;
@@ -63,6 +71,17 @@ void say(std::string_view sjis_text)
 std::string_view archive_name()
 {
     return text_of(run_settings.document_name);
+}
+
+// Ends the selection with nothing chosen when the archive declares the member
+// larger than capacity_bytes, before a byte of it is extracted.
+void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, std::string_view message_format)
+{
+    const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), member);
+    if (!size || *size <= capacity_bytes)
+        return;
+    put_console_format(ConsoleStream::output, message_format, member);
+    end_run(2);
 }
 
 // Runs lha for one file of the archive; true when it reports the file written.
@@ -106,8 +125,17 @@ bool is_bare_member_name(std::string_view name)
 // run deletes what it extracted, and must not delete a file of the user's.
 bool extract_chosen_member(const NameBuffer& member)
 {
-    return is_bare_member_name(text_of(member)) && !entry_exists(member.data()) &&
-           extract_owned_file(OwnedFile::member, member.data());
+    if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
+        return false;
+    refuse_if_larger(text_of(member), document_capacity_bytes, tesk_message::member_too_large_format);
+    return extract_owned_file(OwnedFile::member, member.data());
+}
+
+// Extracts a title list, unless the archive declares it too large to be one.
+bool extract_title_list(OwnedFile which, const char* title_list)
+{
+    refuse_if_larger(title_list, title_list_capacity_bytes, tesk_message::title_list_too_large_format);
+    return extract_owned_file(which, title_list);
 }
 
 enum class SelectionRead { line, unreadable, empty };
@@ -233,12 +261,12 @@ void take_listing_path()
 void select_archive_document()
 {
     say(tesk_message::seeking_title_list);
-    if (extract_owned_file(OwnedFile::title_list, title_list_name)) {
+    if (extract_title_list(OwnedFile::title_list, title_list_name)) {
         take_title_path(title_path);
         return;
     }
     say(tesk_message::seeking_second_title_list);
-    if (extract_owned_file(OwnedFile::second_title_list, second_title_list_name)) {
+    if (extract_title_list(OwnedFile::second_title_list, second_title_list_name)) {
         take_title_path(second_title_path);
         return;
     }

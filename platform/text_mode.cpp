@@ -1,6 +1,8 @@
 #include "platform/text_mode.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +63,22 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
     if (got < buffer.size() && std::ferror(input.file) != 0 && input.read_error == 0)
         input.read_error = errno != 0 ? errno : EIO;
     return got;
+}
+
+bool skip_bytes(BinaryInput& input, std::uint64_t count)
+{
+    if (count <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+        fseeko(input.file, static_cast<off_t>(count), SEEK_CUR) == 0)
+        return true;
+    // A pipe cannot seek: its bytes are read and dropped.
+    std::array<std::uint8_t, 4096> dropped{};
+    while (count > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, dropped.size()));
+        if (read_bytes(input, std::span(dropped.data(), piece)) < piece)
+            return false;
+        count -= piece;
+    }
+    return true;
 }
 
 int read_error_of(const BinaryInput& input)

@@ -34,6 +34,9 @@ struct TextOutput {
 bool open_binary_input(BinaryInput& input, const char* name);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
+// Passes over count bytes: seeks where the file allows it, else reads them. False
+// when the input cannot be moved on; a seek past the end leaves the next read empty.
+bool skip_bytes(BinaryInput& input, std::uint64_t count);
 // The system's error number of a read that failed; 0 when every read succeeded.
 int read_error_of(const BinaryInput& input);
 // The system's reason for an error number, in English whatever the locale, so

@@ -352,8 +352,9 @@ TEST(ArchiveSelectionTest, TheHelpersLhaComesBeforeOneOnPath)
         run.result = run_process(tesk_program, {"-c", run.archive_argument}, run.work, environment);
         EXPECT_EQ(run.result.status, c.status) << run.result.standard_output << run.result.standard_error;
         EXPECT_FALSE(fs::exists(run.root / "record/other-lha"));
-        if (c.scripted_menu)
+        if (c.scripted_menu) {
             EXPECT_EQ(read_file(run.work / "OA0001.LOD"), read_file(archives / "listing/expected/OA0001.LOD"));
+        }
     }
 }
 

@@ -304,22 +304,43 @@ TEST(BadInputsTest, DefinitionFiles)
 
 namespace {
 
-// The member's data damaged in a copy of an archive of header level 2: each
-// header starts with its size (2 bytes) and, at offset 7, the data's size (4 bytes).
-std::string with_damaged_member(std::string archive, const std::string& member)
+// Where the member's header starts in an archive of header level 2: each header
+// starts with its size (2 bytes) and, at offset 7, the data's size (4 bytes).
+std::size_t little_endian_at(const std::string& bytes, std::size_t at, int width)
+{
+    std::size_t value = 0;
+    for (int k = width - 1; k >= 0; --k)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + k]);
+    return value;
+}
+
+std::size_t header_of(const std::string& archive, const std::string& member)
 {
     for (std::size_t at = 0; at + 11 < archive.size() && archive[at] != 0;) {
-        const std::size_t header = static_cast<std::uint8_t>(archive[at]) | static_cast<std::uint8_t>(archive[at + 1]) << 8;
-        std::size_t data = 0;
-        for (int k = 3; k >= 0; --k)
-            data = data << 8 | static_cast<std::uint8_t>(archive[at + 7 + k]);
-        if (archive.substr(at, header).find(member) != std::string::npos) {
-            archive[at + header + data / 2] ^= 0x55;
-            return archive;
-        }
+        const std::size_t header = little_endian_at(archive, at, 2);
+        const std::size_t data = little_endian_at(archive, at + 7, 4);
+        if (archive.substr(at, header).find(member) != std::string::npos)
+            return at;
         at += header + data;
     }
     ADD_FAILURE() << member << " not found";
+    return 0;
+}
+
+// The member's data damaged in a copy of an archive of header level 2.
+std::string with_damaged_member(std::string archive, const std::string& member)
+{
+    const std::size_t at = header_of(archive, member);
+    archive[at + little_endian_at(archive, at, 2) + little_endian_at(archive, at + 7, 4) / 2] ^= 0x55;
+    return archive;
+}
+
+// A copy of an archive whose header at the offset declares the member's original
+// size (4 bytes at offset 11 of the header, in every header level) as size.
+std::string with_declared_size(std::string archive, std::size_t header_at, std::uint32_t size)
+{
+    for (int k = 0; k < 4; ++k)
+        archive[header_at + 11 + k] = static_cast<char>(size >> (8 * k));
     return archive;
 }
 
@@ -338,6 +359,7 @@ struct ArchiveCase {
 TEST(BadInputsTest, Archives)
 {
     const fs::path archives = ARCHIVE_DATA_DIR;
+    const std::string docs = read_file(archives / "titled/DOCS.LZH");
     const std::vector<ArchiveCase> cases = {
         // A member stored as ..\ESCAPE.BIN, picked from the listing, lands in the
         // current directory, never beside it. It is no OASYS document, so the run
@@ -347,6 +369,17 @@ TEST(BadInputsTest, Archives)
         // Picked from the title list, a member whose data is damaged: nothing of it is left.
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
          tesk_message::member_not_extracted, "lha: ", {}},
+        // The caps: a title list of more than 1 MiB, a member larger than 65,535
+        // blocks of 1 KiB and a header of 1 KiB, as the archive declares them:
+        // nothing is extracted, nothing chosen.
+        {"a title list declared over 1 MiB", with_declared_size(docs, 0, 1024 * 1024 + 1), "3\n", 2,
+         message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
+        {"a title-list member declared larger than a document",
+         with_declared_size(docs, header_of(docs, "OA0003.BIN"), 65535 * 1024 + 1024 + 1), "3\n", 2,
+         message_with(tesk_message::member_too_large_format, "OA0003.BIN"), "", {}},
+        // Header level 0; OA0001.BIN is the first member.
+        {"a listed member declared larger than a document", with_declared_size(read_file(archives / "listing/PLAIN.LZH"), 0, 0xFFFFFFFF),
+         "OA0001.BIN\n", 2, message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
         // A title list that offers a hidden .profile: it is never extracted.
         {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
          "", {}},

@@ -35,20 +35,19 @@ expect_equal "$(cd "$work_dir" && ls | grep -v -e '^tmux' -e '^status$' -e '^don
 end_session
 
 # Ctrl-C while lha extracts a large member: lha removes its hidden work file and
-# ends, and the run leaves only the archive.
+# ends, and the run leaves only the archive. The member, of 256 MiB, is larger
+# than any document, so tesk would not have it extracted: lha runs alone.
 rm -f "$work_dir/done" "$work_dir/status"
 cp "$DATA_DIR/archives/large/LARGE.LZH" "$work_dir/LARGE.LZH"
 # The shell around the run catches INT, so that it lives on to write the status.
 cat > "$work_dir/run.sh" <<SCRIPT
 trap : INT
-"$BUILD_DIR/bin/tesk" -c LARGE.LZH
+"$BUILD_DIR/libexec/tesk/lha" x -n2 LARGE.LZH ZERO.BIN
 echo \$? > status
 touch done
 exec sleep 600
 SCRIPT
 start_session 80 25 "sh run.sh"
-wait_for "ZERO.BIN"
-send Enter
 for _ in $(seq 1 "$wait_steps"); do
     if ls -A "$work_dir" | grep -q '^\.lha-work-'; then break; fi
     sleep 0.05
