@@ -11,9 +11,6 @@
 
 namespace {
 
-// Whether the last row holds a prompt or a message of a search.
-bool search_row_written = false;
-
 // The line a search starts from (0 for the first).
 std::int64_t current_line()
 {
@@ -45,7 +42,7 @@ void run_search(SearchDirection direction)
                                                               : find_backward(pattern, current_line());
     if (hit.line < 0) {
         draw_plain_row(view_state.screen_rows, teskv_message::search_missed);
-        search_row_written = true;
+        view_state.search_row_written = true;
         return;
     }
     show_hit(hit);
@@ -70,7 +67,7 @@ std::int64_t left_column_showing(const TextHit& hit)
 void search_with_prompt(SearchDirection direction)
 {
     LastSearch typed;
-    search_row_written = true;
+    view_state.search_row_written = true;
     if (!read_search_pattern(direction == SearchDirection::forward ? '/' : '?', typed)) {
         clear_search_row();
         return;
@@ -88,9 +85,9 @@ void search_again()
 
 void clear_search_row()
 {
-    if (!search_row_written)
+    if (!view_state.search_row_written)
         return;
     draw_plain_row(view_state.screen_rows, "");
     draw_load_notice();
-    search_row_written = false;
+    view_state.search_row_written = false;
 }

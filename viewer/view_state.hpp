@@ -32,6 +32,7 @@ struct ViewState {
     std::uint16_t screen_columns = 0;
     TextHit shown_hit;             // drawn in reverse video wherever its line is drawn
     LastSearch last_search;
+    bool search_row_written = false;  // the last row holds a search's prompt or message
 };
 
 extern ViewState view_state;

@@ -131,8 +131,8 @@ bool is_over_capacity(std::size_t text_bytes, std::size_t line_count)
 
 MenuListRead load_menu_lines(const char* file_name, std::vector<std::string>& lines)
 {
-    TextInput input;
-    if (!open_text_input(input, file_name))
+    TextInput input = open_text_input(file_name);
+    if (!is_open(input))
         return MenuListRead::unreadable;
     std::array<char, piece_capacity_bytes> piece{};
     std::string line;
@@ -152,7 +152,6 @@ MenuListRead load_menu_lines(const char* file_name, std::vector<std::string>& li
     // A last line without a line feed is a line too.
     if (!line.empty())
         lines.push_back(line);
-    close_text_input(input);
     return is_over_capacity(text_bytes, lines.size()) ? MenuListRead::too_large : MenuListRead::read;
 }
 
