@@ -47,6 +47,28 @@ void add_ruled_line(BenchLine& line, std::uint8_t code, std::uint16_t jis)
     line.euc_text.push_back(static_cast<char>((jis & 0xFF) | 0x80));
 }
 
+// Two ASCII characters under the attribute 0x80: C1 C2 reads as A B.
+void add_shifted_pair(BenchLine& line, char first, char second)
+{
+    line.cells.push_back(static_cast<std::uint8_t>(first) | 0x80);
+    line.cells.push_back(static_cast<std::uint8_t>(second) | 0x80);
+    line.attributes.push_back(0x80);  // the first byte's attribute; the second's is not read
+    line.attributes.push_back(0);
+    line.euc_text.push_back(first);
+    line.euc_text.push_back(second);
+}
+
+// Row 0x28 cell code, which the shipped definition file gives as the ruled line
+// of the same code up to 0x40, and as the geta mark after.
+void add_external_char(BenchLine& line, std::uint8_t code)
+{
+    line.cells.push_back(0x28);
+    line.cells.push_back(code);
+    const std::uint16_t jis = code <= 0x40 ? static_cast<std::uint16_t>(0x2800 | code) : geta_jis;
+    line.euc_text.push_back(static_cast<char>((jis >> 8) | 0x80));
+    line.euc_text.push_back(static_cast<char>((jis & 0xFF) | 0x80));
+}
+
 // Prose: hiragana and kanji that change from line to line.
 void add_prose(BenchLine& line, std::size_t n, std::size_t cells)
 {
@@ -107,14 +129,8 @@ BenchLine external_line(std::size_t n)
 {
     BenchLine line;
     add_prose(line, n, 20);
-    for (std::uint8_t cell = 0x21; cell < 0x21 + 16; ++cell) {
-        const std::uint8_t code = static_cast<std::uint8_t>(cell + (n % 3) * 16);
-        line.cells.push_back(0x28);
-        line.cells.push_back(code);
-        const std::uint16_t jis = code <= 0x40 ? static_cast<std::uint16_t>(0x2800 | code) : geta_jis;
-        line.euc_text.push_back(static_cast<char>((jis >> 8) | 0x80));
-        line.euc_text.push_back(static_cast<char>((jis & 0xFF) | 0x80));
-    }
+    for (std::uint8_t cell = 0x21; cell < 0x21 + 16; ++cell)
+        add_external_char(line, static_cast<std::uint8_t>(cell + (n % 3) * 16));
     return line;
 }
 
@@ -125,22 +141,40 @@ BenchLine shifted_line(std::size_t n)
     BenchLine line;
     add_prose(line, n, 24);
     line.attributes.assign(line.cells.size(), 0);
-    for (std::size_t k = 0; k < 12; ++k) {
-        const char first = static_cast<char>('A' + (n + k) % 26);
-        const char second = static_cast<char>('a' + k % 26);
-        line.cells.push_back(static_cast<std::uint8_t>(first) | 0x80);
-        line.cells.push_back(static_cast<std::uint8_t>(second) | 0x80);
-        line.attributes.push_back(0x80);  // the first byte's attribute; the second's is not read
-        line.attributes.push_back(0);
-        line.euc_text.push_back(first);
-        line.euc_text.push_back(second);
+    for (std::size_t k = 0; k < 12; ++k)
+        add_shifted_pair(line, static_cast<char>('A' + (n + k) % 26), static_cast<char>('a' + k % 26));
+    return line;
+}
+
+// The kind of cell k of line n in the mixed cells: a small hash, so that kinds
+// follow each other with no pattern the processor could learn.
+std::size_t mixed_cell_kind(std::size_t n, std::size_t k)
+{
+    std::uint32_t mix = static_cast<std::uint32_t>(n * 40 + k) * 2654435761U;
+    return (mix >> 16) % 5;
+}
+
+BenchLine mixed_cells_line(std::size_t n)
+{
+    BenchLine line;
+    for (std::size_t k = 0; k < bench_line_cells; ++k) {
+        const std::size_t mix = n * 7 + k * 13;
+        const char letter = static_cast<char>('A' + mix % 26);
+        const char digit = static_cast<char>('0' + mix % 10);
+        switch (mixed_cell_kind(n, k)) {
+        case 0: add_ascii_pair(line, letter, digit); break;
+        case 1: add_kana_pair(line, static_cast<std::uint8_t>(0xB6 + mix % 15), static_cast<std::uint8_t>(0xB1 + k % 15)); break;
+        case 2: add_external_char(line, static_cast<std::uint8_t>(0x21 + mix % 32)); break;
+        case 3: add_shifted_pair(line, letter, static_cast<char>('a' + k % 26)); break;
+        default: add_full_width(line, static_cast<std::uint16_t>(((0x30 + mix % 31) << 8) | (0x21 + mix % 94))); break;
+        }
+        // Cells of every kind but the shifted pair have all-zero attributes.
+        line.attributes.resize(line.cells.size(), 0);
     }
     return line;
 }
 
-}  // namespace
-
-BenchLine bench_line(std::size_t n)
+BenchLine prose_mix_line(std::size_t n)
 {
     BenchLine line;
     switch (n % 10) {
@@ -151,6 +185,14 @@ BenchLine bench_line(std::size_t n)
     case 9: line = shifted_line(n); break;
     default: line = prose_line(n); break;
     }
+    return line;
+}
+
+}  // namespace
+
+BenchLine bench_line(BenchMix mix, std::size_t n)
+{
+    BenchLine line = mix == BenchMix::prose ? prose_mix_line(n) : mixed_cells_line(n);
     line.euc_text.push_back('\n');
     return line;
 }

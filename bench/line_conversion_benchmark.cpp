@@ -1,8 +1,10 @@
-// Google Benchmark of convert_line_record over the benchmark documents' mix of
-// lines, with the external characters set as the shipped definition file sets
-// them, voiced marks written and trailing blanks trimmed (tesk -c).
+// Google Benchmark of the line conversion, as the walk calls it, over the
+// benchmark documents' mixes of lines, with the external characters set as the
+// shipped definition file sets them, voiced marks written and trailing blanks
+// trimmed (tesk -c).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +15,8 @@
 
 namespace {
 
-// Line records as the walk hands them over: M cells, full-width spaces after the text.
+// Line records as the walk hands them over: M cells, full-width spaces after the
+// text, and attributes only for a line with an attribute record.
 struct PreparedLine {
     std::vector<std::uint8_t> record;
     std::vector<std::uint8_t> attributes;
@@ -23,13 +26,14 @@ struct PreparedLine {
 constexpr std::size_t prepared_line_count = 100;
 constexpr std::size_t line_width_bytes = 2 * bench_line_cells;
 
-PreparedLine prepared_line(std::size_t n)
+PreparedLine prepared_line(BenchMix mix, std::size_t n)
 {
-    const BenchLine line = bench_line(n);
+    const BenchLine line = bench_line(mix, n);
     PreparedLine prepared{line.cells, line.attributes};
     for (std::size_t at = prepared.record.size(); at < line_width_bytes; ++at)
         prepared.record.push_back(0x21);
-    prepared.attributes.resize(line_width_bytes, 0);
+    if (!prepared.attributes.empty())
+        prepared.attributes.resize(line_width_bytes, 0);
     return prepared;
 }
 
@@ -50,11 +54,15 @@ void set_shipped_external_chars()
 void convert_lines(benchmark::State& state, const std::vector<PreparedLine>& lines)
 {
     set_shipped_external_chars();
+    take_external_chars();
     run_settings.write_voiced_marks = true;
     run_settings.trim_trailing_blanks = true;
+    std::array<char, line_text_room_bytes> room{};
     for (auto _ : state) {
-        for (const PreparedLine& line : lines)
-            benchmark::DoNotOptimize(convert_line_record(line.record.data(), line.attributes.data(), line_width_bytes));
+        for (const PreparedLine& line : lines) {
+            const std::uint8_t* attributes = line.attributes.empty() ? nullptr : line.attributes.data();
+            benchmark::DoNotOptimize(convert_line_record_into(line.record.data(), attributes, line_width_bytes, room));
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines.size() * line_width_bytes));
@@ -64,22 +72,31 @@ void convert_line_record_mix(benchmark::State& state)
 {
     std::vector<PreparedLine> lines;
     for (std::size_t n = 0; n < prepared_line_count; ++n)
-        lines.push_back(prepared_line(n));
+        lines.push_back(prepared_line(BenchMix::prose, n));
     convert_lines(state, lines);
 }
 
-// One kind of line alone: the argument is its place in the mix's cycle.
+void convert_line_record_mixed_cells(benchmark::State& state)
+{
+    std::vector<PreparedLine> lines;
+    for (std::size_t n = 0; n < prepared_line_count; ++n)
+        lines.push_back(prepared_line(BenchMix::mixed_cells, n));
+    convert_lines(state, lines);
+}
+
+// One kind of line of the prose mix alone: the argument is its place in the mix's cycle.
 void convert_line_record_one_kind(benchmark::State& state)
 {
     std::vector<PreparedLine> lines;
     for (std::size_t n = static_cast<std::size_t>(state.range(0)); lines.size() < 10; n += 10)
-        lines.push_back(prepared_line(n));
+        lines.push_back(prepared_line(BenchMix::prose, n));
     convert_lines(state, lines);
 }
 
 }  // namespace
 
 BENCHMARK(convert_line_record_mix);
+BENCHMARK(convert_line_record_mixed_cells);
 // 0 prose, 3 half-width ASCII, 5 half-width katakana, 6 ruled lines, 8 external, 9 shifted.
 BENCHMARK(convert_line_record_one_kind)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(9);
 BENCHMARK_MAIN();

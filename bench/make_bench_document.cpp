@@ -1,8 +1,11 @@
-// make_bench_document BLOCKS DOCUMENT TEXT: writes a type 2 OASYS document of
-// BLOCKS full blocks of mixed lines, and TEXT, the same characters in EUC-JP.
+// make_bench_document MIX BLOCKS DOCUMENT TEXT: writes a type 2 OASYS document
+// of BLOCKS full blocks of the mix's lines (MIX: prose or mixed-cells), and TEXT,
+// the same characters in EUC-JP.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "bench/bench_lines.hpp"
@@ -24,24 +27,34 @@ bool room_for_two(const FixtureDocument& document)
     return document.blocks.empty() || document.blocks.back().slots.size() + 2 <= slots_per_block(document.header);
 }
 
+std::optional<BenchMix> mix_named(const char* name)
+{
+    if (std::strcmp(name, "prose") == 0)
+        return BenchMix::prose;
+    if (std::strcmp(name, "mixed-cells") == 0)
+        return BenchMix::mixed_cells;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const unsigned long blocks = argc == 4 ? std::strtoul(argv[1], nullptr, 10) : 0;
-    if (blocks == 0 || blocks > max_blocks) {
-        std::fprintf(stderr, "usage: make_bench_document BLOCKS(1-65535) DOCUMENT TEXT\n");
+    const std::optional<BenchMix> mix = argc == 5 ? mix_named(argv[1]) : std::nullopt;
+    const unsigned long blocks = argc == 5 ? std::strtoul(argv[2], nullptr, 10) : 0;
+    if (!mix || blocks == 0 || blocks > max_blocks) {
+        std::fprintf(stderr, "usage: make_bench_document prose|mixed-cells BLOCKS(1-65535) DOCUMENT TEXT\n");
         return 2;
     }
     FixtureDocument document;
     document.header.record_cells = bench_line_cells;
     document.header.line_cells = bench_line_cells;
-    document.header.title = bench_line(0).cells;
-    std::ofstream text(argv[3], std::ios::binary | std::ios::trunc);
+    document.header.title = bench_line(BenchMix::prose, 0).cells;
+    std::ofstream text(argv[4], std::ios::binary | std::ios::trunc);
     for (std::size_t n = 0; !last_block_full(document, blocks); ++n) {
-        BenchLine line = bench_line(n);
+        BenchLine line = bench_line(*mix, n);
         if (!line.attributes.empty() && !room_for_two(document))
-            line = bench_line(0);
+            line = bench_line(BenchMix::prose, 0);  // a line without an attribute record
         if (line.attributes.empty())
             add_line(document, line.cells);
         else
@@ -50,7 +63,7 @@ int main(int argc, char** argv)
     }
     number_blocks(document);
     document.header.last_block_records = static_cast<std::uint8_t>(slots_per_block(document.header));
-    if (!write_file(argv[2], document_bytes(document)) || !text) {
+    if (!write_file(argv[3], document_bytes(document)) || !text) {
         std::fprintf(stderr, "make_bench_document: cannot write the files\n");
         return 1;
     }

@@ -1,8 +1,9 @@
-// run_measured RUNS OUTPUT -- PROGRAM ARGUMENTS...
-// Runs PROGRAM RUNS times, each time with its standard output sent to OUTPUT
-// (created or emptied) and its standard error to /dev/null, and prints the
-// fastest run's wall time in seconds and the largest peak resident memory of a
-// run in KiB. Fails when a run does not end with status 0.
+// run_measured RUNS OUTPUT -- PROGRAM ARGUMENTS... [+ OUTPUT -- PROGRAM ARGUMENTS...]...
+// Runs the programs in turn, RUNS rounds, each with its standard output sent to
+// its OUTPUT (created or emptied) and its standard error to /dev/null, and prints
+// a line for each program: the fastest run's wall time in seconds and the largest
+// peak resident memory of a run in KiB. Taking turns lets every program meet the
+// same moods of a busy machine. Fails when a run does not end with status 0.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,13 @@ struct RunFigures {
     bool ok = false;
 };
 
-RunFigures run_once(const char* output, char** program)
+struct MeasuredCommand {
+    const char* output = nullptr;
+    std::vector<char*> program;  // ends with nullptr, for execvp
+    RunFigures best;
+};
+
+RunFigures run_once(const char* output, char* const* program)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -43,27 +51,55 @@ RunFigures run_once(const char* output, char** program)
     return figures;
 }
 
+// The commands of the command line, each "OUTPUT -- PROGRAM ARGUMENTS...", split at "+".
+bool take_commands(int argc, char** argv, std::vector<MeasuredCommand>& commands)
+{
+    for (int at = 2; at < argc;) {
+        if (at + 2 >= argc || std::strcmp(argv[at + 1], "--") != 0)
+            return false;
+        MeasuredCommand command;
+        command.output = argv[at];
+        for (at += 2; at < argc && std::strcmp(argv[at], "+") != 0; ++at)
+            command.program.push_back(argv[at]);
+        if (command.program.empty())
+            return false;
+        command.program.push_back(nullptr);
+        commands.push_back(command);
+        if (at < argc)
+            ++at;  // the "+"
+    }
+    return !commands.empty();
+}
+
+bool keep_best(MeasuredCommand& command, bool first_round)
+{
+    const RunFigures figures = run_once(command.output, command.program.data());
+    if (!figures.ok) {
+        std::fprintf(stderr, "run_measured: %s failed\n", command.program[0]);
+        return false;
+    }
+    if (first_round || figures.seconds < command.best.seconds)
+        command.best.seconds = figures.seconds;
+    if (figures.peak_kib > command.best.peak_kib)
+        command.best.peak_kib = figures.peak_kib;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: run_measured RUNS OUTPUT -- PROGRAM ARGUMENTS...\n");
+    std::vector<MeasuredCommand> commands;
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (runs < 1 || !take_commands(argc, argv, commands)) {
+        std::fprintf(stderr, "usage: run_measured RUNS OUTPUT -- PROGRAM ARGUMENTS... [+ OUTPUT -- PROGRAM ARGUMENTS...]...\n");
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    RunFigures best;
-    for (int n = 0; n < runs; ++n) {
-        const RunFigures figures = run_once(argv[2], argv + 4);
-        if (!figures.ok) {
-            std::fprintf(stderr, "run_measured: %s failed\n", argv[4]);
-            return 1;
-        }
-        if (n == 0 || figures.seconds < best.seconds)
-            best.seconds = figures.seconds;
-        if (figures.peak_kib > best.peak_kib)
-            best.peak_kib = figures.peak_kib;
-    }
-    std::printf("%.6f %ld\n", best.seconds, best.peak_kib);
+    for (int round = 0; round < runs; ++round)
+        for (MeasuredCommand& command : commands)
+            if (!keep_best(command, round == 0))
+                return 1;
+    for (const MeasuredCommand& command : commands)
+        std::printf("%.6f %ld\n", command.best.seconds, command.best.peak_kib);
     return 0;
 }

@@ -46,6 +46,8 @@ void console_flush_keys();
 bool console_key_waiting();
 // Shows what was drawn and waits for a key (raw input while it waits).
 KeyCode console_read_key();
+// The same, with the character the key types, for text typed in.
+TypedKey console_read_typed_key();
 // Starts arguments[0] as a child program on the released console and waits for
 // it; the result is run_program's.
 int console_run_program(std::span<const std::string_view> arguments);

@@ -51,5 +51,13 @@ inline constexpr KeyCode key_page_up = key_up | key_shift;
 inline constexpr KeyCode key_page_down = key_down | key_shift;
 inline constexpr KeyCode key_home = key_up | key_ctrl;
 inline constexpr KeyCode key_end = key_down | key_ctrl;
+// The keys of a pager's users, with the key numbers of the keyboard's space
+// bar, its fourth row (, . / with < > ? on Shift) and PF1.
+inline constexpr KeyCode key_space = key_number(0x35);
+inline constexpr KeyCode key_slash = key_number(0x33);
+inline constexpr KeyCode key_question = key_slash | key_shift;
+inline constexpr KeyCode key_less = key_number(0x31) | key_shift;
+inline constexpr KeyCode key_greater = key_number(0x32) | key_shift;
+inline constexpr KeyCode key_f1 = key_number(0x5D);
 // A key that has no place in any key table.
 inline constexpr KeyCode key_unmapped = 0x0000;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "console/terminal_io.hpp"
 #include "console/terminal_signals.hpp"
+#include "platform/terminal_encoding.hpp"
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -30,6 +34,15 @@ constexpr std::array<ControlKey, 6> control_keys{{
     {0x7F, key_backspace},
 }};
 
+// Printable characters that are keys of their own.
+constexpr std::array<ControlKey, 5> symbol_keys{{
+    {' ', key_space},
+    {'/', key_slash},
+    {'?', key_question},
+    {'<', key_less},
+    {'>', key_greater},
+}};
+
 // The last byte of an ESC [ or ESC O sequence; arrows take the modifiers of
 // their parameter ("ESC [ 1 ; 5 A"), the other keys count only without any.
 struct SequenceKey {
@@ -37,7 +50,7 @@ struct SequenceKey {
     KeyCode code;
     bool takes_modifiers;
 };
-constexpr std::array<SequenceKey, 13> final_byte_keys{{
+constexpr std::array<SequenceKey, 14> final_byte_keys{{
     {'A', key_up, true},
     {'B', key_down, true},
     {'C', key_right, true},
@@ -48,6 +61,7 @@ constexpr std::array<SequenceKey, 13> final_byte_keys{{
     {'d', key_left | key_shift, false},
     {'H', key_home, false},
     {'F', key_end, false},
+    {'P', key_f1, false},
     {'Q', key_f2, false},
     {'R', key_f3, false},
     {'S', key_f4, false},
@@ -66,13 +80,14 @@ struct NumberedKey {
     int number;
     KeyCode code;
 };
-constexpr std::array<NumberedKey, 10> numbered_keys{{
+constexpr std::array<NumberedKey, 11> numbered_keys{{
     {1, key_home},
     {7, key_home},
     {4, key_end},
     {8, key_end},
     {5, key_page_up},
     {6, key_page_down},
+    {11, key_f1},
     {12, key_f2},
     {13, key_f3},
     {14, key_f4},
@@ -84,7 +99,8 @@ struct ConsoleFunctionKey {
     std::uint8_t letter;
     KeyCode code;
 };
-constexpr std::array<ConsoleFunctionKey, 3> console_function_keys{{
+constexpr std::array<ConsoleFunctionKey, 4> console_function_keys{{
+    {'A', key_f1},
     {'B', key_f2},
     {'C', key_f3},
     {'D', key_f4},
@@ -114,6 +130,9 @@ KeyCode single_byte_key(std::uint8_t byte)
     for (const ControlKey& key : control_keys)
         if (key.byte == byte)
             return key.code;
+    for (const ControlKey& key : symbol_keys)
+        if (key.byte == byte)
+            return key.code;
     if (byte >= 0x01 && byte <= 0x1A)
         return letter_key(static_cast<char>('a' + byte - 1)) | key_ctrl;
     if (is_letter(byte))
@@ -121,15 +140,23 @@ KeyCode single_byte_key(std::uint8_t byte)
     return key_unmapped;
 }
 
-// A non-ASCII byte starts a UTF-8 character; it is taken whole, as one key.
-std::size_t character_length(std::span<const std::uint8_t> bytes)
+// A non-ASCII byte starts a character of the terminal's encoding; it is taken
+// whole, as one key. Its bytes so far, or 0 while more may still complete it.
+std::size_t character_length(std::span<const std::uint8_t> bytes, bool more_may_come)
 {
     const std::uint8_t lead = bytes[0];
+    if (terminal_encoding() == TerminalEncoding::shift_jis) {
+        if (!is_sjis_lead(lead))
+            return 1;
+        if (bytes.size() == 1)
+            return more_may_come ? 0 : 1;
+        return is_sjis_trail(bytes[1]) ? 2 : 1;
+    }
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     std::size_t taken = 1;
     while (taken < length && taken < bytes.size() && (bytes[taken] & 0xC0) == 0x80)
         ++taken;
-    return taken;
+    return taken < length && taken == bytes.size() && more_may_come ? 0 : taken;
 }
 
 // The two numbers of "ESC [ first ; second final"; second is xterm's modifier
@@ -229,7 +256,8 @@ DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come
     // A second ESC starts a key of its own.
     if (next == escape_byte)
         return {key_escape, 1};
-    return {key_unmapped, 1 + character_length(bytes.subspan(1))};
+    const std::size_t length = character_length(bytes.subspan(1), more_may_come);
+    return length == 0 ? DecodedKey{} : DecodedKey{key_unmapped, 1 + length};
 }
 
 // The pending input: bytes read and not yet decoded.
@@ -257,26 +285,96 @@ bool read_more(int timeout_ms)
     return false;
 }
 
-void take_pending(std::size_t length)
+// Set while an answer to a cursor-position request may still come.
+bool cursor_report_awaited = false;
+
+// The column of the cursor-position report "ESC [ row ; column R" that bytes
+// hold whole; 0 when they are none.
+int cursor_report_column(std::span<const std::uint8_t> bytes)
 {
-    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(length),
-              pending.begin() + static_cast<std::ptrdiff_t>(pending_size), pending.begin());
+    if (bytes.size() < 6 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
+        return 0;
+    const std::span<const std::uint8_t> parameters = bytes.subspan(2, bytes.size() - 3);
+    const auto separator = std::find(parameters.begin(), parameters.end(), ';');
+    const auto is_digit = [](std::uint8_t byte) { return byte >= '0' && byte <= '9'; };
+    if (separator == parameters.begin() || separator == parameters.end() || separator + 1 == parameters.end() ||
+        !std::all_of(parameters.begin(), separator, is_digit) || !std::all_of(separator + 1, parameters.end(), is_digit))
+        return 0;
+    return parse_parameters(parameters).second;
+}
+
+// Takes length bytes out of the pending input from at on.
+void take_pending_at(std::size_t at, std::size_t length)
+{
+    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(at + length),
+              pending.begin() + static_cast<std::ptrdiff_t>(pending_size),
+              pending.begin() + static_cast<std::ptrdiff_t>(at));
     pending_size -= length;
 }
 
+void take_pending(std::size_t length)
+{
+    take_pending_at(0, length);
+}
+
+// Whether a key of these bytes types them as a character: a printable byte, or
+// a character of the terminal's encoding.
+bool types_a_character(std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t first = bytes[0];
+    return bytes.size() <= typed_text_capacity_bytes && ((first >= 0x20 && first < 0x7F) || first >= 0x80);
+}
+
 // The key at the front of the pending input (which is not empty), reading on a
-// little while a sequence is incomplete.
-KeyCode next_pending_key()
+// little while a sequence or a character is incomplete; none for a late
+// cursor-position report.
+std::optional<TypedKey> next_pending_key()
 {
     for (;;) {
         DecodedKey key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), true);
         if (key.length == 0 && !read_more(escape_wait_milliseconds))
             key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), false);
-        if (key.length > 0) {
-            take_pending(key.length);
-            return key.code;
+        if (key.length == 0)
+            continue;
+        TypedKey typed{key.code, {}, 0};
+        const std::span<const std::uint8_t> bytes(pending.data(), key.length);
+        const bool late_report = cursor_report_awaited && cursor_report_column(bytes) > 0;
+        if (types_a_character(bytes)) {
+            std::copy(bytes.begin(), bytes.end(), typed.text.begin());
+            typed.text_length = bytes.size();
         }
+        take_pending(key.length);
+        if (!late_report)
+            return typed;
+        cursor_report_awaited = false;
+        return std::nullopt;
     }
+}
+
+// Where a whole cursor-position report starts in the pending input, and its
+// length; a length of 0 when there is none.
+struct ReportPlace {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    int column = 0;
+};
+
+ReportPlace find_cursor_report()
+{
+    for (std::size_t at = 0; at < pending_size; ++at) {
+        if (pending[at] != escape_byte)
+            continue;
+        const std::size_t end = std::min(pending_size, at + key_sequence_capacity_bytes);
+        const auto final_byte = std::find(pending.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                          pending.begin() + static_cast<std::ptrdiff_t>(end), 'R');
+        const auto length = static_cast<std::size_t>(final_byte - pending.begin()) + 1 - at;
+        if (at + length > end)
+            continue;
+        const int column = cursor_report_column(std::span<const std::uint8_t>(pending.data() + at, length));
+        if (column > 0)
+            return {at, length, column};
+    }
+    return {};
 }
 
 }  // namespace
@@ -287,15 +385,23 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
     if (first == escape_byte)
         return decode_escape(bytes, more_may_come);
     if (first >= 0x80)
-        return {key_unmapped, character_length(bytes)};
+        return {key_unmapped, character_length(bytes, more_may_come)};
     return {single_byte_key(first), 1};
+}
+
+TypedKey wait_for_typed_key()
+{
+    for (;;) {
+        while (pending_size == 0)
+            read_more(-1);
+        if (const std::optional<TypedKey> key = next_pending_key())
+            return *key;
+    }
 }
 
 KeyCode wait_for_key()
 {
-    while (pending_size == 0)
-        read_more(-1);
-    return next_pending_key();
+    return wait_for_typed_key().code;
 }
 
 bool terminal_key_waiting()
@@ -309,4 +415,22 @@ void drop_waiting_keys()
         while (pending_size > 0)
             next_pending_key();
     } while (read_more(0));
+}
+
+int await_cursor_column(int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const ReportPlace report = find_cursor_report();
+        if (report.length > 0) {
+            take_pending_at(report.at, report.length);
+            return report.column;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || pending_size == pending.size())
+            break;
+        read_more(static_cast<int>(left.count()));
+    }
+    cursor_report_awaited = true;
+    return 0;
 }

@@ -1,5 +1,6 @@
 // Keys from the terminal as the FMR keyboard gives them.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,11 +16,29 @@ struct DecodedKey {
 // prefix of a longer sequence gives length 0; without it, it is decided now.
 DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come);
 
+// The longest character a key types, in bytes.
+inline constexpr std::size_t typed_text_capacity_bytes = 4;
+
+// A key as it was typed: its code, and the character it types in the
+// terminal's encoding (none for a control byte or a sequence).
+struct TypedKey {
+    KeyCode code = key_unmapped;
+    std::array<char, typed_text_capacity_bytes> text{};
+    std::size_t text_length = 0;
+};
+
 // Waits for one key on the terminal (raw input must be set). Here and below, a
 // terminal that has gone ends the program as its hang-up does.
 KeyCode wait_for_key();
+// The same, with the character it types.
+TypedKey wait_for_typed_key();
 // True when a key (or the start of one) is waiting: then wait_for_key answers
 // at once. Raw input must be set.
 bool terminal_key_waiting();
 // Reads and drops every key already waiting, whole, without waiting for new ones.
 void drop_waiting_keys();
+// Waits at most timeout_ms for the terminal's answer to a cursor-position
+// request (ESC [ 6 n, already written) and gives its column; 0 when none came
+// in time, and then the answer is dropped whenever it comes, never read as a
+// key. Keys typed meanwhile stay waiting.
+int await_cursor_column(int timeout_ms);

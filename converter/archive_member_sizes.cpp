@@ -143,7 +143,8 @@ bool names_member(std::string_view stored, std::string_view member)
 std::optional<std::uint64_t> declared_member_size(const char* archive, std::string_view member)
 {
     static ArchiveReading reading;
-    if (!open_binary_input(reading.input, archive))
+    reading.input = open_binary_input(archive);
+    if (!is_open(reading.input))
         return std::nullopt;
     std::optional<std::uint64_t> largest;
     MemberHeader header;
@@ -153,6 +154,6 @@ std::optional<std::uint64_t> declared_member_size(const char* archive, std::stri
         if (!skip_bytes(reading.input, header.data_bytes))
             break;
     }
-    close_binary_input(reading.input);
+    reading.input = {};
     return largest;
 }

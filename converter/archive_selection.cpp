@@ -143,13 +143,13 @@ enum class SelectionRead { line, unreadable, empty };
 // Reads the first line of the selection file and deletes the file.
 SelectionRead read_selection_line(SelectionLine& line)
 {
-    TextInput input;
-    if (!open_text_input(input, selection_file_name)) {
+    TextInput input = open_text_input(selection_file_name);
+    if (!is_open(input)) {
         delete_owned_file(OwnedFile::selection);
         return SelectionRead::unreadable;
     }
     const bool got_line = read_text_line(input, line);
-    close_text_input(input);
+    input = {};
     delete_owned_file(OwnedFile::selection);
     return got_line ? SelectionRead::line : SelectionRead::empty;
 }

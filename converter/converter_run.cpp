@@ -53,8 +53,10 @@ void show_progress()
 // putting it in place would replace the document by its own text.
 bool open_output_stream()
 {
-    return !names_file_of(run_settings.document_stream, run_settings.output_file_name.data()) &&
-           attach_text_output(run_settings.output_stream, begin_replacement(run_settings.output_file_name.data()));
+    if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()))
+        return false;
+    run_settings.output_stream = attach_text_output(begin_replacement(run_settings.output_file_name.data()));
+    return is_open(run_settings.output_stream);
 }
 
 // The temporary file may lie in a directory that others write to; when it is
@@ -63,13 +65,15 @@ bool open_temporary_stream()
 {
     const bool fixed_name_usable =
         !names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data());
-    return attach_text_output(run_settings.temporary_stream,
-                              create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+    run_settings.temporary_stream =
+        attach_text_output(create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+    return is_open(run_settings.temporary_stream);
 }
 
 void open_streams()
 {
-    if (!open_binary_input(run_settings.document_stream, run_settings.document_name.data()))
+    run_settings.document_stream = open_binary_input(run_settings.document_name.data());
+    if (!is_open(run_settings.document_stream))
         end_run_on_unopened_file(text_of(run_settings.document_name));
     if (run_settings.lod_output && !open_output_stream()) {
         put_console_text(ConsoleStream::error, tesk_message::output_open_failure);
@@ -142,7 +146,7 @@ int run_status(bool written)
 // in the viewer, the run's own files deleted.
 [[noreturn]] void close_run()
 {
-    close_binary_input(run_settings.document_stream);
+    run_settings.document_stream = {};
     bool written = true;
     if (run_settings.lod_output)
         written = finish_output_file();

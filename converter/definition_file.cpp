@@ -87,9 +87,10 @@ void settle_viewer_command()
 
 void read_definition_file()
 {
-    if (!open_text_input(run_settings.definition_stream, run_settings.definition_file_name.data()))
+    run_settings.definition_stream = open_text_input(run_settings.definition_file_name.data());
+    if (!is_open(run_settings.definition_stream))
         end_run_on_unopened_file(text_of(run_settings.definition_file_name));
     read_external_char_lines();
     settle_viewer_command();
-    close_text_input(run_settings.definition_stream);
+    run_settings.definition_stream = {};
 }

@@ -92,7 +92,7 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
 // A document whose first bytes cannot be read is not called "no OASYS document".
 [[noreturn]] void refuse_unreadable_document()
 {
-    close_binary_input(run_settings.document_stream);
+    run_settings.document_stream = {};
     put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
     put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
     end_run(1);
@@ -104,7 +104,7 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
 {
     if (document_end.read_error != 0)
         refuse_unreadable_document();
-    close_binary_input(run_settings.document_stream);
+    run_settings.document_stream = {};
     put_console_decoration(ConsoleStream::output, reverse_red);
     put_console_text(ConsoleStream::output, tesk_message::not_oasys_document);
     put_console_decoration(ConsoleStream::output, attributes_off);
@@ -228,22 +228,37 @@ void take_attribute_record()
     copy_slot(attribute_buffer.data());
 }
 
-void take_line_record()
+// The attributes of the line taken: the attribute buffer, or nullptr for a
+// line without an attribute record (all zero).
+const std::uint8_t* take_line_record()
 {
     copy_slot(line_buffer.data());
-    if (line_buffer[document_layout.record_length - record_attribute_flag_from_end] == 1)
-        take_attribute_record();
-    else
-        std::fill_n(attribute_buffer.begin(), document_layout.record_length, 0);
+    if (line_buffer[document_layout.record_length - record_attribute_flag_from_end] != 1)
+        return nullptr;
+    take_attribute_record();
+    return attribute_buffer.data();
 }
 
-void convert_and_write_line()
+// The line is converted straight into the buffer of the first text file and
+// copied to the second. A line that holds a line feed (an external character can
+// give one) goes the way of every other text, its line feed written as CR LF.
+void convert_and_write_line(const std::uint8_t* attributes)
 {
     if (document_layout.line_width == 0)
         return;
-    const std::string_view line = convert_line_record(line_buffer.data(), attribute_buffer.data(), document_layout.line_width);
-    write_to_text_files(line);
-    write_to_text_files("\n");
+    TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
+    const std::span<char> room = line_room(first, line_text_room_bytes);
+    const ConvertedLine line = convert_line_record_into(line_buffer.data(), attributes, document_layout.line_width,
+                                                        room.first<line_text_room_bytes>());
+    if (line.holds_line_feed) {
+        const std::string_view text = convert_line_record(line_buffer.data(), attributes, document_layout.line_width);
+        write_to_text_files(text);
+        write_to_text_files("\n");
+        return;
+    }
+    end_line_in_room(first, line.text.size());
+    if (run_settings.view_output && run_settings.lod_output)
+        write_line(run_settings.output_stream, line.text);
 }
 
 bool in_last_block()
@@ -258,8 +273,7 @@ void walk_block()
 {
     walk.slot = 0;
     while (slot_held(walk.slot)) {
-        take_line_record();
-        convert_and_write_line();
+        convert_and_write_line(take_line_record());
         if (in_last_block() && walk.slot >= document_layout.last_block_records)
             return;
     }
@@ -320,6 +334,7 @@ void walk_document_blocks()
     // width wider than the record.
     line_buffer.fill(0);
     attribute_buffer.fill(0);
+    take_external_chars();
     walk = {};
     // After an early end (a cut header included) nothing more is read.
     while (!document_end.early && read_block()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
@@ -9,11 +11,7 @@
 
 namespace {
 
-// A record holds at most 255 cells, and one cell gives at most 4 bytes
-// (a half-width pair whose two kana both carry marks).
 constexpr std::size_t line_cell_capacity = 255;
-constexpr std::size_t cell_output_max_bytes = 4;
-constexpr std::size_t line_text_capacity_bytes = line_cell_capacity * cell_output_max_bytes + 1;
 
 constexpr std::uint16_t geta_mark_jis = 0x222E;  // 〓
 constexpr std::uint16_t full_width_space_jis = 0x2121;
@@ -27,10 +25,27 @@ constexpr std::uint8_t external_first_cell = 0x20;
 // Attributes that mark a cell whose first byte carries an extra 0x80.
 constexpr std::array<std::uint8_t, 5> shift_attributes{0x08, 0x0C, 0x20, 0x80, 0xA0};
 
-constexpr std::array<bool, 256> is_shift_attribute = [] {
-    std::array<bool, 256> table{};
+constexpr std::array<std::uint8_t, 256> is_shift_attribute = [] {
+    std::array<std::uint8_t, 256> table{};
     for (const std::uint8_t attribute : shift_attributes)
-        table[attribute] = true;
+        table[attribute] = 1;
+    return table;
+}();
+
+// A shifted cell whose first byte has no extra 0x80 has an invalid first byte.
+// It reads as 0x10, which does what an invalid byte does: in a half-width pair
+// it gives a space, in a full-width cell it is a row without characters, so the
+// geta mark.
+constexpr std::uint8_t invalid_first_byte = 0x10;
+
+// The first byte of a cell as the conversion reads it: [0] unshifted, [1] under
+// a shift attribute.
+constexpr auto first_byte_read = [] {
+    std::array<std::array<std::uint8_t, 256>, 2> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        table[0][byte] = static_cast<std::uint8_t>(byte);
+        table[1][byte] = static_cast<std::uint8_t>(byte >= 0x80 ? byte - 0x80 : invalid_first_byte);
+    }
     return table;
 }();
 
@@ -178,160 +193,235 @@ constexpr std::uint16_t full_width_jis(std::uint8_t row, std::uint8_t c2)
     }
 }
 
-bool is_external_cell(std::uint8_t row, std::uint8_t c2)
+constexpr bool is_external_cell(std::uint8_t c1, std::uint8_t c2)
 {
-    return row_kinds[row] == RowKind::external && c2 > 0x20 && c2 != 0x7F;
+    return c2 < 0x80 && row_kinds[c1 & 0x7F] == RowKind::external && c2 > 0x20 && c2 != 0x7F;
 }
 
-// Every full-width cell but the external ones, converted once at compile time:
-// the two Shift-JIS bytes and whether the cell is significant.
-struct FullWidthText {
-    std::uint8_t lead = 0;
-    std::uint8_t trail = 0;
-    bool significant = false;
+// What one cell writes: up to four bytes, the first one lowest, their count,
+// and flags. The flags stand in the top bits, where the cell table has them too.
+struct CellText {
+    std::uint32_t bytes = 0;
+    std::uint32_t count = 0;
+    std::uint32_t flags = 0;
 };
 
-constexpr auto full_width_texts = [] {
-    std::array<std::array<FullWidthText, 128>, 128> table{};
-    for (int row = 0; row < 128; ++row)
-        for (int c2 = 0; c2 < 128; ++c2) {
-            const std::uint16_t jis = full_width_jis(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(c2));
-            const std::uint16_t sjis = jis_to_sjis(jis);
-            table[row][c2] = {static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis & 0xFF), !is_blank_jis(jis)};
-        }
-    return table;
-}();
+constexpr std::uint32_t significant_flag = 1U << 24;
+constexpr int significant_flag_bit = 24;
+constexpr std::uint32_t zero_byte_flag = 1U << 25;  // the line ends at the cell's zero byte
+constexpr std::uint32_t line_feed_flag = 1U << 26;
+constexpr std::uint32_t marked_flag = 1U << 27;     // a voiced or semi-voiced mark byte follows a kana
+// Cell table only: an external character, its place in the external texts in the low bits.
+constexpr std::uint32_t external_flag = 1U << 28;
+constexpr std::uint32_t run_time_flag = 1U << 29;   // cell table only: converted while the line is
 
-// The line being built: its bytes, and the length after its last significant cell.
-struct LineText {
-    std::array<char, line_text_capacity_bytes> bytes{};
-    std::size_t length = 0;
-    std::size_t significant_end = 0;
-};
-
-LineText line_text;
-
-void put_byte(std::uint8_t byte)
+constexpr CellText with_byte(CellText text, std::uint8_t byte)
 {
-    if (line_text.length + 1 < line_text.bytes.size())
-        line_text.bytes[line_text.length++] = static_cast<char>(byte);
+    text.bytes |= std::uint32_t{byte} << (8 * text.count);
+    ++text.count;
+    if (byte == 0)
+        text.flags |= zero_byte_flag;
+    if (byte == '\n')
+        text.flags |= line_feed_flag;
+    return text;
 }
 
-// Both bytes of a double-byte character, or of a pair written as it stands.
-void put_pair(std::uint8_t first, std::uint8_t second)
-{
-    const std::size_t length = line_text.length;
-    if (length + 2 >= line_text.bytes.size())
-        return;
-    line_text.bytes[length] = static_cast<char>(first);
-    line_text.bytes[length + 1] = static_cast<char>(second);
-    line_text.length = length + 2;
-}
-
-void put_half_width(HalfWidth half)
-{
-    put_byte(half.byte);
-    if (half.mark != Mark::none && run_settings.write_voiced_marks)
-        put_byte(mark_byte(half.mark));
-}
-
-void end_cell(bool significant)
+constexpr CellText significant_if(CellText text, bool significant)
 {
     if (significant)
-        line_text.significant_end = line_text.length;
+        text.flags |= significant_flag;
+    return text;
+}
+
+constexpr CellText with_half_width(CellText text, HalfWidth half, bool write_marks)
+{
+    text = with_byte(text, half.byte);
+    if (half.mark == Mark::none)
+        return text;
+    text.flags |= marked_flag;
+    return write_marks ? with_byte(text, mark_byte(half.mark)) : text;
+}
+
+constexpr CellText jis_text(std::uint16_t jis)
+{
+    const std::uint16_t sjis = jis_to_sjis(jis);
+    const CellText text = with_byte(with_byte({}, static_cast<std::uint8_t>(sjis >> 8)), static_cast<std::uint8_t>(sjis & 0xFF));
+    return significant_if(text, !is_blank_jis(jis));
 }
 
 // A pair of two blanks or of two zero bytes is not significant.
-bool is_blank_pair(std::uint8_t first, std::uint8_t second)
+constexpr bool is_blank_pair(std::uint8_t first, std::uint8_t second)
 {
     return (first == half_width_space && second == half_width_space) || (first == 0 && second == 0);
 }
 
-void put_jis(std::uint16_t jis)
+// Two bytes written as they stand.
+constexpr CellText raw_pair_text(std::uint8_t first, std::uint8_t second)
 {
-    const std::uint16_t sjis = jis_to_sjis(jis);
-    put_pair(static_cast<std::uint8_t>(sjis >> 8), static_cast<std::uint8_t>(sjis & 0xFF));
-    end_cell(!is_blank_jis(jis));
+    return significant_if(with_byte(with_byte({}, first), second), !is_blank_pair(first, second));
 }
 
-// A shifted cell whose first byte had no extra 0x80 has an invalid first byte.
-void convert_half_width_pair(std::uint8_t c1, std::uint8_t c2, bool first_invalid)
+// The first byte as read (shift applied).
+constexpr CellText half_width_pair_text(std::uint8_t c1, std::uint8_t c2, bool write_marks)
 {
     HalfWidth first;
     HalfWidth second;
-    if (first_invalid) {
-        first = {half_width_space};
-        second = plain_form[c2 - 0x80];
-    } else if (c1 >= 0x80) {
+    if (c1 >= 0x80) {
         first = kana_form[c1];
         second = kana_form[c2];
-        if (first.byte == geta_kana_form) {
-            put_jis(geta_mark_jis);
-            return;
-        }
+        if (first.byte == geta_kana_form)
+            return jis_text(geta_mark_jis);
     } else {
         first = plain_form[c1];
         second = plain_form[c2 - 0x80];
     }
-    put_half_width(first);
-    put_half_width(second);
-    end_cell(!is_blank_pair(first.byte, second.byte));
+    const CellText text = with_half_width(with_half_width({}, first, write_marks), second, write_marks);
+    return significant_if(text, !is_blank_pair(first.byte, second.byte));
 }
 
-void convert_external_char(std::uint8_t row, std::uint8_t cell)
+// Every cell but an external character; the first byte as read (shift applied).
+constexpr CellText cell_text(std::uint8_t c1, std::uint8_t c2, bool write_marks)
 {
-    const int group = row - external_first_row;
-    const int entry = cell - external_first_cell;
+    if (c2 >= 0x80)
+        return half_width_pair_text(c1, c2, write_marks);
+    return jis_text(full_width_jis(c1 & 0x7F, c2));  // rows 0xA1-0xFE read as 0x21-0x7E
+}
+
+CellText external_char_text(int group, int entry)
+{
     const std::uint16_t first = external_chars.ext_char_first[group][entry];
     const std::uint16_t second = external_chars.ext_char_second[group][entry];
-    if (external_chars.ext_char_kind[group][entry] == ext_kind_jis) {
-        put_jis(static_cast<std::uint16_t>((first << 8) | (second & 0xFF)));
-        return;
-    }
-    // Two bytes written as they stand.
-    put_pair(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
-    end_cell(!is_blank_pair(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)));
+    if (external_chars.ext_char_kind[group][entry] == ext_kind_jis)
+        return jis_text(static_cast<std::uint16_t>((first << 8) | (second & 0xFF)));
+    return raw_pair_text(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
 }
 
-void convert_full_width_cell(std::uint8_t c1, std::uint8_t c2, bool first_invalid)
+// A cell of the cell table: three bytes at most in the low bits, the flags of
+// CellText, and the count of bytes in the top two bits.
+using CellTableEntry = std::uint32_t;
+constexpr std::uint32_t table_cell_max_bytes = 3;
+constexpr int table_count_bit = 30;
+
+constexpr CellTableEntry table_entry(CellText text)
 {
-    const std::uint8_t row = c1 & 0x7F;  // rows 0xA1-0xFE read as 0x21-0x7E
-    if (first_invalid) {
-        put_jis(geta_mark_jis);
-    } else if (is_external_cell(row, c2)) {
-        convert_external_char(row, c2);
-    } else {
-        const FullWidthText& text = full_width_texts[row][c2];
-        put_pair(text.lead, text.trail);
-        end_cell(text.significant);
-    }
+    if (text.count > table_cell_max_bytes)
+        return run_time_flag;
+    return text.bytes | text.flags | text.count << table_count_bit;
 }
 
-void convert_cell(std::uint8_t c1, std::uint8_t c2, std::uint8_t attribute)
+// An external character's place in the external texts.
+constexpr CellTableEntry external_entry(std::uint8_t c1, std::uint8_t c2)
 {
-    bool first_invalid = false;
-    if (is_shift_attribute[attribute]) {
-        first_invalid = c1 < 0x80;
-        if (!first_invalid)
-            c1 -= 0x80;
-    }
-    if (c2 >= 0x80)
-        convert_half_width_pair(c1, c2, first_invalid);
-    else
-        convert_full_width_cell(c1, c2, first_invalid);
+    const int group = (c1 & 0x7F) - external_first_row;
+    const int entry = c2 - external_first_cell;
+    return external_flag | static_cast<CellTableEntry>(group * ext_entry_count + entry);
 }
+
+// What the external characters write, in the cell table's form; taken from
+// external_chars by take_external_chars.
+std::array<CellTableEntry, ext_group_count * ext_entry_count> external_texts{};
+
+// Every cell, by its second byte and its first byte as read (so that the two
+// bytes of a cell, read as one little-endian number, are its index), converted
+// at compile time with marks written. External characters, which the definition
+// file decides, stand in the external texts; pairs of two marked kana, four
+// bytes, are converted while the line is.
+constexpr auto cell_table = [] {
+    std::array<CellTableEntry, 256 * 256> table{};
+    for (int c2 = 0; c2 < 256; ++c2)
+        for (int c1 = 0; c1 < 256; ++c1) {
+            const auto first = static_cast<std::uint8_t>(c1);
+            const auto second = static_cast<std::uint8_t>(c2);
+            table[c2 << 8 | c1] = is_external_cell(first, second) ? external_entry(first, second)
+                                                                  : table_entry(cell_text(first, second, true));
+        }
+    return table;
+}();
+
+// Kept out of the cell loop, which it would otherwise crowd.
+[[gnu::noinline]] CellText run_time_cell_text(std::size_t cell_index)
+{
+    const auto c1 = static_cast<std::uint8_t>(cell_index & 0xFF);
+    const auto c2 = static_cast<std::uint8_t>(cell_index >> 8);
+    return cell_text(c1, c2, run_settings.write_voiced_marks);
+}
+
+// The first byte as read and the second byte of a cell, as one little-endian number.
+std::size_t cell_index_at(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell)
+{
+    std::uint8_t c1 = record[2 * cell];
+    if (attributes != nullptr)
+        c1 = first_byte_read[is_shift_attribute[attributes[2 * cell]]][c1];
+    return std::size_t{record[2 * cell + 1]} << 8 | c1;
+}
+
+static_assert(std::endian::native == std::endian::little, "a cell's bytes are stored as one number, lowest first");
+
+// The line as the cell loop leaves it.
+struct CellsWritten {
+    std::size_t length = 0;
+    std::size_t significant_end = 0;  // the length after the last significant cell
+    std::uint32_t flags_seen = 0;
+};
+
+// Converts the cells into text, one table lookup per cell; a cell the table
+// leaves open is converted on its own. Without attributes (a line without an
+// attribute record) no cell is shifted.
+template <bool with_attributes>
+CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
+{
+    // Without marks, a cell that holds one is converted on its own too.
+    const std::uint32_t run_time_cells = run_settings.write_voiced_marks ? run_time_flag : run_time_flag | marked_flag;
+    std::size_t length = 0;
+    // [1] takes the length after a significant cell, [0] after any other, so
+    // that no branch decides.
+    std::array<std::size_t, 2> length_after{};
+    std::uint32_t flags_seen = 0;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        const std::size_t index = cell_index_at(record, with_attributes ? attributes : nullptr, cell);
+        CellTableEntry entry = cell_table[index];
+        if ((entry & external_flag) != 0)
+            entry = external_texts[entry & ~external_flag];
+        CellText converted{entry, entry >> table_count_bit, entry};
+        if ((entry & run_time_cells) != 0) [[unlikely]]
+            converted = run_time_cell_text(index);
+        // Four bytes, of which count are the cell's: the rest lies past the
+        // line's end, where the next cell writes.
+        std::memcpy(text + length, &converted.bytes, sizeof converted.bytes);
+        length += converted.count;
+        length_after[(converted.flags >> significant_flag_bit) & 1] = length;
+        flags_seen |= converted.flags;
+    }
+    return {length, length_after[1], flags_seen};
+}
+
+// The conversion's own buffer, for convert_line_record.
+std::array<char, line_text_room_bytes> line_text{};
 
 }  // namespace
 
+ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t width,
+                                       std::span<char, line_text_room_bytes> room)
+{
+    const std::size_t cells = std::min(width / 2, line_cell_capacity);
+    const CellsWritten written = attributes != nullptr ? put_cells<true>(record, attributes, cells, room.data())
+                                                       : put_cells<false>(record, nullptr, cells, room.data());
+    std::string_view text(room.data(), run_settings.trim_trailing_blanks ? written.significant_end : written.length);
+    // The line ends at its first zero byte.
+    if ((written.flags_seen & zero_byte_flag) != 0)
+        text = text.substr(0, text.find('\0'));
+    return {text, (written.flags_seen & line_feed_flag) != 0};
+}
+
+void take_external_chars()
+{
+    for (int group = 0; group < ext_group_count; ++group)
+        for (int entry = 0; entry < ext_entry_count; ++entry)
+            external_texts[group * ext_entry_count + entry] = table_entry(external_char_text(group, entry));
+}
+
 std::string_view convert_line_record(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t width)
 {
-    line_text.length = 0;
-    line_text.significant_end = 0;
-    const std::size_t cells = std::min(width / 2, line_cell_capacity);
-    for (std::size_t cell = 0; cell < cells; ++cell)
-        convert_cell(record[2 * cell], record[2 * cell + 1], attributes[2 * cell]);
-    const std::size_t end = run_settings.trim_trailing_blanks ? line_text.significant_end : line_text.length;
-    // The line ends at its first zero byte.
-    const std::string_view whole(line_text.bytes.data(), end);
-    return whole.substr(0, whole.find('\0'));
+    take_external_chars();
+    return convert_line_record_into(record, attributes, width, line_text).text;
 }

@@ -9,12 +9,18 @@
 
 RunSettings run_settings;
 
+void close_run_streams()
+{
+    // Letting go of a handle closes its file, and a text file's buffer is written first.
+    run_settings.document_stream = {};
+    run_settings.output_stream = {};
+    run_settings.temporary_stream = {};
+    run_settings.definition_stream = {};
+}
+
 void end_run(int status)
 {
-    close_binary_input(run_settings.document_stream);
-    close_text_output(run_settings.output_stream);
-    close_text_output(run_settings.temporary_stream);
-    close_text_input(run_settings.definition_stream);
+    close_run_streams();
     delete_owned_files();
     std::fflush(stdout);
     std::fflush(stderr);

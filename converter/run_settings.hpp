@@ -32,6 +32,9 @@ struct RunSettings {
 
 extern RunSettings run_settings;
 
+// Closes every stream of the run that is open, as the orderly exit does.
+void close_run_streams();
+
 // The orderly exit: closes every stream that is open, deletes the run's own
 // files (the temporary file, a text not yet in place, the archive selection's
 // work files, an extracted document) and ends with status.

@@ -32,9 +32,9 @@ void choose_settings(std::uint8_t choice)
     run_settings.lod_output = (choice & 4) != 0;
     run_settings.view_output = (choice & 8) != 0 || !run_settings.lod_output;
     if (run_settings.lod_output)
-        run_settings.output_stream.file = std::fopen("/dev/null", "w");
+        run_settings.output_stream = create_text_output("/dev/null");
     if (run_settings.view_output)
-        run_settings.temporary_stream.file = std::fopen("/dev/null", "w");
+        run_settings.temporary_stream = create_text_output("/dev/null");
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     choose_settings(data[size - 1]);
     document_layout = DocumentLayout{};
-    run_settings.document_stream.file = fmemopen(const_cast<std::uint8_t*>(data), size - 1, "rb");
+    run_settings.document_stream.file.reset(fmemopen(const_cast<std::uint8_t*>(data), size - 1, "rb"));
     run_fuzzed([] {
         identify_document();
         read_document_header();

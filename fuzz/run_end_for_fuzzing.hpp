@@ -3,6 +3,7 @@
 // comes back to the target as an exception, an ordinary outcome, while
 // libFuzzer's own exit still ends the process.
 #pragma once
+#include "converter/run_settings.hpp"
 
 struct RunEnded {
     int status = 0;
@@ -10,9 +11,6 @@ struct RunEnded {
 
 // While set, exit throws RunEnded.
 extern bool inside_fuzzed_run;
-
-// Closes every stream of the run that is open, as the orderly exit does.
-void close_run_streams();
 
 // Runs operation, which may end the run; returns its exit status, or -1 when it
 // returned on its own. Closes every stream of the run afterwards.

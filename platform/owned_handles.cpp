@@ -5,8 +5,7 @@
 OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept
 {
     if (this != &other) {
-        if (descriptor >= 0)
-            close(descriptor);
+        close();
         descriptor = std::exchange(other.descriptor, -1);
     }
     return *this;
@@ -14,8 +13,15 @@ OwnedDescriptor& OwnedDescriptor::operator=(OwnedDescriptor&& other) noexcept
 
 OwnedDescriptor::~OwnedDescriptor()
 {
-    if (descriptor >= 0)
-        close(descriptor);
+    close();
+}
+
+bool OwnedDescriptor::close()
+{
+    if (descriptor < 0)
+        return true;
+    // Linux frees the descriptor even when close reports an error: never retried.
+    return ::close(std::exchange(descriptor, -1)) == 0;
 }
 
 OwnedIconv::~OwnedIconv()

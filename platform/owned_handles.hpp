@@ -18,6 +18,10 @@ public:
     // The descriptor, -1 when there is none.
     int get() const { return descriptor; }
     explicit operator bool() const { return descriptor >= 0; }
+    // Closes the descriptor now; false when the close reported an error.
+    bool close();
+    // Hands the descriptor to another owner; the handle is empty afterwards.
+    int release() { return std::exchange(descriptor, -1); }
 
 private:
     int descriptor = -1;

@@ -37,7 +37,7 @@ TerminalEncoding encoding_of_codeset(const char* codeset)
 
 void decide_terminal_encoding()
 {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     decided_encoding = encoding_of_codeset(nl_langinfo(CODESET));
 }
 

@@ -7,18 +7,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "messages/platform_messages.hpp"
 
 namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
-std::FILE* with_buffer(std::FILE* file, StreamBuffer& buffer)
-{
-    if (file != nullptr)
-        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    return file;
-}
+constexpr std::string_view line_end = "\r\n";
 
 // A file that can be read as a document or a text: a regular file, or a FIFO or
 // pipe read as a stream. Directories and devices are refused.
@@ -31,36 +27,109 @@ bool is_readable_kind(int descriptor)
 // Opens without waiting, as a FIFO without a writer would hold open() for ever;
 // once the kind is known, reads block again, so a stream is read whole and a FIFO
 // without a writer reads as empty.
-std::FILE* open_readable_file(const char* name)
+OwnedStream open_readable_file(const char* name)
 {
-    const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    OwnedDescriptor descriptor(open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor)
         return nullptr;
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (!is_readable_kind(descriptor) || flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(descriptor);
+    const int flags = fcntl(descriptor.get(), F_GETFL);
+    if (!is_readable_kind(descriptor.get()) || flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return nullptr;
-    }
-    std::FILE* file = fdopen(descriptor, "rb");
-    if (file == nullptr)
-        close(descriptor);
+    OwnedStream file(fdopen(descriptor.get(), "rb"));
+    if (file != nullptr)
+        descriptor.release();  // the stream owns it now
     return file;
+}
+
+
+// Writes bytes whole, going on after a write that took only part of them; false
+// when a write fails.
+bool write_all(int descriptor, const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes out what is buffered. After a failure nothing more reaches the file.
+void flush_buffer(TextOutput& output)
+{
+    if (!output.failed && !write_all(output.file.get(), output.buffer->data(), output.buffered))
+        output.failed = true;
+    output.buffered = 0;
+}
+
+// Free space of at least bytes in the buffer (bytes at most its size).
+char* buffer_space(TextOutput& output, std::size_t bytes)
+{
+    if (output.buffer->size() - output.buffered < bytes)
+        flush_buffer(output);
+    return output.buffer->data() + output.buffered;
+}
+
+void put_bytes(TextOutput& output, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min(bytes.size(), output.buffer->size());
+        std::memcpy(buffer_space(output, piece), bytes.data(), piece);
+        output.buffered += piece;
+        bytes.remove_prefix(piece);
+    }
 }
 
 }  // namespace
 
-bool open_binary_input(BinaryInput& input, const char* name)
+TextOutput::TextOutput(TextOutput&& other) noexcept
+    : file(std::move(other.file)), buffer(std::move(other.buffer)), buffered(std::exchange(other.buffered, 0)),
+      failed(std::exchange(other.failed, false))
 {
-    input.read_error = 0;
-    input.file = with_buffer(open_readable_file(name), input.buffer);
+}
+
+TextOutput& TextOutput::operator=(TextOutput&& other) noexcept
+{
+    if (this != &other) {
+        close_text_output(*this);
+        file = std::move(other.file);
+        buffer = std::move(other.buffer);
+        buffered = std::exchange(other.buffered, 0);
+        failed = std::exchange(other.failed, false);
+    }
+    return *this;
+}
+
+TextOutput::~TextOutput()
+{
+    close_text_output(*this);
+}
+
+BinaryInput open_binary_input(const char* name)
+{
+    BinaryInput input;
+    input.file = open_readable_file(name);
+    if (input.file != nullptr) {
+        input.buffer = std::make_unique<StreamBuffer>();
+        std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
+    }
+    return input;
+}
+
+bool is_open(const BinaryInput& input)
+{
     return input.file != nullptr;
 }
 
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 {
     errno = 0;
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input.file);
-    if (got < buffer.size() && std::ferror(input.file) != 0 && input.read_error == 0)
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input.file.get());
+    if (got < buffer.size() && std::ferror(input.file.get()) != 0 && input.read_error == 0)
         input.read_error = errno != 0 ? errno : EIO;
     return got;
 }
@@ -68,7 +137,7 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 bool skip_bytes(BinaryInput& input, std::uint64_t count)
 {
     if (count <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
-        fseeko(input.file, static_cast<off_t>(count), SEEK_CUR) == 0)
+        fseeko(input.file.get(), static_cast<off_t>(count), SEEK_CUR) == 0)
         return true;
     // A pipe cannot seek: its bytes are read and dropped.
     std::array<std::uint8_t, 4096> dropped{};
@@ -92,25 +161,21 @@ std::string_view error_reason(int error)
     return reason != nullptr ? reason : platform_message::unknown_error;
 }
 
-void close_binary_input(BinaryInput& input)
-{
-    if (input.file != nullptr)
-        std::fclose(input.file);
-    input.file = nullptr;
-}
-
 bool names_file_of(const BinaryInput& input, const char* name)
 {
     struct stat read_file {};
     struct stat named_file {};
-    return fstat(fileno(input.file), &read_file) == 0 && stat(name, &named_file) == 0 &&
+    return fstat(fileno(input.file.get()), &read_file) == 0 && stat(name, &named_file) == 0 &&
            read_file.st_dev == named_file.st_dev && read_file.st_ino == named_file.st_ino;
 }
 
-bool open_text_input(TextInput& input, const char* name)
+TextInput open_text_input(const char* name)
 {
-    input.file = open_readable_file(name);
-    input.end_seen = false;
+    return TextInput{open_readable_file(name), false};
+}
+
+bool is_open(const TextInput& input)
+{
     return input.file != nullptr;
 }
 
@@ -120,7 +185,7 @@ bool read_text_line(TextInput& input, std::span<char> buffer)
         return false;
     std::size_t taken = 0;
     while (!input.end_seen && taken + 1 < buffer.size()) {
-        const int byte = std::getc(input.file);
+        const int byte = std::getc(input.file.get());
         if (byte == EOF || byte == text_end_mark) {
             input.end_seen = true;
             break;
@@ -140,54 +205,67 @@ bool text_input_ended(const TextInput& input)
     return input.end_seen;
 }
 
-void close_text_input(TextInput& input)
+TextOutput create_text_output(const char* name)
 {
-    if (input.file != nullptr)
-        std::fclose(input.file);
-    input.file = nullptr;
+    return attach_text_output(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
-bool create_text_output(TextOutput& output, const char* name)
+TextOutput attach_text_output(int descriptor)
 {
-    output.file = with_buffer(std::fopen(name, "wb"), output.buffer);
-    return output.file != nullptr;
+    TextOutput output;
+    if (descriptor >= 0) {
+        output.file = OwnedDescriptor(descriptor);
+        output.buffer = std::make_unique<StreamBuffer>();
+    }
+    return output;
 }
 
-bool attach_text_output(TextOutput& output, int descriptor)
+bool is_open(const TextOutput& output)
 {
-    if (descriptor < 0)
-        return false;
-    output.file = with_buffer(fdopen(descriptor, "wb"), output.buffer);
-    if (output.file == nullptr)
-        close(descriptor);
-    return output.file != nullptr;
+    return static_cast<bool>(output.file);
 }
 
 void write_text(TextOutput& output, std::string_view text)
 {
-    // The converter writes a line at a time: no stdio lock taken per piece.
-    std::size_t start = 0;
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', start)) {
-        if (at > start)
-            fwrite_unlocked(text.data() + start, 1, at - start, output.file);
-        fwrite_unlocked("\r\n", 1, 2, output.file);
-        start = at + 1;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n')) {
+        write_line(output, text.substr(0, at));
+        text.remove_prefix(at + 1);
     }
-    if (start < text.size())
-        fwrite_unlocked(text.data() + start, 1, text.size() - start, output.file);
+    put_bytes(output, text);
+}
+
+std::span<char> line_room(TextOutput& output, std::size_t bytes)
+{
+    const std::size_t room = std::min(bytes, line_room_max_bytes);
+    return {buffer_space(output, room + line_end.size()), room};
+}
+
+void end_line_in_room(TextOutput& output, std::size_t length)
+{
+    char* end = output.buffer->data() + output.buffered + length;
+    std::memcpy(end, line_end.data(), line_end.size());
+    output.buffered += length + line_end.size();
+}
+
+void write_line(TextOutput& output, std::string_view line)
+{
+    if (line.size() > line_room_max_bytes) {
+        put_bytes(output, line);
+        put_bytes(output, line_end);
+        return;
+    }
+    std::memcpy(line_room(output, line.size()).data(), line.data(), line.size());
+    end_line_in_room(output, line.size());
 }
 
 bool close_text_output(TextOutput& output)
 {
-    if (output.file == nullptr)
+    if (!output.file)
         return true;
-    const bool written = std::ferror(output.file) == 0;
-    const bool closed = std::fclose(output.file) == 0;
-    output.file = nullptr;
+    flush_buffer(output);
+    const bool written = !output.failed;
+    const bool closed = output.file.close();
+    output.buffer.reset();
+    output.failed = false;
     return written && closed;
-}
-
-bool delete_file(const char* name)
-{
-    return unlink(name) == 0;
 }

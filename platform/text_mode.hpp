@@ -1,37 +1,60 @@
 // Files as the programs see them: documents in binary mode, text files in text
 // mode (a line feed written becomes CR LF; reading drops every CR and ends at 0x1A).
+// Each open file has exactly one owner, a handle that closes the file when it
+// goes: handles are moved, never copied, and an empty handle owns no file.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string_view>
+
+#include "platform/owned_handles.hpp"
 
 // Documents are read and text files written through buffers of this many
 // bytes, so that a large document costs few system calls.
 inline constexpr std::size_t stream_buffer_bytes = 64 * 1024;
 using StreamBuffer = std::array<char, stream_buffer_bytes>;
 
+struct StreamCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// A document open for binary reading. The buffer outlives the stream that reads
+// through it, as members go in the reverse order of their declaration.
 struct BinaryInput {
-    std::FILE* file = nullptr;
-    StreamBuffer buffer;
+    std::unique_ptr<StreamBuffer> buffer;
+    OwnedStream file;
     int read_error = 0;  // the system's error number of the read that failed; 0 while none has
 };
 
 struct TextInput {
-    std::FILE* file = nullptr;
+    OwnedStream file;
     bool end_seen = false;  // set by the read that meets the end, 0x1A or an error
 };
 
+// A text file open for writing through a buffer of its own. Whatever is still
+// buffered is written when the handle goes or is replaced.
 struct TextOutput {
-    std::FILE* file = nullptr;
-    StreamBuffer buffer;
+    OwnedDescriptor file;
+    std::unique_ptr<StreamBuffer> buffer;
+    std::size_t buffered = 0;  // bytes waiting in the buffer
+    bool failed = false;       // a write went wrong: the file is not whole
+
+    TextOutput() = default;
+    TextOutput(TextOutput&& other) noexcept;
+    TextOutput& operator=(TextOutput&& other) noexcept;
+    ~TextOutput();
 };
 
-// Opens a file for binary reading, without waiting for a FIFO's writer. Only a
-// regular file, a FIFO or a pipe can be opened; a directory or a device cannot.
-bool open_binary_input(BinaryInput& input, const char* name);
+// Opens a file for binary reading, without waiting for a FIFO's writer; an empty
+// handle when it cannot be opened. Only a regular file, a FIFO or a pipe can be
+// opened; a directory or a device cannot.
+BinaryInput open_binary_input(const char* name);
+bool is_open(const BinaryInput& input);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 // Passes over count bytes: seeks where the file allows it, else reads them. False
@@ -42,29 +65,37 @@ int read_error_of(const BinaryInput& input);
 // The system's reason for an error number, in English whatever the locale, so
 // that it fits an English message in any console encoding.
 std::string_view error_reason(int error);
-void close_binary_input(BinaryInput& input);
 // True when name (links followed) is the very file that input reads, so that
 // creating it for writing would empty the document before it is read.
 bool names_file_of(const BinaryInput& input, const char* name);
 
 // Opens a file for text reading, as open_binary_input opens one.
-bool open_text_input(TextInput& input, const char* name);
+TextInput open_text_input(const char* name);
+bool is_open(const TextInput& input);
 // Reads one line as fgets does on a text stream: bytes up to and including a line
 // feed, or buffer.size() - 1 bytes, or up to the end; a zero byte follows them.
 // False when not a single byte could be read.
 bool read_text_line(TextInput& input, std::span<char> buffer);
 bool text_input_ended(const TextInput& input);
-void close_text_input(TextInput& input);
 
-// Creates or empties a file for text writing.
-bool create_text_output(TextOutput& output, const char* name);
-// Takes over a descriptor open for writing as a text output; on failure the
-// descriptor is closed.
-bool attach_text_output(TextOutput& output, int descriptor);
+// Creates or empties a file for text writing; an empty handle when it cannot.
+TextOutput create_text_output(const char* name);
+// Takes over a descriptor open for writing as a text output; an empty handle
+// for a descriptor below 0.
+TextOutput attach_text_output(int descriptor);
+bool is_open(const TextOutput& output);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);
-// Closes the file; false when any write to it or the close failed (a full disk).
+// The most line_room hands out.
+inline constexpr std::size_t line_room_max_bytes = 4096;
+// Room for a line of up to bytes bytes (at most line_room_max_bytes), right in
+// the output's buffer: a line is written there and then taken by end_line_in_room.
+std::span<char> line_room(TextOutput& output, std::size_t bytes);
+// Takes the first length bytes of the room, which hold no line feed, as a line
+// of the file and ends it with CR LF.
+void end_line_in_room(TextOutput& output, std::size_t length);
+// Writes a line that holds no line feed, and CR LF.
+void write_line(TextOutput& output, std::string_view line);
+// Writes what is buffered and closes the file; false when any write to it or
+// the close failed (a full disk). The handle is empty afterwards.
 bool close_text_output(TextOutput& output);
-
-// Deletes a file by name; failures are the caller's to ignore or report.
-bool delete_file(const char* name);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "viewer/floppy_transfer.hpp"
+#include "viewer/key_summary.hpp"
+#include "viewer/search_moves.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
 #include "viewer/text_lines.hpp"
@@ -26,6 +28,10 @@ enum class ViewAction : std::uint8_t {
     shell,
     floppy_transfer,
     end_of_viewer,
+    search_forward,
+    search_backward,
+    search_again,
+    key_summary,
 };
 
 struct KeyBinding {
@@ -34,7 +40,9 @@ struct KeyBinding {
 };
 
 // A code matches only with both of its bytes: an extra modifier bit does nothing.
-constexpr std::array<KeyBinding, 28> key_table{{
+// Behind the keys of the FMR keyboard, those a pager's users know: q, Space and
+// b, j and k, < and > (g stays free: G gives its code too).
+constexpr std::array<KeyBinding, 39> key_table{{
     {letter_key('E'), ViewAction::line_up},         {key_up, ViewAction::line_up},
     {letter_key('X'), ViewAction::line_down},       {key_down, ViewAction::line_down},
     {letter_key('S'), ViewAction::columns_left},    {key_left, ViewAction::columns_left},
@@ -50,6 +58,12 @@ constexpr std::array<KeyBinding, 28> key_table{{
     {letter_key('H'), ViewAction::shell},           {key_f3, ViewAction::shell},
     {letter_key('M'), ViewAction::floppy_transfer}, {key_f2, ViewAction::floppy_transfer},
     {key_escape, ViewAction::end_of_viewer},        {key_stop, ViewAction::end_of_viewer},
+    {letter_key('Q'), ViewAction::end_of_viewer},
+    {key_space, ViewAction::page_down},             {letter_key('B'), ViewAction::page_up},
+    {letter_key('J'), ViewAction::line_down},       {letter_key('K'), ViewAction::line_up},
+    {key_less, ViewAction::top},                    {key_greater, ViewAction::end},
+    {key_slash, ViewAction::search_forward},        {key_question, ViewAction::search_backward},
+    {letter_key('N'), ViewAction::search_again},    {key_f1, ViewAction::key_summary},
 }};
 
 std::optional<ViewAction> action_of(KeyCode key)
@@ -64,8 +78,7 @@ std::optional<ViewAction> action_of(KeyCode key)
 constexpr int column_step = 2;
 
 // The window's place and size: the top line and the left column (both
-// 1-based), the screen's width; the index of the last line loaded and the
-// length of the longest one, with one for its end.
+// 1-based), the screen's width; the index of the last line loaded.
 std::int64_t top() { return view_state.top_line; }
 std::int64_t left() { return view_state.left_column; }
 int width() { return view_state.screen_columns; }
@@ -210,6 +223,8 @@ void run_shell()
 {
     release_screen();
     clear_screen();
+    // The keys typed behind the shell key were meant for the viewer's screen.
+    flush_keys();
     // Its status is not looked at, and one that cannot be started is not reported.
     const std::array<std::string_view, 1> arguments{"command.com"};
     run_child(arguments);
@@ -236,12 +251,16 @@ bool carry_out_key(KeyCode key)
     case ViewAction::rightmost: rightmost(); break;
     case ViewAction::shell: run_shell(); break;
     case ViewAction::floppy_transfer: run_floppy_transfer(); break;
+    case ViewAction::search_forward: search_with_prompt(SearchDirection::forward); break;
+    case ViewAction::search_backward: search_with_prompt(SearchDirection::backward); break;
+    case ViewAction::search_again: search_again(); break;
+    case ViewAction::key_summary: show_key_summary(); break;
     case ViewAction::end_of_viewer: return false;
     }
     return true;
 }
 
-// Loads the rest of the text a block at a time while no key is waiting; the
+// Loads the rest of the text a step at a time while no key is waiting; the
 // screen is shown first.
 void load_until_key()
 {
@@ -252,12 +271,14 @@ void load_until_key()
 
 }  // namespace
 
+// Every key typed is carried out, in order, also those that arrive together.
 void run_key_loop()
 {
     for (;;) {
-        flush_keys();
         load_until_key();
-        if (!carry_out_key(read_key()))
+        const KeyCode key = read_key();
+        clear_search_row();
+        if (!carry_out_key(key))
             return;
     }
 }

@@ -112,6 +112,13 @@ KeyCode read_key()
     return console_read_key() & key_read_mask;
 }
 
+TypedKey read_typed_key()
+{
+    TypedKey key = console_read_typed_key();
+    key.code &= key_read_mask;
+    return key;
+}
+
 int run_child(std::span<const std::string_view> arguments)
 {
     return console_run_program(arguments);

@@ -30,6 +30,18 @@ bool starts_inside_character(std::string_view line, std::int64_t first)
     return position > first;
 }
 
+// Writes at the cursor what a window from byte first (1-based), width columns
+// wide, shows of line.
+void put_window(std::string_view line, std::int64_t first, int width)
+{
+    const char* shown = clip_line(line, line_buffer, first, width);
+    // The trail byte of a character cut at the window's left edge shows as a
+    // blank, as the lead byte of one cut at the right edge does.
+    if (*shown != '\0' && starts_inside_character(line, first))
+        put_cut_byte(static_cast<std::uint8_t>(*shown++));
+    put_shown_text(shown);
+}
+
 // Loads the lines the text rows show, and so the first one, the title.
 void load_shown_lines()
 {
@@ -72,13 +84,28 @@ void draw_header(std::string_view first_line)
 void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first, int width)
 {
     const std::string_view line = text_line(index);
-    const char* shown = clip_line(line, line_buffer, first, width);
     locate(row, column);
-    // The trail byte of a character cut at the window's left edge shows as a
-    // blank, as the lead byte of one cut at the right edge does.
-    if (*shown != '\0' && starts_inside_character(line, first))
-        put_cut_byte(static_cast<std::uint8_t>(*shown++));
-    put_shown_text(shown);
+    put_window(line, first, width);
+    const TextHit& hit = view_state.shown_hit;
+    if (index != hit.line)
+        return;
+    // The part of the window that shows the hit, once more in reverse video.
+    const std::int64_t from = std::max(first, hit.position);
+    const std::int64_t to = std::min(first + width, hit.position + hit.length);
+    if (from >= to)
+        return;
+    locate(row, column + static_cast<int>(from - first));
+    set_attribute(7);
+    put_window(line, from, static_cast<int>(to - from));
+    set_attribute(0);
+}
+
+void draw_plain_row(int row, std::string_view text)
+{
+    const std::size_t shown = std::min(text.size(), static_cast<std::size_t>(view_state.screen_columns));
+    locate(row, 1);
+    for (std::size_t k = 0; k < view_state.screen_columns; ++k)
+        put_char(static_cast<std::uint8_t>(k < shown ? text[k] : ' '));
 }
 
 void draw_text_area()

@@ -1,9 +1,8 @@
-// The viewer's loaded text. The file is read as text mode reads it (every CR
-// dropped, the text ending at a byte 0x1A) and kept in one store, line after
-// line. A line longer than a piece is kept in consecutive pieces, and a piece
-// counts as a line everywhere. Loading goes a block at a time, so that the first
-// screen can be shown before a large file has been read; whatever needs the
-// whole text loads the rest first.
+// The viewer's loaded text, its lines as text mode reads the file (every CR
+// dropped, the text ending at a byte 0x1A). A line longer than a piece comes in
+// consecutive pieces, and a piece counts as a line everywhere. Loading goes a
+// step at a time, so that the first screen can be shown before a large file
+// has been looked at whole; whatever needs the whole text loads the rest first.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +12,12 @@
 // the next piece. A piece never ends between the two bytes of a character.
 inline constexpr std::size_t piece_capacity_bytes = 253;
 
-// Opens the file and reads its first block (a stream: all of it), so that it is
-// read before anything touches the terminal. False, after one line on standard
-// error that names the file and says why, when it cannot be opened or is a
-// directory or a device.
+// Opens the file and loads its first lines (a stream is read whole), so that
+// it is read before anything touches the terminal. False, after one line on
+// standard error that names the file and says why, when it cannot be opened or
+// is a directory or a device.
 bool open_text(const char* file_name);
-// Reads and stores one more block. False when the text was complete already.
+// Loads one more step of lines. False when the text was complete already.
 bool load_more_text();
 // Loads until count lines are stored or the text is complete.
 void load_lines(std::int64_t count);
@@ -35,5 +34,10 @@ std::int64_t longest_line();
 // The bytes of line index (0 for the first) as they are shown, without a line
 // feed; an empty text for an index out of range.
 std::string_view text_line(std::int64_t index);
+// The bytes the store keeps for lines first to end - 1 (first < end, both
+// within range), from the first one's first shown byte to the last one's
+// last: the lines in order, text lines parted by their line feed and CRs, the
+// pieces of a longer line one after the other without a break.
+std::string_view stored_bytes(std::int64_t first, std::int64_t end);
 // Frees the loaded text and closes the file.
 void free_text();

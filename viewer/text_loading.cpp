@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -333,6 +332,13 @@ std::string_view text_line(std::int64_t index)
     text.found_index = index;
     text.found_place = place;
     return {text.bytes + place.start, line_length(place)};
+}
+
+std::string_view stored_bytes(std::int64_t first, std::int64_t end)
+{
+    const char* start = text_line(first).data();
+    const std::string_view last = text_line(end - 1);
+    return {start, static_cast<std::size_t>(last.data() + last.size() - start)};
 }
 
 void free_text()

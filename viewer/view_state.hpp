@@ -1,12 +1,38 @@
-// Where the viewer stands in the text, and the screen it shows it on.
+// Where the viewer stands in the text, the screen it shows it on, and what it
+// last searched for.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+// The longest pattern searched for, in bytes: as much as a line's piece holds.
+inline constexpr std::size_t search_pattern_capacity_bytes = 252;
+
+enum class SearchDirection : std::uint8_t { forward, backward };
+
+// What was searched for last (Shift-JIS); empty before the first search.
+struct LastSearch {
+    std::array<char, search_pattern_capacity_bytes> pattern{};
+    std::size_t length = 0;
+    SearchDirection direction = SearchDirection::forward;
+};
+
+// A hit of a search: line index (0 for the first; -1 for none), the byte
+// position of its first byte (1-based) and its length in bytes.
+struct TextHit {
+    std::int64_t line = -1;
+    std::int64_t position = 0;
+    std::int64_t length = 0;
+};
 
 struct ViewState {
     std::int64_t top_line = 1;     // the first text row shows line top_line (1-based)
     std::int64_t left_column = 1;  // the byte position shown in screen column 1
     std::uint16_t screen_rows = 0;
     std::uint16_t screen_columns = 0;
+    TextHit shown_hit;             // drawn in reverse video wherever its line is drawn
+    LastSearch last_search;
+    bool search_row_written = false;  // the last row holds a search's prompt or message
 };
 
 extern ViewState view_state;
@@ -16,6 +42,14 @@ extern ViewState view_state;
 inline constexpr int title_row = 1;
 inline constexpr int status_row = 2;
 inline constexpr int first_text_row = 3;
+// The smallest screen the header and the text area fit on.
+inline constexpr int minimum_rows = 20;
+inline constexpr int minimum_columns = 80;
+
+// Whether the screen is at least the smallest one.
+bool screen_fits();
+// Writes a size message (a format taking the smallest columns and rows).
+void put_size_message(const char* format);
 
 // The bottom text row.
 int last_text_row();

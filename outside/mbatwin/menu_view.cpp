@@ -13,7 +13,7 @@ namespace {
 // A piece of a list line read at once, in bytes, its zero byte included.
 constexpr std::size_t piece_capacity_bytes = 1024;
 
-constexpr std::string_view help_text = " Up/Down PgUp/PgDn Home/End: move   Enter: pick   ESC: leave";
+constexpr std::string_view help_text = " Up/Down j/k PgUp/PgDn b/Space Home/End </>: move   Enter: pick   ESC/q: leave";
 
 // While the menu is shown: no wrap, no cursor, a clear screen; and back after it.
 constexpr std::string_view menu_start_sequences = "\x1b[?7l\x1b[1v\x1b[2J";
@@ -22,7 +22,8 @@ constexpr std::string_view menu_end_sequences = "\x1b[2J\x1b[?7h\x1b[0v";
 // A count of lines larger than any list: it takes the choice to an end of it.
 constexpr int beyond_any_list = 1 << 30;
 
-// How far each movement key takes the choice, in lines and in pages.
+// How far each movement key takes the choice, in lines and in pages; a pager's
+// keys beside the FMR keyboard's.
 struct MenuMove {
     KeyCode key;
     int lines;
@@ -36,7 +37,16 @@ constexpr MenuMove menu_moves[] = {
     {key_page_down, 0, 1},
     {key_home, -beyond_any_list, 0},
     {key_end, beyond_any_list, 0},
+    {letter_key('K'), -1, 0},
+    {letter_key('J'), 1, 0},
+    {letter_key('B'), 0, -1},
+    {key_space, 0, 1},
+    {key_less, -beyond_any_list, 0},
+    {key_greater, beyond_any_list, 0},
 };
+
+// The keys that leave the menu without a pick.
+constexpr std::array<KeyCode, 3> leaving_keys{key_escape, key_stop, letter_key('Q')};
 
 struct MenuPosition {
     int chosen = 0;
@@ -121,8 +131,8 @@ bool is_over_capacity(std::size_t text_bytes, std::size_t line_count)
 
 MenuListRead load_menu_lines(const char* file_name, std::vector<std::string>& lines)
 {
-    TextInput input;
-    if (!open_text_input(input, file_name))
+    TextInput input = open_text_input(file_name);
+    if (!is_open(input))
         return MenuListRead::unreadable;
     std::array<char, piece_capacity_bytes> piece{};
     std::string line;
@@ -142,7 +152,6 @@ MenuListRead load_menu_lines(const char* file_name, std::vector<std::string>& li
     // A last line without a line feed is a line too.
     if (!line.empty())
         lines.push_back(line);
-    close_text_input(input);
     return is_over_capacity(text_bytes, lines.size()) ? MenuListRead::too_large : MenuListRead::read;
 }
 
@@ -156,7 +165,7 @@ int run_menu(std::string_view title, const std::vector<std::string>& lines)
     for (;;) {
         draw_menu(title, lines, position);
         const KeyCode key = console_read_key();
-        if (key == key_escape || key == key_stop)
+        if (std::find(leaving_keys.begin(), leaving_keys.end(), key) != leaving_keys.end())
             break;
         if (key == key_enter && line_count > 0) {
             result = position.chosen;

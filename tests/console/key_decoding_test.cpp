@@ -46,6 +46,12 @@ TEST(KeyDecoding, TableOfKeys)
         // The Linux console's F1 to F5 are ESC [ [ and a letter, taken whole.
         {"\x1b[[B", true, 0x6200, 4}, {"\x1b[[C", true, 0x6600, 4}, {"\x1b[[D", true, 0xE000, 4},
         {"\x1b[[E", true, 0, 4}, {"\x1b[[", true, 0, 0}, {"\x1b[[", false, 0, 3},
+        // A pager's keys: Space, / and ?, < and >, and F1 in its three forms.
+        {" ", true, 0x3500, 1}, {"/", true, 0x3300, 1}, {"?", true, 0x3310, 1}, {"<", true, 0x3110, 1},
+        {">", true, 0x3210, 1}, {"\x1bOP", true, 0x5D00, 3}, {"\x1b[11~", true, 0x5D00, 5},
+        {"\x1b[[A", true, 0x5D00, 4}, {"\x1b[1;2P", true, 0, 6},
+        // A character of the terminal waits for its last byte.
+        {"\xe3\x81", true, 0, 0}, {"\xe3\x81", false, 0, 2},
         // Alt with a letter, and with a capital: Alt+Shift+G is drive h.
         {"\x1bg", true, 0x2220, 2}, {"\x1bG", true, 0x2230, 2}, {"\x1bO", false, 0x1930, 2},
         // Incomplete sequences wait, then count as a key of no table, whole.
@@ -53,7 +59,7 @@ TEST(KeyDecoding, TableOfKeys)
         {"\x1bO", true, 0, 0},
         // Keys of no table.
         {"\x1b[5;5~", true, 0, 6}, {"\x1b[200~", true, 0, 6}, {"\x1b[1;2Q", true, 0, 6},
-        {"\x1b[Z", true, 0, 3}, {"1", true, 0, 1}, {" ", true, 0, 1}, {"\x1b" "1", true, 0, 2},
+        {"\x1b[Z", true, 0, 3}, {"1", true, 0, 1}, {",", true, 0, 1}, {"\x1b" "1", true, 0, 2},
         {"\xe3\x81\x82", true, 0, 3}, {"\x1b\xe3\x81\x82", true, 0, 4},
         // A key ends where its sequence ends.
         {"\x1b[Ax", true, 0x4D00, 3}, {"ex", true, 0x1300, 1},

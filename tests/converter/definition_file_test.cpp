@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        close_text_input(run_settings.definition_stream);
+        run_settings.definition_stream = {};
         if (pager_was_set)
             setenv("PAGER", saved_pager.c_str(), 1);
         else

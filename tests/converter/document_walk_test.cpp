@@ -101,9 +101,7 @@ protected:
     }
     void TearDown() override
     {
-        close_binary_input(run_settings.document_stream);
-        close_text_output(run_settings.temporary_stream);
-        close_text_output(run_settings.output_stream);
+        close_run_streams();
     }
 
     std::string path(const std::string& name) const { return scratch / name; }
@@ -111,12 +109,15 @@ protected:
     void open_streams(const Bytes& document)
     {
         ASSERT_TRUE(write_file(path("DOC.BIN"), document));
-        ASSERT_TRUE(open_binary_input(run_settings.document_stream, path("DOC.BIN").c_str()));
+        run_settings.document_stream = open_binary_input(path("DOC.BIN").c_str());
+        ASSERT_TRUE(is_open(run_settings.document_stream));
         if (run_settings.view_output) {
-            ASSERT_TRUE(create_text_output(run_settings.temporary_stream, path("tesktmp.$$$").c_str()));
+            run_settings.temporary_stream = create_text_output(path("tesktmp.$$$").c_str());
+            ASSERT_TRUE(is_open(run_settings.temporary_stream));
         }
         if (run_settings.lod_output) {
-            ASSERT_TRUE(create_text_output(run_settings.output_stream, path("DOC.LOD").c_str()));
+            run_settings.output_stream = create_text_output(path("DOC.LOD").c_str());
+            ASSERT_TRUE(is_open(run_settings.output_stream));
         }
     }
 
@@ -196,6 +197,26 @@ TEST_F(DocumentWalk, WritesTheSameTextToBothFiles)
     document.header.last_block_records = 12;
     const WalkOutput output = walk(document_bytes(document));
     EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 12)));
+    EXPECT_EQ(output.output_text, output.temporary_text);
+}
+
+TEST_F(DocumentWalk, WritesALineFeedOfAnExternalCharacterAsCrLfToBothFiles)
+{
+    run_settings.lod_output = true;
+    external_chars.ext_char_kind[0][1] = ext_kind_raw;  // row 0x28, cell 0x21: "A" and a line feed
+    external_chars.ext_char_first[0][1] = 'A';
+    external_chars.ext_char_second[0][1] = '\n';
+    FixtureDocument document;
+    add_labelled_lines(document, 1, 1);
+    Bytes cells = label_cells(2);
+    cells.insert(cells.end(), {0x28, 0x21});
+    add_line(document, cells);
+    add_labelled_lines(document, 3, 3);
+    number_blocks(document);
+    document.header.last_block_records = 3;
+    const WalkOutput output = walk(document_bytes(document));
+    EXPECT_EQ(output.temporary_text,
+              crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 1) + label(2) + "A\n\n" + labelled_lines(3, 3)));
     EXPECT_EQ(output.output_text, output.temporary_text);
 }
 
@@ -393,8 +414,7 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
         document.header.last_block_number = 10;
         FailingDocument failing{document_bytes(document), 1024 + 2048 + kept_of_third_block};
         open_streams({});
-        std::fclose(run_settings.document_stream.file);
-        run_settings.document_stream.file = fopencookie(&failing, "rb", {read_failing_document, nullptr, nullptr, nullptr});
+        run_settings.document_stream.file.reset(fopencookie(&failing, "rb", {read_failing_document, nullptr, nullptr, nullptr}));
         testing::internal::CaptureStdout();
         walk_document();
         testing::internal::GetCapturedStdout();

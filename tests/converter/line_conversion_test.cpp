@@ -1,5 +1,6 @@
 #include "converter/line_conversion.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,11 @@ std::string converted(const Bytes& cells, const Bytes& cell_attributes, bool voi
     Bytes attributes(cells.size(), 0);
     for (std::size_t cell = 0; cell < cell_attributes.size(); ++cell)
         attributes[2 * cell] = cell_attributes[cell];
-    return std::string(convert_line_record(cells.data(), attributes.data(), cells.size()));
+    const std::string line(convert_line_record(cells.data(), attributes.data(), cells.size()));
+    // A line without an attribute record comes out as one with an all-zero record.
+    if (cell_attributes.empty())
+        EXPECT_EQ(std::string(convert_line_record(cells.data(), nullptr, cells.size())), line);
+    return line;
 }
 
 std::string text(const Bytes& bytes)
@@ -144,6 +149,35 @@ TEST_F(LineConversion, LooksUpExternalCharacters)
     // Before the definition file is read every entry is JIS code 0x0000.
     external_chars = {};
     EXPECT_EQ(converted({0x2F, 0x7E}, {}, true, true), text({0xB0, 0x7D}));
+}
+
+TEST_F(LineConversion, MixesEveryKindOfCellInOneLine)
+{
+    external_chars.ext_char_kind[0][1] = ext_kind_raw;
+    external_chars.ext_char_first[0][1] = 0x58;
+    external_chars.ext_char_second[0][1] = 0x59;
+    // Kana with two marks, an external character, a shifted pair, a marked and a
+    // plain kana, a letter pair, a full-width space.
+    const Bytes cells{0xE6, 0xFA, 0x28, 0x21, 0xC1, 0x81, 0xE6, 0xB1, 0x41, 0xC2, 0x21, 0x21};
+    const Bytes attributes{0x00, 0x00, 0x80, 0x00, 0x00, 0x00};
+    EXPECT_EQ(converted(cells, attributes, true, false),
+              text({0xB6, 0xDE, 0xCA, 0xDE, 0x58, 0x59, 0x41, 0x30, 0xB6, 0xDE, 0x31, 0x41, 0x42, 0x81, 0x40}));
+    EXPECT_EQ(converted(cells, attributes, false, true), text({0xB6, 0xCA, 0x58, 0x59, 0x41, 0x30, 0xB6, 0x31, 0x41, 0x42}));
+}
+
+TEST_F(LineConversion, TellsWhenALineHoldsALineFeed)
+{
+    external_chars.ext_char_kind[0][1] = ext_kind_raw;
+    external_chars.ext_char_first[0][1] = 0x41;
+    external_chars.ext_char_second[0][1] = '\n';
+    take_external_chars();
+    std::array<char, line_text_room_bytes> room{};
+    const Bytes with_line_feed{0x41, 0xC2, 0x28, 0x21};
+    const ConvertedLine line = convert_line_record_into(with_line_feed.data(), nullptr, with_line_feed.size(), room);
+    EXPECT_EQ(std::string(line.text), "ABA\n");
+    EXPECT_TRUE(line.holds_line_feed);
+    const Bytes without{0x41, 0xC2, 0x28, 0x22};
+    EXPECT_FALSE(convert_line_record_into(without.data(), nullptr, without.size(), room).holds_line_feed);
 }
 
 TEST_F(LineConversion, HoldsTheLongestLine)

@@ -115,3 +115,23 @@ TEST(RunViewerTest, ViewerEndCodeIsNotLookedAt)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
 }
+
+// A document that ends early is shown as far as it goes, and the line that says
+// so comes after the viewer has ended, where its screen cannot hide it.
+TEST(RunViewerTest, DocumentThatEndsEarlyIsToldAfterTheViewer)
+{
+    const RunPlace place = fresh_run_place("viewer-early-end");
+    make_document(place.work / "DOC.OAS", std::string(two_line_document) + "truncate 1100\n");
+    const fs::path viewer = place.helpers / "teskv";
+    write_file(viewer, "#!/bin/sh\ncp \"$1\" '" + (place.records / "viewer-shown").string() + "'\necho viewer >&2\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    const TeskRun run = run_tesk(place, {"-m", "DOC.OAS"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "viewer\n" + early_end("DOC.OAS", "0 blocks"));
+    // Two records of 13 bytes stand in the 76 bytes of the cut block.
+    const std::vector<std::string> shown = text_file_lines(viewer_shown(place));
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[1], kana_with_marks);
+    EXPECT_EQ(shown[2], second_line);
+    EXPECT_EQ(shown[3], "DOC.OAS");
+}

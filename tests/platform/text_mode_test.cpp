@@ -19,13 +19,12 @@ namespace {
 // Every line read_text_line gives, with the end indicator as it stood after each read.
 std::vector<std::pair<std::string, bool>> read_all_lines(const fs::path& path, std::size_t capacity)
 {
-    TextInput input;
-    EXPECT_TRUE(open_text_input(input, path.c_str()));
+    TextInput input = open_text_input(path.c_str());
+    EXPECT_TRUE(is_open(input));
     std::vector<std::pair<std::string, bool>> lines;
     std::vector<char> buffer(capacity);
     while (read_text_line(input, buffer))
         lines.emplace_back(buffer.data(), text_input_ended(input));
-    close_text_input(input);
     return lines;
 }
 
@@ -59,10 +58,8 @@ TEST(TextModeReadTest, DirectoriesAndDevicesCannotBeOpened)
 {
     const fs::path dir = scratch_directory("text-mode");
     for (const fs::path& path : {dir, fs::path("/dev/null"), fs::path("/dev/zero")}) {
-        TextInput text;
-        BinaryInput binary;
-        EXPECT_FALSE(open_text_input(text, path.c_str())) << path;
-        EXPECT_FALSE(open_binary_input(binary, path.c_str())) << path;
+        EXPECT_FALSE(is_open(open_text_input(path.c_str()))) << path;
+        EXPECT_FALSE(is_open(open_binary_input(path.c_str()))) << path;
     }
 }
 
@@ -71,16 +68,14 @@ TEST(TextModeReadTest, FifoWithoutAWriterReadsAsEmpty)
 {
     const fs::path fifo = scratch_directory("text-mode") / "f.BIN";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    BinaryInput binary;
-    ASSERT_TRUE(open_binary_input(binary, fifo.c_str()));
+    BinaryInput binary = open_binary_input(fifo.c_str());
+    ASSERT_TRUE(is_open(binary));
     std::array<std::uint8_t, 16> bytes{};
     EXPECT_EQ(read_bytes(binary, bytes), 0u);
-    close_binary_input(binary);
-    TextInput text;
-    ASSERT_TRUE(open_text_input(text, fifo.c_str()));
+    TextInput text = open_text_input(fifo.c_str());
+    ASSERT_TRUE(is_open(text));
     std::array<char, 16> line{};
     EXPECT_FALSE(read_text_line(text, line));
-    close_text_input(text);
 }
 
 // A pipe whose writer is there is read as a stream, to its end, in pieces as they come.
@@ -94,13 +89,13 @@ TEST(TextModeReadTest, PipeIsReadToItsEnd)
         EXPECT_EQ(write(ends[1], "cd", 2), 2);
         close(ends[1]);
     });
-    BinaryInput binary;
     const std::string name = "/dev/fd/" + std::to_string(ends[0]);
-    ASSERT_TRUE(open_binary_input(binary, name.c_str()));
+    BinaryInput binary = open_binary_input(name.c_str());
+    ASSERT_TRUE(is_open(binary));
     std::array<std::uint8_t, 8> bytes{};
     EXPECT_EQ(read_bytes(binary, bytes), 4u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "abcd");
-    close_binary_input(binary);
+    binary = {};
     writer.join();
     close(ends[0]);
 }
@@ -109,9 +104,58 @@ TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
 {
     const fs::path file = scratch_directory("text-mode") / "out.txt";
     write_whole_file(file, "old contents that must go");
-    TextOutput output;
-    ASSERT_TRUE(create_text_output(output, file.c_str()));
+    TextOutput output = create_text_output(file.c_str());
+    ASSERT_TRUE(is_open(output));
     write_text(output, "a\nb\n\nc");
-    close_text_output(output);
+    EXPECT_TRUE(close_text_output(output));
     EXPECT_EQ(read_whole_file(file), "a\r\nb\r\n\r\nc");
+}
+
+TEST(TextModeWriteTest, LinesInTheBufferAndAcrossItsEndComeOutWhole)
+{
+    const fs::path file = scratch_directory("text-mode") / "out.txt";
+    TextOutput output = create_text_output(file.c_str());
+    ASSERT_TRUE(is_open(output));
+    std::string expected;
+    // Enough lines of a few lengths to cross the buffer's end several times.
+    for (std::size_t n = 0; expected.size() < 3 * stream_buffer_bytes; ++n) {
+        const std::string line(n % 97, static_cast<char>('a' + n % 26));
+        if (n % 2 == 0) {
+            const std::span<char> room = line_room(output, 100);
+            ASSERT_EQ(room.size(), 100u);
+            std::copy(line.begin(), line.end(), room.begin());
+            end_line_in_room(output, line.size());
+        } else {
+            write_line(output, line);
+        }
+        expected += line + "\r\n";
+    }
+    write_line(output, std::string(2 * stream_buffer_bytes, 'z'));
+    expected += std::string(2 * stream_buffer_bytes, 'z') + "\r\n";
+    EXPECT_TRUE(close_text_output(output));
+    EXPECT_EQ(read_whole_file(file), expected);
+}
+
+TEST(TextModeWriteTest, AHandleMovedOrReplacedWritesWhatItHeldOnce)
+{
+    const fs::path dir = scratch_directory("text-mode");
+    TextOutput first = create_text_output((dir / "first").c_str());
+    write_text(first, "one\n");
+    TextOutput moved = std::move(first);
+    EXPECT_FALSE(is_open(first));
+    write_text(moved, "two\n");
+    moved = create_text_output((dir / "second").c_str());
+    EXPECT_EQ(read_whole_file(dir / "first"), "one\r\ntwo\r\n");
+    write_text(moved, "three");
+    moved = {};
+    EXPECT_EQ(read_whole_file(dir / "second"), "three");
+}
+
+TEST(TextModeWriteTest, AFullDiskIsReportedWhenTheFileIsClosed)
+{
+    TextOutput output = create_text_output("/dev/full");
+    ASSERT_TRUE(is_open(output));
+    write_text(output, "lost\n");
+    EXPECT_FALSE(close_text_output(output));
+    EXPECT_FALSE(is_open(output));
 }

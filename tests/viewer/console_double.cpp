@@ -1,5 +1,6 @@
 #include "tests/viewer/console_double.hpp"
 
+#include <algorithm>
 #include <deque>
 
 #include "console/console_screen.hpp"
@@ -7,7 +8,7 @@
 namespace {
 
 ScreenModel screen;
-std::deque<KeyCode> waiting_keys;
+std::deque<TypedKey> waiting_keys;
 std::size_t bytes_written = 0;
 int scrolls = 0;
 std::vector<std::size_t> bytes_per_key;
@@ -22,9 +23,43 @@ struct ChildText {
 };
 std::vector<ChildText> child_texts;
 
+bool arrives_later(const TypedKey& key)
+{
+    return key.code == keys_arrive_later;
+}
+
 }  // namespace
 
+std::vector<TypedKey> keys_typing_nothing(const std::vector<KeyCode>& keys)
+{
+    std::vector<TypedKey> typed;
+    for (const KeyCode key : keys)
+        typed.push_back({key, {}, 0});
+    return typed;
+}
+
 void start_console_double(int rows, int columns, std::vector<KeyCode> keys)
+{
+    start_console_double_typed(rows, columns, keys_typing_nothing(keys));
+}
+
+std::vector<TypedKey> typed_text(std::string_view text)
+{
+    std::vector<TypedKey> keys;
+    for (std::size_t at = 0; at < text.size();) {
+        // A UTF-8 character, by its first byte.
+        const auto first = static_cast<std::uint8_t>(text[at]);
+        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        TypedKey key;
+        key.text_length = std::min(length, text.size() - at);
+        text.copy(key.text.data(), key.text_length, at);
+        keys.push_back(key);
+        at += key.text_length;
+    }
+    return keys;
+}
+
+void start_console_double_typed(int rows, int columns, std::vector<TypedKey> keys)
 {
     reset_screen_model(screen, rows, columns);
     waiting_keys.assign(keys.begin(), keys.end());
@@ -133,8 +168,11 @@ void console_release_screen()
     taken = false;
 }
 
+// Drops the keys waiting now, up to the next that arrives later.
 void console_flush_keys()
 {
+    while (!waiting_keys.empty() && !arrives_later(waiting_keys.front()))
+        waiting_keys.pop_front();
 }
 
 const std::vector<std::vector<std::string>>& screens_at_keys()
@@ -147,24 +185,33 @@ void close_console()
     taken = false;
 }
 
-// The scripted keys are typed ahead: they wait from the start.
+// The scripted keys are typed ahead: they wait from the start, up to one that
+// arrives later.
 bool console_key_waiting()
 {
-    return !waiting_keys.empty();
+    return !waiting_keys.empty() && !arrives_later(waiting_keys.front());
 }
 
-KeyCode console_read_key()
+TypedKey console_read_typed_key()
 {
     key_screens.push_back(screen_rows());
     bytes_per_key.push_back(bytes_written);
     scrolls_per_key.push_back(scrolls);
     bytes_written = 0;
     scrolls = 0;
+    // Waiting, the program lets the keys that arrive later come.
+    while (!waiting_keys.empty() && arrives_later(waiting_keys.front()))
+        waiting_keys.pop_front();
     if (waiting_keys.empty())
-        return key_escape;
-    const KeyCode key = waiting_keys.front();
+        return {key_escape, {}, 0};
+    const TypedKey key = waiting_keys.front();
     waiting_keys.pop_front();
     return key;
+}
+
+KeyCode console_read_key()
+{
+    return console_read_typed_key().code;
 }
 
 // Child programs record what they were given and the screen they found, and

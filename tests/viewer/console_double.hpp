@@ -2,6 +2,7 @@
 // model, keys from a script, and child programs that only record their arguments.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_input.hpp"
@@ -12,9 +13,21 @@ struct ChildCall {
     std::vector<std::string> screen_rows;  // the screen as the child found it
 };
 
+// In a script of keys: the keys behind it arrive only when the program waits
+// for a key and none is waiting, so a flush of the keys waiting before it
+// leaves them. Without it, every key is typed ahead, waiting from the start.
+// Its lowest bits are set: no key read gives it.
+inline constexpr KeyCode keys_arrive_later = 0xFFFF;
+
 // A blank screen of rows by columns and the keys to give, in order; when they
 // run out, ESC.
 void start_console_double(int rows, int columns, std::vector<KeyCode> keys);
+// The same with the characters the keys type.
+void start_console_double_typed(int rows, int columns, std::vector<TypedKey> keys);
+// The keys as keys that type no character.
+std::vector<TypedKey> keys_typing_nothing(const std::vector<KeyCode>& keys);
+// Keys that type UTF-8 text, one a character, their codes unmapped.
+std::vector<TypedKey> typed_text(std::string_view text);
 const ScreenModel& console_double_screen();
 // The bytes that screen row shows (lone bytes blank), trailing blanks dropped.
 std::string screen_row(int row);

@@ -9,6 +9,8 @@ namespace {
 
 constexpr KeyCode floppy_key = 0x3000;  // M
 constexpr KeyCode any_key = 0x2B00;
+// The floppy transfer drops the keys typed ahead: each answer comes when asked.
+constexpr KeyCode later = keys_arrive_later;
 const std::string question = row_text(teskv_message::drive_question);
 const std::string drive_error = row_text(teskv_message::drive_error);
 
@@ -29,7 +31,7 @@ TEST(FloppyTransfer, DriveKeysStartMobWithTheDocumentName)
         {0x2300, nullptr},                   // H: no drive
     };
     for (const DriveCase& c : cases) {
-        const ViewerRun run = run_viewer(document_text, 25, 80, {floppy_key, c.key, any_key});
+        const ViewerRun run = run_viewer(document_text, 25, 80, {floppy_key, later, c.key, later, any_key});
         SCOPED_TRACE(testing::Message() << std::hex << c.key);
         EXPECT_EQ(run.status, 0);
         // Only the floppy transfer's two keys were read after the first.
@@ -61,7 +63,7 @@ TEST(FloppyTransfer, ViewIsTheSameAfterwards)
     const std::vector<KeyCode> moves{0x5000, 0x5000, 0x5100};
     const ViewerRun before = run_viewer(text, 25, 80, moves);
     std::vector<KeyCode> keys = moves;
-    keys.insert(keys.end(), {floppy_key, 0x1E00, any_key, 0x6200, 0x2E00, any_key});
+    keys.insert(keys.end(), {floppy_key, later, 0x1E00, later, any_key, 0x6200, later, 0x2E00, later, any_key});
     const ViewerRun after = run_viewer(text, 25, 80, keys);
     EXPECT_EQ(child_calls().size(), 2u);
     EXPECT_EQ(after.top_line, before.top_line);
@@ -74,7 +76,7 @@ TEST(FloppyTransfer, ViewIsTheSameAfterwards)
 TEST(FloppyTransfer, EmptyLastLineOrNoLineGivesAnEmptyName)
 {
     for (const std::string text : {"title\n\n", ""}) {
-        run_viewer(text, 25, 80, {floppy_key, 0x1E00, any_key});
+        run_viewer(text, 25, 80, {floppy_key, later, 0x1E00, later, any_key});
         ASSERT_EQ(child_calls().size(), 1u);
         const std::vector<std::string> expected{"mob.exe", "-r", "", "a:"};
         EXPECT_EQ(child_calls()[0].arguments, expected);
@@ -84,20 +86,29 @@ TEST(FloppyTransfer, EmptyLastLineOrNoLineGivesAnEmptyName)
 TEST(FloppyTransfer, NameIsTheRealLastLineOfALongText)
 {
     // Some two megabytes: more than is read for the first screen.
-    run_viewer(numbered_lines(200000), 25, 80, {floppy_key, 0x1E00, any_key});
+    run_viewer(numbered_lines(200000), 25, 80, {floppy_key, later, 0x1E00, later, any_key});
     ASSERT_EQ(child_calls().size(), 1u);
     EXPECT_EQ(child_calls()[0].arguments[2], "line 200000");
     // A last line without a line feed is the name too.
-    run_viewer("title\nbody\nDOC.BIN", 25, 80, {floppy_key, 0x1E00, any_key});
+    run_viewer("title\nbody\nDOC.BIN", 25, 80, {floppy_key, later, 0x1E00, later, any_key});
     ASSERT_EQ(child_calls().size(), 1u);
     EXPECT_EQ(child_calls()[0].arguments[2], "DOC.BIN");
 }
 
 TEST(FloppyTransfer, NameOfAnArchiveMemberIsPassedOn)
 {
-    run_viewer("title\nbody\nOA0003.BIN\n", 25, 80, {0x6200, 0x2C00, any_key});
+    run_viewer("title\nbody\nOA0003.BIN\n", 25, 80, {0x6200, later, 0x2C00, later, any_key});
     ASSERT_EQ(child_calls().size(), 1u);
     EXPECT_EQ(child_calls()[0].arguments[2], "OA0003.BIN");
+}
+
+TEST(FloppyTransfer, KeysTypedAheadOfTheDriveQuestionAreDropped)
+{
+    // The drive key came together with the floppy key, before the question:
+    // it is dropped, and the key that answers it is the one typed afterwards.
+    run_viewer(document_text, 25, 80, {floppy_key, 0x1E00, later, 0x2E00, later, any_key});
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments[3], "b:");
 }
 
 }  // namespace

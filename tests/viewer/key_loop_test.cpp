@@ -2,7 +2,9 @@
 // R x W, keys in, T, L and the screen rows out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "tests/viewer/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
@@ -16,6 +18,9 @@ constexpr KeyCode leftmost = 0xE000, rightmost = 0x5104;
 constexpr KeyCode letter_e = 0x1300, letter_x = 0x2B00, letter_s = 0x1F00, letter_d = 0x2000;
 constexpr KeyCode letter_w = 0x1200, letter_z = 0x2A00, letter_r = 0x1400, letter_t = 0x1500;
 constexpr KeyCode letter_c = 0x2C00, letter_l = 0x2600, letter_f = 0x2100;
+// The keys of a pager's users: q, Space, b, j, k, <, >, g; the shell key.
+constexpr KeyCode letter_q = 0x1100, space = key_space, letter_b = 0x2E00, letter_j = 0x2400, letter_k = 0x2500;
+constexpr KeyCode less_than = key_less, greater_than = key_greater, letter_g = 0x2200, shell = 0x2300;
 
 std::vector<KeyCode> repeated(KeyCode key, int count, std::vector<KeyCode> after = {})
 {
@@ -90,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"escape_with_a_modifier_does_not_end", 100, 25, {0x0104, down}, 2},
         VerticalCase{"down_with_ctrl_and_shift_does_nothing", 100, 25, {0x5014, 0x5000 | 0x20}, 1},
         VerticalCase{"ctrl_x_does_nothing", 100, 25, {0x2B04}, 1},
-        VerticalCase{"stop_key_ends_the_viewer", 100, 25, {0x7300, down}, 1}),
+        VerticalCase{"stop_key_ends_the_viewer", 100, 25, {0x7300, down}, 1},
+        VerticalCase{"q_ends_the_viewer", 100, 25, {letter_q, down}, 1},
+        VerticalCase{"space_and_b_page_down_and_up", 100, 25, {space, space, letter_b}, 23},
+        VerticalCase{"j_and_k_line_down_and_up", 100, 25, {letter_j, letter_j, letter_j, letter_k}, 3},
+        VerticalCase{"greater_is_end_and_less_top", 100, 25, {greater_than, less_than, greater_than}, 79},
+        VerticalCase{"g_does_nothing", 100, 25, {end, letter_g}, 79},
+        VerticalCase{"keys_typed_ahead_are_all_carried_out", 100, 25, repeated(down, 10, {page_down, up}), 32}),
     [](const testing::TestParamInfo<VerticalCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyLoop, LineMovesScrollTheRectangleAndDrawOneRow)
@@ -209,6 +220,32 @@ TEST(KeyLoop, ViewerEndLeavesTheLastView)
     EXPECT_FALSE(screen_taken());
     EXPECT_EQ(console_double_screen().cursor_row, 24);
     EXPECT_EQ(console_double_screen().cursor_column, 1);
+}
+
+TEST(KeyLoop, ShellKeyDropsTheKeysTypedBehindIt)
+{
+    // Typed ahead together: the two keys behind the shell key were meant for
+    // the screen it clears. A key that arrives after the shell is read.
+    const ViewerRun dropped = run_viewer(numbered_lines(100), 25, 80, {down, shell, down, down});
+    EXPECT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(dropped.top_line, 2);
+    const ViewerRun later = run_viewer(numbered_lines(100), 25, 80, {shell, keys_arrive_later, down});
+    EXPECT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(later.top_line, 2);
+}
+
+TEST(KeyLoop, F1ShowsTheKeysUntilAnyKey)
+{
+    const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_f1, down, down});
+    const std::vector<std::string>& summary = screens_at_keys()[1];
+    EXPECT_EQ(summary[0].substr(0, std::string_view(header_label).size()), header_label);
+    EXPECT_EQ(summary[2], row_text(std::string_view(teskv_message::key_summary).substr(
+                              0, std::string_view(teskv_message::key_summary).find('\n'))));
+    // Every key of the summary's lines fits on the smallest screen's text rows.
+    EXPECT_EQ(std::count(std::begin(teskv_message::key_summary), std::end(teskv_message::key_summary), '\n'), 17);
+    // The key after F1 only brings the text back.
+    EXPECT_EQ(screens_at_keys()[2][2], "line 001");
+    EXPECT_EQ(run.top_line, 2);
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ std::string numbered_lines(int count)
     return text;
 }
 
-ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int columns, std::vector<KeyCode> keys)
+namespace {
+
+ViewerRun run_started_viewer(std::vector<std::string> arguments)
 {
-    view_state = ViewState{};
-    start_console_double(rows, columns, std::move(keys));
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -43,13 +43,29 @@ ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int colu
     return run;
 }
 
-ViewerRun run_viewer(const std::string& contents, int rows, int columns, std::vector<KeyCode> keys)
+}  // namespace
+
+ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int columns, std::vector<KeyCode> keys)
+{
+    view_state = ViewState{};
+    start_console_double_typed(rows, columns, keys_typing_nothing(keys));
+    return run_started_viewer(std::move(arguments));
+}
+
+ViewerRun run_viewer_typed(const std::string& contents, int rows, int columns, std::vector<TypedKey> keys)
 {
     const std::string path = test_file_path("viewed.txt");
     std::ofstream(path, std::ios::binary) << contents;
-    ViewerRun run = run_viewer_with({"teskv", path}, rows, columns, std::move(keys));
+    view_state = ViewState{};
+    start_console_double_typed(rows, columns, std::move(keys));
+    ViewerRun run = run_started_viewer({"teskv", path});
     std::remove(path.c_str());
     return run;
+}
+
+ViewerRun run_viewer(const std::string& contents, int rows, int columns, std::vector<KeyCode> keys)
+{
+    return run_viewer_typed(contents, rows, columns, keys_typing_nothing(keys));
 }
 
 std::string row_text(std::string_view message)

@@ -22,6 +22,8 @@ struct ViewerRun {
 
 // Writes contents to a file and views it on a rows by columns screen with keys.
 ViewerRun run_viewer(const std::string& contents, int rows, int columns, std::vector<KeyCode> keys);
+// The same with the characters the keys type.
+ViewerRun run_viewer_typed(const std::string& contents, int rows, int columns, std::vector<TypedKey> keys);
 // The same with the arguments given as they stand (argument 0 included).
 ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int columns, std::vector<KeyCode> keys);
 // A file of count lines "line 001", "line 002", ... each with a line feed.

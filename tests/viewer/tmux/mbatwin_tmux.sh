@@ -62,6 +62,16 @@ expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "[0002 文書そ
 pick "'-o\$0' '-T$title'" Down Escape
 expect_equal "$(stat -c %s "$work_dir/selection")" 0 "the selection after ESC"
 expect_equal "$(cat "$work_dir/status")" 1
+# A pager's keys: j and k, Space and b, > and <; q leaves like ESC.
+pick "'-o\$0' '-T$title'" j j k Space b Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0002 文書その2" "the pick after j, j, k, Space and b"
+pick "'-o\$0' '-T$title'" '>' k Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0039 文書その39" "the pick after > and k"
+pick "'-o\$0' '-T$title'" '>' '<' Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0001 文書その1" "the pick after > and <"
+pick "'-o\$0' '-T$title'" j q
+expect_equal "$(stat -c %s "$work_dir/selection")" 0 "the selection after q"
+expect_equal "$(cat "$work_dir/status")" 1
 
 # Lines from an archive that would retitle the terminal, clear it and colour it
 # show their control bytes, and the terminal's title stays; the pick is the line

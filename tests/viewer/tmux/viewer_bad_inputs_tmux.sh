@@ -13,7 +13,7 @@ mkfifo inputs/fifo
 # Every byte value but the end mark 0x1A, forty times over.
 for _ in $(seq 1 40); do printf "$(printf '\\%03o' $(seq 0 25) $(seq 27 255))"; done > inputs/binary.bin
 head -c 10485760 /dev/zero | tr '\0' x > inputs/long.txt
-echo >> inputs/long.txt
+printf '\nend\n' >> inputs/long.txt
 seq -f 'line %03g' 1 700 > inputs/lines.txt
 printf 'title\r\n\033]0;HACKED\007\033]52;c;SEFDS0VE\033\\ osc\r\n\033[?1049h\033[?25l\033[?7l\033[2;10r\033c\r\nend\r\n' \
     > inputs/hostile.txt
@@ -104,14 +104,15 @@ view inputs/long.txt
 wait_for "TESK v0.24"
 x80=$(printf 'x%.0s' $(seq 1 80))
 expect_equal "$(screen_row 3)" "$x80" "the first row of a 10 MB line"
-# Its 253-byte pieces all look alike; the last one has 175 bytes, so the
-# rightmost window (from byte 174) shows its last two.
-send End
-sleep 0.3
-expect_equal "$(screen_row 24)" "$x80" "the last row of a 10 MB line"
+# Its 253-byte pieces all look alike; the short line behind it shows when End
+# has loaded the whole text. The last piece has 175 bytes, so the rightmost
+# window (from byte 174) shows its last two.
+press End
+expect_equal "$(screen_row 24)" "end" "the line after a 10 MB line, at the end"
+expect_equal "$(screen_row 23)" "$x80" "the last piece of a 10 MB line"
 press F
-expect_equal "$(screen_row 24)" "xx" "the last piece of a 10 MB line, rightmost"
-expect_equal "$(screen_row 23)" "$x80" "a whole piece of a 10 MB line, rightmost"
+expect_equal "$(screen_row 23)" "xx" "the last piece of a 10 MB line, rightmost"
+expect_equal "$(screen_row 22)" "$x80" "a whole piece of a 10 MB line, rightmost"
 quit
 ended 0 "one 10 MB line"
 end_session

@@ -1,0 +1,18 @@
+// The key loop's searches: a pattern asked for on the last row and searched
+// forward or backward, the view moved to the hit, which is shown in reverse
+// video; the last search repeated.
+#pragma once
+#include "viewer/view_state.hpp"
+
+// Asks for a pattern behind '/' or '?' and searches in that direction, from the
+// line after (or before) the current one: the shown hit's while it is on the
+// screen, else the top row's. An empty pattern searches for the last one again.
+void search_with_prompt(SearchDirection direction);
+// Searches for the last pattern again, in its direction.
+void search_again();
+// Blanks the last row when a search wrote on it: called at the next key.
+void clear_search_row();
+// The left column that shows hit on the screen: left_column when it shows it
+// whole already, else the largest odd column that does, at most the rightmost
+// position (and that position itself when no odd column up to it shows it).
+std::int64_t left_column_showing(const TextHit& hit);
