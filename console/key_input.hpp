@@ -36,3 +36,8 @@ TypedKey wait_for_typed_key();
 bool terminal_key_waiting();
 // Reads and drops every key already waiting, whole, without waiting for new ones.
 void drop_waiting_keys();
+// Waits at most timeout_ms for the terminal's answer to a cursor-position
+// request (ESC [ 6 n, already written) and gives its column; 0 when none came
+// in time, and then the answer is dropped whenever it comes, never read as a
+// key. Keys typed meanwhile stay waiting.
+int await_cursor_column(int timeout_ms);
