@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +47,8 @@ InputOpening open_input_file(InputFile& file, const char* name)
     }
     file.descriptor = descriptor;
     file.regular = S_ISREG(status.st_mode);
+    if (file.regular && status.st_size > 0)
+        file.size = static_cast<std::size_t>(status.st_size);
     return opening;
 }
 
@@ -65,30 +66,6 @@ void close_input_file(InputFile& file)
     if (file.descriptor >= 0)
         close(file.descriptor);
     file = InputFile{};
-}
-
-bool map_input_file(const InputFile& file, MappedFile& mapping)
-{
-    mapping = MappedFile{};
-    struct stat status {};
-    if (fstat(file.descriptor, &status) != 0 || status.st_size < 0)
-        return false;
-    // An empty file has nothing to map.
-    if (status.st_size == 0)
-        return true;
-    const auto size = static_cast<std::size_t>(status.st_size);
-    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.descriptor, 0);
-    if (bytes == MAP_FAILED)
-        return false;
-    mapping = {static_cast<char*>(bytes), size};
-    return true;
-}
-
-void unmap_file(MappedFile& mapping)
-{
-    if (mapping.bytes != nullptr)
-        munmap(mapping.bytes, mapping.size);
-    mapping = MappedFile{};
 }
 
 const char* system_reason(int error)

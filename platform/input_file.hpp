@@ -1,6 +1,6 @@
 // A file as the viewer reads the file it shows. It is opened without blocking,
 // so that a FIFO without a writer cannot hang the program; a FIFO or a pipe is
-// then read as a stream, waiting for its writer, and a regular file is mapped.
+// then read as a stream, waiting for its writer.
 #pragma once
 #include <cstddef>
 #include <span>
@@ -8,14 +8,7 @@
 struct InputFile {
     int descriptor = -1;
     bool regular = false;  // a regular file; else a stream (a FIFO, a pipe, a socket)
-};
-
-// A regular file's bytes in memory, read from the file as they are first
-// touched. The mapping is private: a byte changed changes the program's copy of
-// its page alone, never the file.
-struct MappedFile {
-    char* bytes = nullptr;
-    std::size_t size = 0;
+    std::size_t size = 0;  // a regular file's size when it was opened
 };
 
 enum class InputOpening {
@@ -30,9 +23,5 @@ InputOpening open_input_file(InputFile& file, const char* name);
 // Reads up to buffer.size() bytes: the number read, 0 at the end, -1 on a read error.
 std::ptrdiff_t read_input_file(InputFile& file, std::span<char> buffer);
 void close_input_file(InputFile& file);
-// Maps the whole of a regular file as it is now; the file may be closed then.
-// False when it cannot be mapped (too large for the address space left).
-bool map_input_file(const InputFile& file, MappedFile& mapping);
-void unmap_file(MappedFile& mapping);
 // The system's words for an error number, in the locale's language and encoding.
 const char* system_reason(int error);

@@ -1,26 +1,28 @@
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/input_file.hpp"
+#include "platform/text_memory.hpp"
 #include "text/sjis_characters.hpp"
 #include "text/visible_name.hpp"
 #include "viewer/text_lines.hpp"
 
-// The text's bytes stay as the file holds them, in one place: a regular file
-// mapped, a stream read into one buffer. An index keeps where every 64th line
-// starts; a line between is found from there by the same rules that cut the
-// text into lines while it is loaded. The rules, as text mode reads a file:
+// The text's bytes stay as the file holds them, in one buffer of the program's
+// own: a regular file is read into it a step at a time as loading goes on, a
+// stream whole at once. What has been read stays, whatever another program
+// does to the file then; a file cut shorter ends where the reading ended. An
+// index keeps where every 64th line starts; a line between is found from there
+// by the same rules that cut the text into lines while it is loaded. The rules, as text mode reads a file:
 // every CR is dropped and the text ends at a byte 0x1A; a line ends at a line
 // feed; a longer line is cut into pieces. CRs at a line's start and end are
 // passed over where they stand; a line with a CR between its other bytes has
-// them moved together in place (in the program's own copy of the page),
-// behind CRs that are passed over too.
+// them moved together in place, behind CRs that are passed over too.
 
 namespace {
 
@@ -28,8 +30,13 @@ namespace {
 // at; loading goes on in steps of the second size.
 constexpr std::size_t first_step_bytes = 64 * 1024;
 constexpr std::size_t step_bytes = 4 * 1024 * 1024;
-// A stream is read into a buffer of this many bytes first, which doubles.
-constexpr std::size_t stream_block_bytes = 1024 * 1024;
+// A text line that goes on past the bytes read is read on in reads of this size.
+constexpr std::size_t line_read_bytes = 64 * 1024;
+// A regular file is read into a buffer of its size when opened, rounded up to
+// whole blocks of this many bytes with room left, where its end is found; a
+// stream's buffer starts at one block. A buffer that is full doubles: a stream,
+// or a file that grows while it is read.
+constexpr std::size_t read_block_bytes = 1024 * 1024;
 // Where every 64th line starts is kept.
 constexpr int checkpoint_shift = 6;
 constexpr std::int64_t checkpoint_mask = (std::int64_t{1} << checkpoint_shift) - 1;
@@ -43,11 +50,10 @@ struct LinePlace {
 };
 
 struct StoredText {
-    InputFile file;
-    MappedFile mapping;
-    std::unique_ptr<char[]> stream_bytes;
-    char* bytes = nullptr;
-    std::size_t size = 0;     // the bytes there are; the text may end before, at an end mark
+    InputFile file;        // open while there is more to read
+    bool reading = false;  // the file's end (or an end mark) has not been reached
+    TextMemory buffer;
+    std::size_t size = 0;     // the bytes read; the text may end before, at an end mark
     std::size_t end = 0;      // the end of the text as far as it is known
     std::size_t checked = 0;  // the bytes before it hold no end mark
     std::size_t loaded = 0;   // where the next text line starts
@@ -75,44 +81,58 @@ void report_cannot_open(const char* file_name, InputOpening opening, int error)
     put_console_bytes(ConsoleStream::error, "\n");
 }
 
-// Reads a stream to its end into one buffer, which doubles when it is full.
-// False when the memory ran out (what was read stays).
-bool read_stream()
+// The file is read no further: the text ends where the bytes read end, or at
+// an end mark found before.
+void stop_reading()
 {
-    std::size_t capacity = 0;
-    for (;;) {
-        if (text.size == capacity) {
-            const std::size_t larger = std::max(2 * capacity, stream_block_bytes);
-            std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
-            if (!grown)
-                return false;
-            if (text.size > 0)
-                std::memcpy(grown.get(), text.stream_bytes.get(), text.size);
-            text.stream_bytes = std::move(grown);
-            capacity = larger;
+    close_input_file(text.file);
+    text.reading = false;
+}
+
+// Reads until wanted bytes have been read or the file has ended. A read error
+// counts as the file's end; without memory for more the text is cut short.
+void read_up_to(std::size_t wanted)
+{
+    while (text.reading && text.size < wanted) {
+        const std::size_t doubled = std::max(2 * text.buffer.capacity, read_block_bytes);
+        if (text.size == text.buffer.capacity && !reserve_text_memory(text.buffer, doubled)) {
+            text.cut_short = true;
+            stop_reading();
+            return;
         }
-        // A read error counts as the end of the stream.
-        const std::ptrdiff_t got =
-            read_input_file(text.file, {text.stream_bytes.get() + text.size, capacity - text.size});
-        if (got <= 0)
-            return true;
+        const std::size_t room = std::min(text.buffer.capacity, wanted) - text.size;
+        const std::ptrdiff_t got = read_input_file(text.file, {text.buffer.bytes + text.size, room});
+        if (got <= 0) {
+            stop_reading();
+            return;
+        }
         text.size += static_cast<std::size_t>(got);
+        text.end = text.size;
     }
 }
 
-// Takes the file's bytes: mapped, or read whole when it is a stream, a file that
-// cannot be mapped, or one that tells no size (as the files in /proc do).
-void take_bytes()
+// Reads on until the text line that starts at start has its line feed among
+// the bytes read, or the file has ended.
+void read_text_line(std::size_t start)
 {
-    if (text.file.regular && map_input_file(text.file, text.mapping) && text.mapping.size > 0) {
-        text.bytes = text.mapping.bytes;
-        text.size = text.mapping.size;
-    } else {
-        text.cut_short = !read_stream();
-        text.bytes = text.stream_bytes.get();
+    std::size_t from = start;
+    while (text.reading && std::memchr(text.buffer.bytes + from, '\n', text.size - from) == nullptr) {
+        from = text.size;
+        read_up_to(text.size + line_read_bytes);
     }
-    close_input_file(text.file);
-    text.end = text.size;
+}
+
+// Starts reading the file: a regular file's buffer is reserved for the size it
+// has now (when that much cannot be had, the buffer grows as it is read, as far
+// as the memory goes); a stream is read whole, so that it is read before
+// anything touches the terminal.
+void start_reading()
+{
+    text.reading = true;
+    if (text.file.regular)
+        reserve_text_memory(text.buffer, (text.file.size / read_block_bytes + 1) * read_block_bytes);
+    else
+        read_up_to(SIZE_MAX);
 }
 
 // Moves the end of the text to the first end mark before up_to, if any.
@@ -121,22 +141,24 @@ void check_for_end_mark(std::size_t up_to)
     up_to = std::min(up_to, text.end);
     if (up_to <= text.checked)
         return;
-    const void* mark = std::memchr(text.bytes + text.checked, text_end_mark, up_to - text.checked);
+    const void* mark = std::memchr(text.buffer.bytes + text.checked, text_end_mark, up_to - text.checked);
     text.checked = up_to;
-    if (mark != nullptr)
-        text.end = text.checked = static_cast<std::size_t>(static_cast<const char*>(mark) - text.bytes);
+    if (mark != nullptr) {
+        text.end = text.checked = static_cast<std::size_t>(static_cast<const char*>(mark) - text.buffer.bytes);
+        stop_reading();
+    }
 }
 
 // Where the text line starting at start ends: at its line feed, or the text's end.
 std::size_t line_feed_at(std::size_t start)
 {
-    const void* found = std::memchr(text.bytes + start, '\n', text.end - start);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.bytes) : text.end;
+    const void* found = std::memchr(text.buffer.bytes + start, '\n', text.end - start);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.buffer.bytes) : text.end;
 }
 
 std::size_t past_returns(std::size_t at, std::size_t limit)
 {
-    while (at < limit && text.bytes[at] == '\r')
+    while (at < limit && text.buffer.bytes[at] == '\r')
         ++at;
     return at;
 }
@@ -144,7 +166,7 @@ std::size_t past_returns(std::size_t at, std::size_t limit)
 // The end of the shown bytes of a text line from start to its line feed.
 std::size_t shown_end(std::size_t start, std::size_t line_feed)
 {
-    while (line_feed > start && text.bytes[line_feed - 1] == '\r')
+    while (line_feed > start && text.buffer.bytes[line_feed - 1] == '\r')
         --line_feed;
     return line_feed;
 }
@@ -155,9 +177,9 @@ std::size_t gather_line(std::size_t start, std::size_t end)
 {
     std::size_t to = end;
     for (std::size_t from = end; from > start; --from)
-        if (text.bytes[from - 1] != '\r')
-            text.bytes[--to] = text.bytes[from - 1];
-    std::fill(text.bytes + start, text.bytes + to, '\r');
+        if (text.buffer.bytes[from - 1] != '\r')
+            text.buffer.bytes[--to] = text.buffer.bytes[from - 1];
+    std::fill(text.buffer.bytes + start, text.buffer.bytes + to, '\r');
     return to;
 }
 
@@ -166,7 +188,7 @@ std::size_t gather_line(std::size_t start, std::size_t end)
 // early rather than part a character.
 std::size_t line_length(const LinePlace& place)
 {
-    const std::string_view rest(text.bytes + place.start, place.line_end - place.start);
+    const std::string_view rest(text.buffer.bytes + place.start, place.line_end - place.start);
     if (rest.size() < piece_capacity_bytes)
         return rest.size();
     std::size_t at = 0;
@@ -195,7 +217,7 @@ TextLine text_line_at(std::size_t start)
         line_feed = std::min(line_feed, text.end);
     }
     const std::size_t line_end = shown_end(start, line_feed);
-    if (std::memchr(text.bytes + start, '\r', line_end - start) != nullptr)
+    if (std::memchr(text.buffer.bytes + start, '\r', line_end - start) != nullptr)
         start = gather_line(start, line_end);
     return {{start, line_end}, line_feed};
 }
@@ -249,17 +271,21 @@ bool load_text_line(std::size_t start)
     return true;
 }
 
-// Loads text lines up to step_end (the last one whole).
+// Reads and loads text lines up to step_end (the last one whole).
 void load_step(std::size_t step_end)
 {
+    read_up_to(step_end);
     check_for_end_mark(step_end);
-    while (text.loaded < std::min(step_end, text.end))
+    while (text.loaded < std::min(step_end, text.end)) {
+        read_text_line(text.loaded);
         if (!load_text_line(text.loaded)) {
             // Without memory for the index the text ends here.
             text.cut_short = true;
             text.end = text.loaded;
+            stop_reading();
         }
-    text.complete = text.loaded >= text.end;
+    }
+    text.complete = !text.reading && text.loaded >= text.end;
 }
 
 }  // namespace
@@ -272,7 +298,7 @@ bool open_text(const char* file_name)
         report_cannot_open(file_name, opening, errno);
         return false;
     }
-    take_bytes();
+    start_reading();
     text.complete = false;
     load_step(first_step_bytes);
     return true;
@@ -331,7 +357,7 @@ std::string_view text_line(std::int64_t index)
         place = next_line(place);
     text.found_index = index;
     text.found_place = place;
-    return {text.bytes + place.start, line_length(place)};
+    return {text.buffer.bytes + place.start, line_length(place)};
 }
 
 std::string_view stored_bytes(std::int64_t first, std::int64_t end)
@@ -344,6 +370,6 @@ std::string_view stored_bytes(std::int64_t first, std::int64_t end)
 void free_text()
 {
     close_input_file(text.file);
-    unmap_file(text.mapping);
+    release_text_memory(text.buffer);
     text = StoredText{};
 }

@@ -1,56 +1,47 @@
 // Loading a text when the memory runs out: the lines stored before stay, and the
-// notice stands on the last row. The array allocations of this test
-// program can be made to fail after a number of them.
+// notice stands on the last row. The memory for the text's bytes comes from
+// the functions below in this test program, which can be made to refuse it
+// after a number of reservations.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/text_memory.hpp"
 #include "tests/viewer/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "viewer/text_lines.hpp"
 
 namespace {
 
-// Array allocations that may still succeed; -1: no limit.
-int array_allocations_left = -1;
-
-void* allocate(std::size_t size)
-{
-    if (array_allocations_left == 0)
-        return nullptr;
-    if (array_allocations_left > 0)
-        --array_allocations_left;
-    return std::malloc(size == 0 ? 1 : size);
-}
+// Reservations that may still succeed; -1: no limit.
+int reservations_left = -1;
 
 }  // namespace
 
-void* operator new[](std::size_t size)
+bool reserve_text_memory(TextMemory& memory, std::size_t capacity)
 {
-    if (void* block = allocate(size))
-        return block;
-    throw std::bad_alloc();
+    if (capacity <= memory.capacity)
+        return true;
+    if (reservations_left == 0)
+        return false;
+    if (reservations_left > 0)
+        --reservations_left;
+    void* bytes = std::realloc(memory.bytes, capacity);
+    if (bytes == nullptr)
+        return false;
+    memory = {static_cast<char*>(bytes), capacity};
+    return true;
 }
 
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+void release_text_memory(TextMemory& memory)
 {
-    return allocate(size);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
+    std::free(memory.bytes);
+    memory = TextMemory{};
 }
 
 namespace {
@@ -102,10 +93,10 @@ TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
 {
     const PipedText piped;
     start_console_double(25, 80, {});
-    array_allocations_left = 1;
+    reservations_left = 1;
     const bool opened = open_text(piped.name().c_str());
     load_whole_text();
-    array_allocations_left = -1;
+    reservations_left = -1;
     EXPECT_TRUE(opened);
     EXPECT_TRUE(text_complete());
     EXPECT_TRUE(text_cut_short());
@@ -123,9 +114,9 @@ TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
 TEST(MemoryShort, TheViewerGoesOnWithWhatWasStoredAndSaysSoOnTheLastRow)
 {
     const PipedText piped;
-    array_allocations_left = 1;
+    reservations_left = 1;
     const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80, {0x5000, 0x5004, 0x2300});
-    array_allocations_left = -1;
+    reservations_left = -1;
     EXPECT_EQ(run.status, 0);
     const std::vector<std::vector<std::string>>& screens = screens_at_keys();
     ASSERT_EQ(screens.size(), 4u);
@@ -144,9 +135,9 @@ TEST(MemoryShort, TheViewerGoesOnWithWhatWasStoredAndSaysSoOnTheLastRow)
 TEST(MemoryShort, NoMemoryAtAllShowsAnEmptyText)
 {
     const PipedText piped;
-    array_allocations_left = 0;
+    reservations_left = 0;
     const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80, {0x5004});
-    array_allocations_left = -1;
+    reservations_left = -1;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rows[2], "");
     EXPECT_EQ(run.rows[24], cut_short_notice);

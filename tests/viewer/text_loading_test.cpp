@@ -134,18 +134,23 @@ void add_pieces(std::vector<std::string>& pieces, const std::string& line)
     pieces.push_back(line.substr(at));
 }
 
+// A text of large_text_line lines, CR LF after every third; its pieces.
+std::vector<std::string> write_large_text(const std::string& path, int first, int end, std::ios::openmode mode)
+{
+    std::vector<std::string> pieces;
+    std::ofstream out(path, std::ios::binary | mode);
+    for (int k = first; k < end; ++k) {
+        const std::string line = large_text_line(k);
+        out << line << (k % 3 == 0 ? "\r\n" : "\n");
+        add_pieces(pieces, line);
+    }
+    return pieces;
+}
+
 TEST(TextLoading, LargeTextComesInBlocksAndKeepsEveryLine)
 {
     const std::string path = test_file_path("large.txt");
-    std::vector<std::string> pieces;
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int k = 0; k < 12000; ++k) {
-            const std::string line = large_text_line(k);
-            out << line << (k % 3 == 0 ? "\r\n" : "\n");
-            add_pieces(pieces, line);
-        }
-    }
+    const std::vector<std::string> pieces = write_large_text(path, 0, 12000, std::ios::trunc);
     start_console_double(25, 80, {});
     ASSERT_TRUE(open_text(path.c_str()));
     // Only the first block has been read: the first screen needs no more.
@@ -159,6 +164,46 @@ TEST(TextLoading, LargeTextComesInBlocksAndKeepsEveryLine)
     // Lines asked for out of order are found as well.
     for (std::int64_t k = line_count() - 1; k >= 0; k -= 997)
         EXPECT_EQ(text_line(k), pieces[static_cast<std::size_t>(k)]) << "line " << k;
+    free_text();
+    std::remove(path.c_str());
+}
+
+// What another program does to the file while it is shown.
+TEST(TextLoading, FileCutShorterWhileShownEndsWhereTheReadingEnded)
+{
+    const std::string path = test_file_path("truncated.txt");
+    const std::vector<std::string> pieces = write_large_text(path, 0, 12000, std::ios::trunc);
+    start_console_double(25, 80, {});
+    ASSERT_TRUE(open_text(path.c_str()));
+    const std::int64_t shown = line_count();
+    ASSERT_LT(shown, static_cast<std::int64_t>(pieces.size()));
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    load_whole_text();
+    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(text_cut_short());
+    // The lines shown stay; the text line being read when the file was cut
+    // ends where the reading ended.
+    ASSERT_GE(line_count(), shown);
+    ASSERT_LT(line_count(), static_cast<std::int64_t>(pieces.size()));
+    const std::vector<std::string> lines = loaded_lines();
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+        ASSERT_EQ(lines[k], pieces[k]) << "line " << k;
+    EXPECT_EQ(pieces[lines.size() - 1].rfind(lines.back(), 0), 0u);
+    free_text();
+    std::remove(path.c_str());
+}
+
+TEST(TextLoading, FileThatGrowsWhileShownIsReadToItsNewEnd)
+{
+    const std::string path = test_file_path("growing.txt");
+    std::vector<std::string> pieces = write_large_text(path, 0, 12000, std::ios::trunc);
+    start_console_double(25, 80, {});
+    ASSERT_TRUE(open_text(path.c_str()));
+    const std::vector<std::string> added = write_large_text(path, 12000, 30000, std::ios::app);
+    pieces.insert(pieces.end(), added.begin(), added.end());
+    load_whole_text();
+    EXPECT_TRUE(text_complete());
+    EXPECT_EQ(loaded_lines(), pieces);
     free_text();
     std::remove(path.c_str());
 }

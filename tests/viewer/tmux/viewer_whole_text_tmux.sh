@@ -1,6 +1,7 @@
 #!/bin/bash
 # teskv shows the whole text, at 80 x 25 and at 200 x 50: the end of 5,000
-# lines, every byte of a 600-byte line, and a last line without a line feed.
+# lines, every byte of a 600-byte line, and a last line without a line feed;
+# a file cut to nothing by another program while it is shown.
 # Each screen is compared whole; the terminal's settings are as before, and no
 # viewer is left running.
 . "$(dirname "$0")/tmux_session.sh"
@@ -61,4 +62,15 @@ for size in 80x25 200x50; do
     fi
     quit
 done
+
+# Cut to nothing while it is shown: the viewer goes on with what it had read.
+seq 1 300000 | sed 's/^/line /' > "$work_dir/cut.txt"
+view 80x25 cut.txt
+: > "$work_dir/cut.txt"
+press End
+[[ "$(screen_row 24)" =~ ^line\ [0-9]+$ ]] || fail "no line of the text on the bottom row after End"
+press PageUp
+press Home
+expect_equal "$(screen_row 4)" "line 2" "after Home"
+quit
 echo ok
