@@ -114,6 +114,57 @@ int measure_ambiguous_columns()
     return column == 3 ? 2 : 1;
 }
 
+// Follows the terminal's size: a new one gives a blank model of it, its modes
+// kept, and a renderer that knows nothing of the terminal.
+void follow_terminal_size()
+{
+    const TerminalSize size = terminal_size();
+    if (size.columns == renderer.terminal_columns && std::min(size.rows, screen_rows_capacity) == model.rows)
+        return;
+    const bool wrap = model.wrap;
+    const bool cursor_visible = model.cursor_visible;
+    reset_screen_model(model, size.rows, size.columns);
+    model.wrap = wrap;
+    model.cursor_visible = cursor_visible;
+    start_renderer(renderer, model.rows, model.columns, renderer.encoding);
+    renderer.terminal_columns = size.columns;
+}
+
+// Stops the whole process group with the terminal as the user had it and the
+// cursor on a clean last row; once continued, the screen is taken back, its
+// contents not known any more.
+void suspend_program()
+{
+    if (screen_taken) {
+        render_changes(renderer, model);
+        render_cursor(renderer, terminal_size().rows, 1);
+        renderer.output.append("\x1b[K");
+        renderer.output.append(terminal_restore_sequence);
+        send_output();
+    }
+    set_raw_input(false);
+    stop_process_group();
+    if (!screen_taken)
+        return;
+    set_raw_input(true);
+    forget_terminal_picture(renderer);
+}
+
+// Carries out what came from outside since the last key: a stop, a continue,
+// a new size.
+void follow_terminal_events()
+{
+    const TerminalEvents events = take_terminal_events();
+    if (events.stop_requested)
+        suspend_program();
+    if (events.continued && screen_taken) {
+        // The shell may have set the terminal its own way meanwhile.
+        set_raw_input(true);
+        forget_terminal_picture(renderer);
+    }
+    follow_terminal_size();
+}
+
 }  // namespace
 
 void open_console()
@@ -179,6 +230,7 @@ void console_take_screen()
 {
     if (screen_taken)
         return;
+    follow_terminal_size();
     forget_drawn_cells(model);
     forget_terminal_picture(renderer);
     renderer.clears_seen = model.clears;
@@ -237,15 +289,26 @@ TypedKey console_read_typed_key()
 {
     if (!have_terminal())
         return {key_stop, {}, 0};
-    if (screen_taken) {
-        render_changes(renderer, model);
-        send_output();
-        return wait_for_typed_key();
+    for (;;) {
+        if (screen_taken) {
+            render_changes(renderer, model);
+            send_output();
+        }
+        set_raw_input(true);
+        const TypedKey key = wait_for_typed_key();
+        if (!screen_taken)
+            set_raw_input(false);
+        if (key.code == key_suspend)
+            suspend_program();
+        else if (key.code == key_screen_changed)
+            follow_terminal_events();
+        else
+            return key;
+        // A program holding the screen draws it anew; on a released one the
+        // key is read again.
+        if (screen_taken)
+            return {key_screen_changed, {}, 0};
     }
-    set_raw_input(true);
-    const TypedKey key = wait_for_typed_key();
-    set_raw_input(false);
-    return key;
 }
 
 KeyCode console_read_key()
@@ -255,7 +318,16 @@ KeyCode console_read_key()
 
 int console_run_program(std::span<const std::string_view> arguments)
 {
-    return run_program(arguments);
+    const int result = run_program(arguments);
+    // A stop or a new size while the child ran was the child's business; the
+    // size is asked again when the screen is taken.
+    take_terminal_events();
+    return result;
+}
+
+void console_end_on_clean_last_row()
+{
+    end_on_clean_last_row();
 }
 
 void close_console()

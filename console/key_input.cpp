@@ -273,6 +273,8 @@ bool read_more(int timeout_ms)
         // A request that came while a child ran interrupted no read of ours.
         end_on_requested_signal();
         const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
+        if (count == -1 && terminal_events_pending())
+            return false;
         if (count == -1)
             continue;
         if (count == -2) {
@@ -396,6 +398,8 @@ TypedKey wait_for_typed_key()
             // A terminal that has gone ends the programs as Ctrl-C does.
             if (terminal_gone)
                 return {key_stop, {}, 0};
+            if (terminal_events_pending())
+                return {key_screen_changed, {}, 0};
             read_more(-1);
         }
         if (const std::optional<TypedKey> key = next_pending_key())
@@ -410,7 +414,7 @@ KeyCode wait_for_key()
 
 bool terminal_key_waiting()
 {
-    return pending_size > 0 || terminal_gone || read_more(0);
+    return pending_size > 0 || terminal_gone || terminal_events_pending() || read_more(0);
 }
 
 void drop_waiting_keys()

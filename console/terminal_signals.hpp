@@ -1,9 +1,26 @@
 // Signals while a program holds the terminal: a request to end (SIGTERM, SIGHUP,
 // SIGINT, SIGQUIT from outside) only sets a flag, which the key reading acts on;
-// a fatal signal puts the terminal back at once and is raised again.
+// a fatal signal puts the terminal back at once and is raised again. A new
+// size (SIGWINCH), a stop asked for from outside (SIGTSTP) and a continue
+// (SIGCONT) only set flags too, which the console follows between keys.
 #pragma once
 
 void catch_terminal_signals();
 // When an end was requested: puts the terminal back and ends the program by
 // that same signal. Returns when none was.
 void end_on_requested_signal();
+
+struct TerminalEvents {
+    bool resized = false;
+    bool stop_requested = false;
+    bool continued = false;
+};
+
+// Whether any of them came since they were last taken.
+bool terminal_events_pending();
+// What came since they were last taken, and clears it.
+TerminalEvents take_terminal_events();
+// Stops the whole process group, as the terminal's suspend key would stop it
+// (so that a parent waiting for this program stops too and the shell takes
+// the terminal back); returns once continued.
+void stop_process_group();

@@ -305,6 +305,7 @@ bool run_until_quiet(Session& s, int quiet_ms)
             if (write(s.master, answer.data(), answer.size()) < 0)
                 return false;
             s.report_pending = false;
+            continue;
         }
         if (got == 0 && !s.report_pending)
             return true;
