@@ -263,13 +263,13 @@ DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come
 // The pending input: bytes read and not yet decoded.
 std::array<std::uint8_t, pending_capacity_bytes> pending{};
 std::size_t pending_size = 0;
-bool terminal_gone = false;
 
 // Reads more bytes into the pending input, waiting at most timeout_ms. False
-// when nothing came: the time ran out, the input is full or the terminal has gone.
+// when nothing came: the time ran out or the input is full. A terminal that has
+// gone ends the program.
 bool read_more(int timeout_ms)
 {
-    while (!terminal_gone && pending_size < pending.size()) {
+    while (pending_size < pending.size()) {
         // A request that came while a child ran interrupted no read of ours.
         end_on_requested_signal();
         const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
@@ -277,10 +277,10 @@ bool read_more(int timeout_ms)
             return false;
         if (count == -1)
             continue;
-        if (count == -2) {
-            terminal_gone = true;
-            break;
-        }
+        // The end of input from a terminal that has gone ends the program as
+        // the hang-up signal does, whichever of the two comes first.
+        if (count == -2)
+            end_on_lost_terminal();
         pending_size += static_cast<std::size_t>(count);
         return count > 0;
     }
@@ -395,9 +395,6 @@ TypedKey wait_for_typed_key()
 {
     for (;;) {
         while (pending_size == 0) {
-            // A terminal that has gone ends the programs as Ctrl-C does.
-            if (terminal_gone)
-                return {key_stop, {}, 0};
             if (terminal_events_pending())
                 return {key_screen_changed, {}, 0};
             read_more(-1);
@@ -414,7 +411,7 @@ KeyCode wait_for_key()
 
 bool terminal_key_waiting()
 {
-    return pending_size > 0 || terminal_gone || terminal_events_pending() || read_more(0);
+    return pending_size > 0 || terminal_events_pending() || read_more(0);
 }
 
 void drop_waiting_keys()
@@ -435,7 +432,7 @@ int await_cursor_column(int timeout_ms)
             return report.column;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || terminal_gone || pending_size == pending.size())
+        if (left.count() <= 0 || pending_size == pending.size())
             break;
         read_more(static_cast<int>(left.count()));
     }

@@ -29,12 +29,13 @@ struct TypedKey {
 
 // Waits for one key on the terminal (raw input must be set); key_screen_changed
 // when the terminal's size changed, a stop was asked for or the program was
-// continued (the console takes those events).
+// continued (the console takes those events). Here and below, a terminal that
+// has gone ends the program as its hang-up does.
 KeyCode wait_for_key();
 // The same, with the character it types.
 TypedKey wait_for_typed_key();
-// True when a key (or the start of one) is waiting, or the terminal has gone:
-// then wait_for_key answers at once. Raw input must be set.
+// True when a key (or the start of one) is waiting: then wait_for_key answers
+// at once. Raw input must be set.
 bool terminal_key_waiting();
 // Reads and drops every key already waiting, whole, without waiting for new ones.
 void drop_waiting_keys();

@@ -92,3 +92,13 @@ wait_for_file "$work_dir/done"
 expect_equal "$(screen_row 1)" ""
 expect_equal "$(screen_row 2)" "TESK v0.24 : $(readlink -f "$teskv")はTESKの専用ﾋﾞｭｰﾜｰです"
 expect_equal "$(screen_row 3)" "status 1"
+end_session
+
+# The terminal closes under the viewer: it ends at once, as the hang-up ends it,
+# and nothing is left. The shell around it ignores the hang-up, so that it lives
+# on to note the status: the viewer gets no SIGHUP then, only the end of input.
+rm -f "$work_dir/status"
+start_session 80 25 "trap \"\" HUP; $teskv text.txt; echo \$? > status"
+wait_for "TESK v0.24"
+close_terminal
+expect_equal "$(cat "$work_dir/status")" 129 "status after the terminal closed"
