@@ -94,24 +94,29 @@ void show_event(const ConsoleEvent& event)
 
 // How long the terminal may take to tell where its cursor is.
 constexpr int cursor_report_wait_milliseconds = 100;
-// Whether the width of the ambiguous characters has been settled.
-bool ambiguous_columns_known = false;
+// Whether what the terminal does has been asked.
+bool terminal_measured = false;
 
-// The columns the terminal gives an East Asian ambiguous character:
-// TESK_AMBIGUOUS_WIDTH (1 or 2) when set; else, on a UTF-8 terminal, where its
-// cursor stands after one such character, drawn concealed at the start of the
-// cursor's row and blanked again; one column when it does not say in time.
-int measure_ambiguous_columns()
+// What the terminal does, as its cursor tells after a concealed probe at the
+// start of its row, blanked again: an x repeated twice (ESC [ 2 b), then one
+// East Asian ambiguous character. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the
+// width of the ambiguous characters over the answer; without an answer in
+// time they are one column wide and nothing is repeated.
+void measure_terminal()
 {
-    const std::string_view setting = std::getenv("TESK_AMBIGUOUS_WIDTH") ? std::getenv("TESK_AMBIGUOUS_WIDTH") : "";
-    if (setting == "1" || setting == "2")
-        return setting[0] - '0';
+    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
+    const std::string_view width = setting != nullptr ? setting : "";
     if (renderer.encoding != TerminalEncoding::utf8)
-        return 1;
-    write_terminal("\r\x1b[8m\u2500\x1b[0m\x1b[6n");
+        return;
+    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[0m\x1b[6n");
     const int column = await_cursor_column(cursor_report_wait_milliseconds);
-    write_terminal("\r  \r");
-    return column == 3 ? 2 : 1;
+    write_terminal("\r      \r");
+    // Column 1 + x + its two repeats, when made + the probe's width.
+    const int advance = column - 2;
+    renderer.repeats_characters = advance == 3 || advance == 4;
+    renderer.ambiguous_columns = advance == 2 || advance == 4 ? 2 : 1;
+    if (width == "1" || width == "2")
+        renderer.ambiguous_columns = width[0] - '0';
 }
 
 // Follows the terminal's size: a new one gives a blank model of it, its modes
@@ -235,9 +240,9 @@ void console_take_screen()
     forget_terminal_picture(renderer);
     renderer.clears_seen = model.clears;
     set_raw_input(true);
-    if (!ambiguous_columns_known && have_screen()) {
-        renderer.ambiguous_columns = measure_ambiguous_columns();
-        ambiguous_columns_known = true;
+    if (!terminal_measured && have_screen()) {
+        measure_terminal();
+        terminal_measured = true;
     }
     screen_taken = true;
     cursor_placed = false;
