@@ -3,7 +3,9 @@
 # size below 80 x 20 and back, wide and narrow; Ctrl-L after others wrote on the
 # screen; Ctrl-Z and SIGTSTP from outside give the shell its prompt and the
 # user's settings, fg brings the view back; when tesk started the viewer, tesk
-# stops too. Screens compared whole, stty -g before and after, no job left.
+# stops too. A text of escape sequences on a wide screen; mbatwin's menu through
+# a resize and a stop. Screens compared whole, stty -g before and after, no job
+# left.
 . "$(dirname "$0")/tmux_session.sh"
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
@@ -101,4 +103,52 @@ expect_screen "$DATA_DIR/viewer-tesk-sample/screen-80x25.txt"
 send Escape
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "tesk's status after a suspend"
+end_session
+
+# A text of escape sequences on a wide screen: each control byte one column,
+# nothing of the terminal's state changed, the screen otherwise as drawn.
+printf 'title\r\n\033[2J\033[31mred\033[0m \033]2;NEWTITLE\007osc\r\n\033[?1049halt\r\nlast\r\n' > "$work_dir/escapes.txt"
+start_session 120 40 "$teskv escapes.txt; exec sleep 600"
+wait_for "TESK v0.24"
+expect_equal "$(screen_row 3)" "title"
+expect_equal "$(screen_row 4)" "?[2J?[31mred?[0m ?]2;NEWTITLE?osc"
+expect_equal "$(screen_row 5)" "?[?1049halt"
+expect_equal "$(screen_row 6)" "last"
+expect_equal "$(tmux -S "$socket" display-message -p 'alternate #{alternate_on} title #{pane_title}' | grep -c NEWTITLE)" 0 \
+    "the terminal's title after the text"
+expect_equal "$(screen | sed -n 7,39p | grep -cv '^$')" 0 "the rows below the text"
+send Escape
+end_session
+
+# mbatwin's menu follows the window too, and stops with Ctrl-Z.
+for k in $(seq 1 40); do printf '%04d entry\r\n' "$k"; done > "$work_dir/list.txt"
+cat > "$work_dir/menu.sh" <<SCRIPT
+"$helpers/mbatwin" '-o\$0' -Ttitle list.txt > selection
+echo status \$? > status
+SCRIPT
+rm -f "$work_dir/status"
+start_session 80 25 "bash --noprofile --rcfile bashrc -i"
+wait_for 'prompt$'
+send 'sh menu.sh' Enter
+wait_for "0001 entry"
+send Down Down
+sleep 0.3
+resize 60 2
+wait_for "too small for the menu"
+resize 80 10
+wait_for "0008 entry"
+expect_equal "$(screen_row 1)" "title"
+# The window of one line showed the chosen one; it stays first.
+expect_equal "$(screen_row 3)" "0003 entry"
+send C-z
+wait_for "Stopped"
+send 'fg' Enter
+wait_for "0008 entry"
+send C-l
+sleep 0.3
+expect_equal "$(screen_row 3)" "0003 entry"
+send Enter
+wait_for_file "$work_dir/status"
+expect_equal "$(cat "$work_dir/status")" "status 0" "mbatwin's status"
+expect_equal "$(tr -d '\r' < "$work_dir/selection")" "0003 entry" "the pick after a resize and a stop"
 end_session
