@@ -25,12 +25,10 @@ constexpr std::uint8_t external_first_cell = 0x20;
 // Attributes that mark a cell whose first byte carries an extra 0x80.
 constexpr std::array<std::uint8_t, 5> shift_attributes{0x08, 0x0C, 0x20, 0x80, 0xA0};
 
-constexpr std::array<std::uint8_t, 256> is_shift_attribute = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (const std::uint8_t attribute : shift_attributes)
-        table[attribute] = 1;
-    return table;
-}();
+constexpr bool is_shift_attribute(int attribute)
+{
+    return std::find(shift_attributes.begin(), shift_attributes.end(), attribute) != shift_attributes.end();
+}
 
 // A shifted cell whose first byte has no extra 0x80 has an invalid first byte.
 // It reads as 0x10, which does what an invalid byte does: in a half-width pair
@@ -38,14 +36,16 @@ constexpr std::array<std::uint8_t, 256> is_shift_attribute = [] {
 // geta mark.
 constexpr std::uint8_t invalid_first_byte = 0x10;
 
-// The first byte of a cell as the conversion reads it: [0] unshifted, [1] under
-// a shift attribute.
+// The first byte of a cell as the conversion reads it, by the cell's attribute
+// and its first byte.
 constexpr auto first_byte_read = [] {
-    std::array<std::array<std::uint8_t, 256>, 2> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        table[0][byte] = static_cast<std::uint8_t>(byte);
-        table[1][byte] = static_cast<std::uint8_t>(byte >= 0x80 ? byte - 0x80 : invalid_first_byte);
-    }
+    std::array<std::array<std::uint8_t, 256>, 256> table{};
+    for (int attribute = 0; attribute < 256; ++attribute)
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool shifted = is_shift_attribute(attribute);
+            const int read = !shifted ? byte : byte >= 0x80 ? byte - 0x80 : invalid_first_byte;
+            table[attribute][byte] = static_cast<std::uint8_t>(read);
+        }
     return table;
 }();
 
@@ -356,7 +356,7 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
     for (std::size_t cell = 0; cell < cells; ++cell) {
         std::uint8_t c1 = record[2 * cell];
         if constexpr (with_attributes)
-            c1 = first_byte_read[is_shift_attribute[attributes[2 * cell]]][c1];
+            c1 = first_byte_read[attributes[2 * cell]][c1];
         const std::uint8_t c2 = record[2 * cell + 1];
         const CellTableEntry entry = cell_table[c1][c2];
         CellText converted{entry, entry >> table_count_bit, entry};
