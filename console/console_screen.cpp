@@ -1,7 +1,9 @@
 #include "console/console_screen.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
@@ -90,6 +92,28 @@ void show_event(const ConsoleEvent& event)
     send_output();
 }
 
+// How long the terminal may take to tell where its cursor is.
+constexpr int cursor_report_wait_milliseconds = 100;
+// Whether the width of the ambiguous characters has been settled.
+bool ambiguous_columns_known = false;
+
+// The columns the terminal gives an East Asian ambiguous character:
+// TESK_AMBIGUOUS_WIDTH (1 or 2) when set; else, on a UTF-8 terminal, where its
+// cursor stands after one such character, drawn concealed at the start of the
+// cursor's row and blanked again; one column when it does not say in time.
+int measure_ambiguous_columns()
+{
+    const std::string_view setting = std::getenv("TESK_AMBIGUOUS_WIDTH") ? std::getenv("TESK_AMBIGUOUS_WIDTH") : "";
+    if (setting == "1" || setting == "2")
+        return setting[0] - '0';
+    if (renderer.encoding != TerminalEncoding::utf8)
+        return 1;
+    write_terminal("\r\x1b[8m\u2500\x1b[0m\x1b[6n");
+    const int column = await_cursor_column(cursor_report_wait_milliseconds);
+    write_terminal("\r  \r");
+    return column == 3 ? 2 : 1;
+}
+
 }  // namespace
 
 void open_console()
@@ -101,6 +125,8 @@ void open_console()
     }
     reset_screen_model(model, size.rows, size.columns);
     start_renderer(renderer, model.rows, model.columns, terminal_encoding());
+    renderer.terminal_columns = size.columns;
+    renderer.line_feed_returns = line_feed_returns();
 }
 
 ConsoleSize console_size()
@@ -155,7 +181,12 @@ void console_take_screen()
         return;
     forget_drawn_cells(model);
     forget_terminal_picture(renderer);
+    renderer.clears_seen = model.clears;
     set_raw_input(true);
+    if (!ambiguous_columns_known && have_screen()) {
+        renderer.ambiguous_columns = measure_ambiguous_columns();
+        ambiguous_columns_known = true;
+    }
     screen_taken = true;
     cursor_placed = false;
 }

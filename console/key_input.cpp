@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "console/terminal_io.hpp"
 #include "console/terminal_signals.hpp"
@@ -261,33 +263,58 @@ DecodedKey decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come
 // The pending input: bytes read and not yet decoded.
 std::array<std::uint8_t, pending_capacity_bytes> pending{};
 std::size_t pending_size = 0;
-bool terminal_gone = false;
 
 // Reads more bytes into the pending input, waiting at most timeout_ms. False
-// when nothing came: the time ran out, the input is full or the terminal has gone.
+// when nothing came: the time ran out or the input is full. A terminal that has
+// gone ends the program.
 bool read_more(int timeout_ms)
 {
-    while (!terminal_gone && pending_size < pending.size()) {
+    while (pending_size < pending.size()) {
         // A request that came while a child ran interrupted no read of ours.
         end_on_requested_signal();
         const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
         if (count == -1)
             continue;
-        if (count == -2) {
-            terminal_gone = true;
-            break;
-        }
+        // The end of input from a terminal that has gone ends the program as
+        // the hang-up signal does, whichever of the two comes first.
+        if (count == -2)
+            end_on_lost_terminal();
         pending_size += static_cast<std::size_t>(count);
         return count > 0;
     }
     return false;
 }
 
+// Set while an answer to a cursor-position request may still come.
+bool cursor_report_awaited = false;
+
+// The column of the cursor-position report "ESC [ row ; column R" that bytes
+// hold whole; 0 when they are none.
+int cursor_report_column(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 6 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
+        return 0;
+    const std::span<const std::uint8_t> parameters = bytes.subspan(2, bytes.size() - 3);
+    const auto separator = std::find(parameters.begin(), parameters.end(), ';');
+    const auto is_digit = [](std::uint8_t byte) { return byte >= '0' && byte <= '9'; };
+    if (separator == parameters.begin() || separator == parameters.end() || separator + 1 == parameters.end() ||
+        !std::all_of(parameters.begin(), separator, is_digit) || !std::all_of(separator + 1, parameters.end(), is_digit))
+        return 0;
+    return parse_parameters(parameters).second;
+}
+
+// Takes length bytes out of the pending input from at on.
+void take_pending_at(std::size_t at, std::size_t length)
+{
+    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(at + length),
+              pending.begin() + static_cast<std::ptrdiff_t>(pending_size),
+              pending.begin() + static_cast<std::ptrdiff_t>(at));
+    pending_size -= length;
+}
+
 void take_pending(std::size_t length)
 {
-    std::copy(pending.begin() + static_cast<std::ptrdiff_t>(length),
-              pending.begin() + static_cast<std::ptrdiff_t>(pending_size), pending.begin());
-    pending_size -= length;
+    take_pending_at(0, length);
 }
 
 // Whether a key of these bytes types them as a character: a printable byte, or
@@ -299,24 +326,55 @@ bool types_a_character(std::span<const std::uint8_t> bytes)
 }
 
 // The key at the front of the pending input (which is not empty), reading on a
-// little while a sequence or a character is incomplete.
-TypedKey next_pending_key()
+// little while a sequence or a character is incomplete; none for a late
+// cursor-position report.
+std::optional<TypedKey> next_pending_key()
 {
     for (;;) {
         DecodedKey key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), true);
         if (key.length == 0 && !read_more(escape_wait_milliseconds))
             key = decode_key(std::span<const std::uint8_t>(pending.data(), pending_size), false);
-        if (key.length > 0) {
-            TypedKey typed{key.code, {}, 0};
-            const std::span<const std::uint8_t> bytes(pending.data(), key.length);
-            if (types_a_character(bytes)) {
-                std::copy(bytes.begin(), bytes.end(), typed.text.begin());
-                typed.text_length = bytes.size();
-            }
-            take_pending(key.length);
-            return typed;
+        if (key.length == 0)
+            continue;
+        TypedKey typed{key.code, {}, 0};
+        const std::span<const std::uint8_t> bytes(pending.data(), key.length);
+        const bool late_report = cursor_report_awaited && cursor_report_column(bytes) > 0;
+        if (types_a_character(bytes)) {
+            std::copy(bytes.begin(), bytes.end(), typed.text.begin());
+            typed.text_length = bytes.size();
         }
+        take_pending(key.length);
+        if (!late_report)
+            return typed;
+        cursor_report_awaited = false;
+        return std::nullopt;
     }
+}
+
+// Where a whole cursor-position report starts in the pending input, and its
+// length; a length of 0 when there is none.
+struct ReportPlace {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    int column = 0;
+};
+
+ReportPlace find_cursor_report()
+{
+    for (std::size_t at = 0; at < pending_size; ++at) {
+        if (pending[at] != escape_byte)
+            continue;
+        const std::size_t end = std::min(pending_size, at + key_sequence_capacity_bytes);
+        const auto final_byte = std::find(pending.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                          pending.begin() + static_cast<std::ptrdiff_t>(end), 'R');
+        const auto length = static_cast<std::size_t>(final_byte - pending.begin()) + 1 - at;
+        if (at + length > end)
+            continue;
+        const int column = cursor_report_column(std::span<const std::uint8_t>(pending.data() + at, length));
+        if (column > 0)
+            return {at, length, column};
+    }
+    return {};
 }
 
 }  // namespace
@@ -333,13 +391,12 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
 
 TypedKey wait_for_typed_key()
 {
-    while (pending_size == 0) {
-        // A terminal that has gone ends the programs as Ctrl-C does.
-        if (terminal_gone)
-            return {key_stop, {}, 0};
-        read_more(-1);
+    for (;;) {
+        while (pending_size == 0)
+            read_more(-1);
+        if (const std::optional<TypedKey> key = next_pending_key())
+            return *key;
     }
-    return next_pending_key();
 }
 
 KeyCode wait_for_key()
@@ -349,7 +406,7 @@ KeyCode wait_for_key()
 
 bool terminal_key_waiting()
 {
-    return pending_size > 0 || terminal_gone || read_more(0);
+    return pending_size > 0 || read_more(0);
 }
 
 void drop_waiting_keys()
@@ -358,4 +415,22 @@ void drop_waiting_keys()
         while (pending_size > 0)
             next_pending_key();
     } while (read_more(0));
+}
+
+int await_cursor_column(int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const ReportPlace report = find_cursor_report();
+        if (report.length > 0) {
+            take_pending_at(report.at, report.length);
+            return report.column;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || pending_size == pending.size())
+            break;
+        read_more(static_cast<int>(left.count()));
+    }
+    cursor_report_awaited = true;
+    return 0;
 }

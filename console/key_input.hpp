@@ -27,12 +27,18 @@ struct TypedKey {
     std::size_t text_length = 0;
 };
 
-// Waits for one key on the terminal (raw input must be set).
+// Waits for one key on the terminal (raw input must be set). Here and below, a
+// terminal that has gone ends the program as its hang-up does.
 KeyCode wait_for_key();
 // The same, with the character it types.
 TypedKey wait_for_typed_key();
-// True when a key (or the start of one) is waiting, or the terminal has gone:
-// then wait_for_key answers at once. Raw input must be set.
+// True when a key (or the start of one) is waiting: then wait_for_key answers
+// at once. Raw input must be set.
 bool terminal_key_waiting();
 // Reads and drops every key already waiting, whole, without waiting for new ones.
 void drop_waiting_keys();
+// Waits at most timeout_ms for the terminal's answer to a cursor-position
+// request (ESC [ 6 n, already written) and gives its column; 0 when none came
+// in time, and then the answer is dropped whenever it comes, never read as a
+// key. Keys typed meanwhile stay waiting.
+int await_cursor_column(int timeout_ms);

@@ -174,6 +174,7 @@ void reset_screen_model(ScreenModel& model, int rows, int columns)
     model.reverse = false;
     model.lead_row = 0;
     model.parser = {};
+    model.clears = 0;
     clear_model(model);
     forget_drawn_cells(model);
 }
@@ -198,7 +199,10 @@ void apply_console_event(ScreenModel& model, const ConsoleEvent& event)
     case ConsoleAction::show_control: show_cell(model, CellKind::control, event.first); break;
     case ConsoleAction::line_feed: line_feed(model); break;
     case ConsoleAction::carriage_return: model.cursor_column = 1; break;
-    case ConsoleAction::clear_screen: clear_model(model); break;
+    case ConsoleAction::clear_screen:
+        clear_model(model);
+        ++model.clears;
+        break;
     case ConsoleAction::wrap_off: model.wrap = false; break;
     case ConsoleAction::wrap_on: model.wrap = true; break;
     case ConsoleAction::cursor_hide: model.cursor_visible = false; break;

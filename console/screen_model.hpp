@@ -47,6 +47,7 @@ struct ScreenModel {
     bool cursor_visible = true;
     std::uint8_t foreground = 0;
     bool reverse = false;
+    std::uint32_t clears = 0;  // how often the screen was cleared since it was made
     int lead_row = 0;     // where the lead byte waiting for its trail byte stands
     int lead_column = 0;
     SequenceParser parser;

@@ -24,10 +24,15 @@ void note_written(ScreenModel& shown, int row, int column, const ScreenCell& cel
     old.drawn = true;
 }
 
+// Without line wrap the cursor stays in the terminal's last column.
 void advance_cursor(TerminalRenderer& renderer, int columns)
 {
     renderer.cursor_column += columns;
-    if (renderer.cursor_column > renderer.shown.columns)
+    if (renderer.cursor_column <= renderer.shown.columns)
+        return;
+    if (renderer.wrap == KnownFlag::off && renderer.terminal_columns == renderer.shown.columns)
+        renderer.cursor_column = renderer.shown.columns;
+    else
         renderer.cursor_row = 0;
 }
 
@@ -38,7 +43,8 @@ void emit_pair(TerminalRenderer& renderer, const ScreenModel& model, int row, in
     compose_attributes(renderer, first.foreground, first.reverse);
     compose_cursor_move(renderer, row, column);
     const std::size_t start = renderer.output.size();
-    if (append_pair_character(renderer.output, renderer.encoding, first.first, first.second)) {
+    if (append_pair_character(renderer.output, renderer.encoding, first.first, first.second,
+                              renderer.ambiguous_columns)) {
         advance_cursor(renderer, 2);
     } else {
         // Blank the right column first, then write the character over both
@@ -79,16 +85,91 @@ bool shown_as_wanted(const TerminalRenderer& renderer, const ScreenModel& model,
     return true;
 }
 
+// Erasing to the end of a row costs this many bytes: ESC [ K.
+constexpr int erase_bytes = 3;
+
+bool is_plain_blank(const ScreenCell& cell)
+{
+    return cell.drawn && cell.kind == CellKind::byte && cell.first == ' ' && cell.foreground == 0 && !cell.reverse;
+}
+
+// The first column from which the row holds plain blanks to its end.
+int blank_tail(const ScreenModel& model, int row)
+{
+    int column = model.columns;
+    while (column >= 1 && is_plain_blank(cell_at(model, row, column)))
+        --column;
+    return column + 1;
+}
+
+// The last column from column on that the terminal does not show as the model has it; 0 when none.
+int last_difference(const TerminalRenderer& renderer, const ScreenModel& model, int row, int column)
+{
+    for (int last = model.columns; last >= column; --last)
+        if (!shown_as_wanted(renderer, model, row, last, 1))
+            return last;
+    return 0;
+}
+
+// Erases from column to the end of the row, where that is shorter than blanks;
+// false when the blanks are left to be written.
+bool erase_tail(TerminalRenderer& renderer, const ScreenModel& model, int row, int column)
+{
+    const int last = last_difference(renderer, model, row, column);
+    if (last - column + 1 <= erase_bytes)
+        return false;
+    compose_attributes(renderer, 0, false);
+    compose_cursor_move(renderer, row, column);
+    renderer.output.append("\x1b[K");
+    ScreenCell& first = cell_at(renderer.shown, row, column);
+    if (first.kind == CellKind::pair_second && column > 1)
+        cell_at(renderer.shown, row, column - 1).kind = CellKind::lone;
+    for (int k = column; k <= renderer.shown.columns; ++k)
+        cell_at(renderer.shown, row, k) = cell_at(model, row, k);
+    return true;
+}
+
+// A cursor move forward costs at least this many bytes: ESC [ n C.
+constexpr int forward_move_bytes = 4;
+
+// Whether writing the unchanged cell at column again, where the cursor stands,
+// is cheaper than moving over it: a short run of plain one-byte characters in
+// the attributes in use, followed by a cell to write.
+bool cheaper_than_a_move(const TerminalRenderer& renderer, const ScreenModel& model, int row, int column)
+{
+    if (renderer.cursor_row != row || renderer.cursor_column != column)
+        return false;
+    for (int k = column; k < column + forward_move_bytes && k <= model.columns; ++k) {
+        const ScreenCell& cell = cell_at(model, row, k);
+        if (!shown_as_wanted(renderer, model, row, k, 1))
+            return k > column;
+        const bool plain = cell.kind == CellKind::byte && cell.first >= 0x20 && cell.first < 0x7F &&
+                           renderer.attributes_known && cell.foreground == renderer.foreground &&
+                           cell.reverse == renderer.reverse;
+        if (!plain)
+            return false;
+    }
+    return false;
+}
+
 // One pass over a row; false when it had nothing to write.
 bool render_row(TerminalRenderer& renderer, const ScreenModel& model, int row)
 {
     bool wrote = false;
+    const int tail = blank_tail(model, row);
     for (int column = 1; column <= model.columns; ++column) {
+        if (column == tail) {
+            if (last_difference(renderer, model, row, column) == 0)
+                break;
+            if (erase_tail(renderer, model, row, column))
+                return true;
+        }
         const ScreenCell& want = cell_at(model, row, column);
         if (!want.drawn || want.kind == CellKind::pair_second)
             continue;
         const bool pair = want.kind == CellKind::pair_first && column < model.columns;
-        if (shown_as_wanted(renderer, model, row, column, pair ? 2 : 1))
+        if (shown_as_wanted(renderer, model, row, column, pair ? 2 : 1) &&
+            !cheaper_than_a_move(renderer, model, row, column))
             continue;
         if (pair)
             emit_pair(renderer, model, row, column);
@@ -99,11 +180,50 @@ bool render_row(TerminalRenderer& renderer, const ScreenModel& model, int row)
     return wrote;
 }
 
+// A screen cleared since the last update is cleared on the terminal too, so
+// that its blanks need not be sent.
+void render_clear(TerminalRenderer& renderer, const ScreenModel& model)
+{
+    if (model.clears == renderer.clears_seen)
+        return;
+    renderer.clears_seen = model.clears;
+    compose_attributes(renderer, 0, false);
+    renderer.output.append("\x1b[2J");
+    ScreenCell blank;
+    blank.drawn = true;
+    for (ScreenRow& row : renderer.shown.cells)
+        row.fill(blank);
+}
+
+// Whether a double-byte character on the terminal stands across the edge
+// between columns edge - 1 and edge of the row.
+bool pair_across(const TerminalRenderer& renderer, int row, int edge)
+{
+    return edge > 1 && edge <= renderer.shown.columns && cell_at(renderer.shown, row, edge).kind == CellKind::pair_second;
+}
+
+// Moves the rows' contents left or right by deleting or inserting characters
+// at their start; a row where a character would be cut is left to be redrawn.
+void render_column_move(TerminalRenderer& renderer, ScrollDirection direction, int amount, const ScreenRectangle& area)
+{
+    const bool left = direction == ScrollDirection::left;
+    compose_attributes(renderer, 0, false);
+    for (int row = area.top; row <= area.bottom; ++row) {
+        if (pair_across(renderer, row, left ? amount + 1 : renderer.shown.columns - amount + 1))
+            continue;
+        compose_cursor_move(renderer, row, 1);
+        append_sequence(renderer.output, amount, left ? 'P' : '@');
+        scroll_model_region(renderer.shown, direction, amount, {row, 1, row, renderer.shown.columns});
+    }
+}
+
 }  // namespace
 
 void start_renderer(TerminalRenderer& renderer, int rows, int columns, TerminalEncoding encoding)
 {
     reset_screen_model(renderer.shown, rows, columns);
+    renderer.terminal_columns = renderer.shown.columns;
+    renderer.clears_seen = 0;
     renderer.encoding = encoding;
     renderer.output.clear();
     forget_terminal_picture(renderer);
@@ -126,6 +246,7 @@ void forget_terminal_modes(TerminalRenderer& renderer)
 
 void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
 {
+    render_clear(renderer, model);
     compose_mode(renderer, renderer.wrap, model.wrap, "\x1b[?7h", "\x1b[?7l");
     compose_mode(renderer, renderer.cursor_visible, false, "\x1b[?25h", "\x1b[?25l");
     for (int row = 1; row <= model.rows; ++row) {
@@ -142,8 +263,14 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
 void render_scroll(TerminalRenderer& renderer, ScrollDirection direction, int amount, const ScreenRectangle& area)
 {
     const bool vertical = direction == ScrollDirection::up || direction == ScrollDirection::down;
-    if (!vertical || area.left != 1 || area.right != renderer.shown.columns || amount <= 0)
+    if (area.left != 1 || area.right != renderer.shown.columns || amount <= 0)
         return;
+    if (!vertical) {
+        // Deleting characters pulls in whatever stands right of the model.
+        if (renderer.terminal_columns == renderer.shown.columns)
+            render_column_move(renderer, direction, amount, area);
+        return;
+    }
     // The lines the terminal uncovers take the attributes in use: plain ones.
     compose_attributes(renderer, 0, false);
     renderer.output.append("\x1b[");

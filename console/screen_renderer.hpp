@@ -14,11 +14,17 @@ enum class KnownFlag : std::uint8_t { unknown, off, on };
 struct TerminalRenderer {
     ScreenModel shown;  // what the terminal shows; a cell not drawn is not known
     TerminalEncoding encoding = TerminalEncoding::utf8;
+    // The columns the terminal gives an East Asian ambiguous character (─, ○, α).
+    int ambiguous_columns = 1;
     int cursor_row = 0;  // 0: not known
     int cursor_column = 0;
     bool attributes_known = false;
     std::uint8_t foreground = 0;
     bool reverse = false;
+    // The terminal's own width, which may exceed the model's.
+    int terminal_columns = 0;
+    std::uint32_t clears_seen = 0;
+    bool line_feed_returns = false;  // the terminal's line feed goes to column 1 too  // the model's clears the terminal has been given
     KnownFlag wrap = KnownFlag::unknown;
     KnownFlag cursor_visible = KnownFlag::unknown;
     bool lead_waiting = false;  // a lead byte written straight waits for its trail byte
@@ -34,8 +40,10 @@ void forget_terminal_picture(TerminalRenderer& renderer);
 void forget_terminal_modes(TerminalRenderer& renderer);
 // Composes what makes the terminal show the model's drawn cells and modes.
 void render_changes(TerminalRenderer& renderer, const ScreenModel& model);
-// Composes a rectangle move; rows of the whole width move on the terminal
-// itself, anything else is left to render_changes.
+// Composes a rectangle move: rows of the whole width move on the terminal
+// itself, by lines with a scroll region, by columns by deleting or inserting
+// characters in each row; a row where a double-byte character stands across
+// the edge, and anything else, is left to render_changes.
 void render_scroll(TerminalRenderer& renderer, ScrollDirection direction, int amount, const ScreenRectangle& area);
 // Composes a cursor placement (1-based).
 void render_cursor(TerminalRenderer& renderer, int row, int column);

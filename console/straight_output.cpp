@@ -8,7 +8,7 @@ void straight_pair(TerminalRenderer& renderer, std::uint8_t lead, std::uint8_t t
 {
     // Without a known cursor position, a character the terminal may make one
     // column wide is followed by a blank, as its own width would have it.
-    if (!append_pair_character(renderer.output, renderer.encoding, lead, trail))
+    if (!append_pair_character(renderer.output, renderer.encoding, lead, trail, renderer.ambiguous_columns))
         renderer.output.push_back(' ');
 }
 

@@ -72,6 +72,11 @@ void set_raw_input(bool raw)
     tcsetattr(terminal.get(), TCSANOW, &settings);
 }
 
+bool line_feed_returns()
+{
+    return terminal && (saved_settings.c_oflag & OPOST) != 0 && (saved_settings.c_oflag & ONLCR) != 0;
+}
+
 void write_terminal(std::string_view bytes)
 {
     if (!terminal || bytes.empty())

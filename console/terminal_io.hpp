@@ -22,6 +22,9 @@ TerminalSize terminal_size();
 // Raw input (no echo, no line buffering, no signals from keys), or the user's
 // own settings. Output post-processing stays as the user has it.
 void set_raw_input(bool raw);
+// Whether the user's settings make a line feed written also return the cursor
+// to the row's start.
+bool line_feed_returns();
 // Writes all the bytes.
 void write_terminal(std::string_view bytes);
 // Reads what is there, waiting at most timeout_ms (-1: as long as it takes).

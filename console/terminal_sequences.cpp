@@ -17,15 +17,48 @@ void append_sequence(std::string& out, int number, char final_byte)
     out.push_back(final_byte);
 }
 
+namespace {
+
+// ESC [ row ; column H, the column left out when it is the first.
+std::string cursor_position(int row, int column)
+{
+    std::string move = "\x1b[";
+    append_number(move, row);
+    if (column > 1) {
+        move.push_back(';');
+        append_number(move, column);
+    }
+    move.push_back('H');
+    return move;
+}
+
+// The shortest way from where the cursor is known to stand: a carriage return
+// for the row's start, with a line feed for the next row's (the line feed alone
+// where the terminal's settings return it too; the scroll region is the whole
+// screen, so a line feed above the last row never scrolls), or
+// forward along the row.
+std::string shortest_move(const TerminalRenderer& renderer, int row, int column)
+{
+    std::string move = cursor_position(row, column);
+    if (renderer.cursor_row == 0)
+        return move;
+    std::string relative;
+    if (column == 1 && row == renderer.cursor_row)
+        relative = "\r";
+    else if (column == 1 && row == renderer.cursor_row + 1)
+        relative = renderer.line_feed_returns ? "\n" : "\r\n";
+    else if (row == renderer.cursor_row && column > renderer.cursor_column)
+        append_sequence(relative, column - renderer.cursor_column, 'C');
+    return !relative.empty() && relative.size() < move.size() ? relative : move;
+}
+
+}  // namespace
+
 void compose_cursor_move(TerminalRenderer& renderer, int row, int column)
 {
     if (renderer.cursor_row == row && renderer.cursor_column == column)
         return;
-    renderer.output.append("\x1b[");
-    append_number(renderer.output, row);
-    renderer.output.push_back(';');
-    append_number(renderer.output, column);
-    renderer.output.push_back('H');
+    renderer.output.append(shortest_move(renderer, row, column));
     renderer.cursor_row = row;
     renderer.cursor_column = column;
 }

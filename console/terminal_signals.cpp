@@ -2,6 +2,7 @@
 
 #include <array>
 #include <csignal>
+#include <unistd.h>
 
 #include "console/terminal_io.hpp"
 
@@ -53,4 +54,13 @@ void end_on_requested_signal()
     restore_terminal();
     install(signal_number, SIG_DFL, 0);
     raise(signal_number);
+}
+
+void end_on_lost_terminal()
+{
+    if (requested_signal == 0)
+        requested_signal = SIGHUP;
+    end_on_requested_signal();
+    // Reached only when the raised signal was somehow survived.
+    _exit(128 + requested_signal);
 }

@@ -7,3 +7,7 @@ void catch_terminal_signals();
 // When an end was requested: puts the terminal back and ends the program by
 // that same signal. Returns when none was.
 void end_on_requested_signal();
+// The terminal has gone (hang-up, end of input, an error): ends the program as
+// the hang-up signal does, whichever of the two reaches it first; a request to
+// end that came before keeps its own signal. Does not return.
+[[noreturn]] void end_on_lost_terminal();

@@ -1,6 +1,7 @@
 #include "platform/file_replacement.hpp"
 
 #include <array>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +62,13 @@ int begin_replacement(const char* target)
     return descriptor;
 }
 
+// The text reaches the disk before its name does, so that a crash just after
+// the rename cannot leave an empty file where the earlier text stood.
 bool commit_replacement(const char* target)
 {
-    return rename_owned_file(OwnedFile::text_being_written, target);
+    const int descriptor = open(owned_file_name(OwnedFile::text_being_written), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool on_disk = descriptor >= 0 && fsync(descriptor) == 0;
+    if (descriptor >= 0)
+        close(descriptor);
+    return on_disk && rename_owned_file(OwnedFile::text_being_written, target);
 }

@@ -1,7 +1,6 @@
 #include "platform/owned_files.hpp"
 
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,35 +45,12 @@ bool record(OwnedEntry& entry, const char* name, int descriptor)
     return true;
 }
 
-// Keeps errno for the caller across the close of a failed step.
-int give_up_descriptor(int descriptor)
-{
-    const int saved_errno = errno;
-    close(descriptor);
-    errno = saved_errno;
-    return -1;
-}
-
 }  // namespace
 
 bool own_file(OwnedFile which, const char* name, int descriptor)
 {
     const EndingSignalsHeld held;
     return record(entry_of(which), name, descriptor);
-}
-
-int create_owned_file(OwnedFile which, const char* name, mode_t mode)
-{
-    const EndingSignalsHeld held;
-    const int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (descriptor < 0)
-        return -1;
-    if (!record(entry_of(which), name, -1)) {
-        unlink(name);
-        errno = ENAMETOOLONG;
-        return give_up_descriptor(descriptor);
-    }
-    return descriptor;
 }
 
 int create_owned_unique_file(OwnedFile which, std::span<char> pattern)

@@ -6,7 +6,6 @@
 #pragma once
 #include <cstddef>
 #include <span>
-#include <sys/types.h>
 
 enum class OwnedFile : std::size_t {
     temporary,           // the text file the viewer is shown
@@ -22,9 +21,6 @@ inline constexpr std::size_t owned_file_count = 6;
 // -1, is closed when the file is deleted or forgotten (it holds the file's lock).
 // False, with nothing recorded, when the name does not fit.
 bool own_file(OwnedFile which, const char* name, int descriptor = -1);
-// Creates name (O_CREAT|O_EXCL|O_NOFOLLOW, close-on-exec, for writing) with mode
-// and records it; -1 when it cannot be created (errno says why).
-int create_owned_file(OwnedFile which, const char* name, mode_t mode);
 // Creates a new file of a name of its own, 0600: pattern ends in "XXXXXX", which
 // becomes the name's unique part; pattern then holds the name. -1 on failure.
 int create_owned_unique_file(OwnedFile which, std::span<char> pattern);

@@ -269,8 +269,3 @@ bool close_text_output(TextOutput& output)
     output.failed = false;
     return written && closed;
 }
-
-bool delete_file(const char* name)
-{
-    return unlink(name) == 0;
-}

@@ -99,6 +99,3 @@ void write_line(TextOutput& output, std::string_view line);
 // Writes what is buffered and closes the file; false when any write to it or
 // the close failed (a full disk). The handle is empty afterwards.
 bool close_text_output(TextOutput& output);
-
-// Deletes a file by name; failures are the caller's to ignore or report.
-bool delete_file(const char* name);

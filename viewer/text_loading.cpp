@@ -100,11 +100,11 @@ bool read_stream()
     }
 }
 
-// Takes the file's bytes: mapped, or read whole when it is a stream (or a file
-// that cannot be mapped).
+// Takes the file's bytes: mapped, or read whole when it is a stream, a file that
+// cannot be mapped, or one that tells no size (as the files in /proc do).
 void take_bytes()
 {
-    if (text.file.regular && map_input_file(text.file, text.mapping)) {
+    if (text.file.regular && map_input_file(text.file, text.mapping) && text.mapping.size > 0) {
         text.bytes = text.mapping.bytes;
         text.size = text.mapping.size;
     } else {

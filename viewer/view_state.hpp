@@ -42,6 +42,14 @@ extern ViewState view_state;
 inline constexpr int title_row = 1;
 inline constexpr int status_row = 2;
 inline constexpr int first_text_row = 3;
+// The smallest screen the header and the text area fit on.
+inline constexpr int minimum_rows = 20;
+inline constexpr int minimum_columns = 80;
+
+// Whether the screen is at least the smallest one.
+bool screen_fits();
+// Writes a size message (a format taking the smallest columns and rows).
+void put_size_message(const char* format);
 
 // The bottom text row.
 int last_text_row();

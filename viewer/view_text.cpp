@@ -14,10 +14,6 @@
 
 namespace {
 
-// The smallest screen the header and the text area fit on.
-constexpr int minimum_rows = 20;
-constexpr int minimum_columns = 80;
-
 void end_viewer()
 {
     free_text();
@@ -45,19 +41,22 @@ int view_text(int argument_count, char** arguments)
     if (argument_count >= 2 && !open_text(arguments[1]))
         return 1;
     open_screen();
-    clear_screen();
-    take_screen();
+    // A screen too small is told at the cursor, on a line of its own, and the
+    // screen is left as it was.
     get_screen_size();
-    if (view_state.screen_rows < minimum_rows || view_state.screen_columns < minimum_columns) {
-        put_text(teskv_message::size_refused);
-        release_screen();
+    if (!screen_fits()) {
+        put_size_message(teskv_message::size_refused_format);
+        put_char('\r');
         return 1;
     }
     if (argument_count < 2) {
+        clear_screen();
         write_usage(ConsoleStream::error, arguments[0]);
-        release_screen();
         return 1;
     }
+    // Cleared once taken: what is drawn then goes out as changes to a blank screen.
+    take_screen();
+    clear_screen();
     redraw_screen();
     run_key_loop();
     end_viewer();

@@ -49,9 +49,14 @@ testing::AssertionResult only_own_controls(std::string_view out)
             std::size_t end = at + 2;
             while (end < out.size() && out[end] >= 0x30 && out[end] <= 0x3F)
                 ++end;
-            if (end >= out.size() || std::string_view("HmJrSTlh").find(out[end]) == std::string_view::npos)
+            if (end >= out.size() || std::string_view("HmJrSTlhKCP@").find(out[end]) == std::string_view::npos)
                 return testing::AssertionFailure() << "foreign sequence at " << at;
             at = end + 1;
+            continue;
+        }
+        // Carriage return and line feed are the renderer's own moves to a row's start.
+        if (out[at] == '\r' || out[at] == '\n') {
+            ++at;
             continue;
         }
         std::mbstate_t state{};
@@ -145,17 +150,57 @@ TEST_F(Renderer, AfterAChildOnlyWhatIsDrawnIsSent)
     EXPECT_NE(out.find("\x1b[?7l"), std::string::npos);
 }
 
+// The characters the terminal got, its own sequences left out.
+std::string characters_sent(std::string_view out)
+{
+    std::string text;
+    for (std::size_t at = 0; at < out.size(); ++at) {
+        if (out[at] != '\x1b') {
+            text.push_back(out[at]);
+            continue;
+        }
+        ++at;
+        if (at < out.size() && out[at] == '[')
+            while (at + 1 < out.size() && (out[at + 1] < 0x40 || out[at + 1] > 0x7E))
+                ++at;
+        ++at;
+    }
+    return text;
+}
+
+TEST_F(Renderer, RuledLinesJoinAcrossTheirSecondColumn)
+{
+    struct RuledCase {
+        const char* name;
+        std::string_view sjis;
+        int ambiguous_columns;
+        std::string_view sent;
+    };
+    const RuledCase cases[] = {
+        {"thin lines joining right", "\x84\xa1\x84\x9f\x84\xa6\x84\xa2", 1, "┌───┬─┐ "},
+        {"thick lines joining right", "\x84\xac\x84\xaa\x84\xb1\x84\xad", 1, "┏━━━┳━┓ "},
+        {"mixed joints", "\x84\xa5\x84\xba\x84\xb5\x84\xb9\x84\xa4\x84\xaf", 1, "├─┝━┠─┿━└─┗━"},
+        {"other ambiguous characters keep their blank", "\x84\xa0\x81\x9b\x83\xbf", 1, "│ ○ α "},
+        {"a terminal that draws them wide gets them as they are", "\x84\xa1\x84\x9f\x84\xa0\x81\x9b", 2, "┌─│○"},
+    };
+    for (const RuledCase& c : cases) {
+        SetUp();
+        renderer.ambiguous_columns = c.ambiguous_columns;
+        write_row(1, c.sjis);
+        feed("x");
+        const std::string out = render();
+        EXPECT_EQ(characters_sent(out), std::string(c.sent) + "x") << c.name;
+        // The cursor is known behind them: nothing is placed between them.
+        EXPECT_EQ(out.find("\x1b[1;", out.find("\x1b[1;1H") + 1), std::string::npos) << c.name << ": " << out;
+    }
+}
+
 TEST_F(Renderer, EveryDoubleByteCharacterTakesTwoColumns)
 {
-    // ─ (U+2500) is of ambiguous width: its right column is blanked first, and
-    // the cursor is placed behind it explicitly.
-    write_row(1, "\x84\x9f" "x");
-    std::string out = render();
-    EXPECT_NE(out.find("\x1b[1;2H \x1b[1;1H\xe2\x94\x80\x1b[1;3Hx"), std::string::npos) << out;
     // 漢 is wide everywhere: written as it is.
     write_row(2, "\x8a\xbf" "x");
-    out = render();
-    EXPECT_NE(out.find("\x1b[2;1H\xe6\xbc\xa2x"), std::string::npos) << out;
+    std::string out = render();
+    EXPECT_NE(out.find("\x1b[2H\xe6\xbc\xa2x"), std::string::npos) << out;
     // A pair that does not decode shows as the geta mark; a lone lead byte as a blank.
     write_row(3, "\x85\x40" "x\x8a");
     out = render();

@@ -135,6 +135,22 @@ TEST(RunFailuresTest, LeftOverTemporaryFileOfOurOwnIsEmptiedAndReused)
     EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
 }
 
+TEST(RunFailuresTest, TwoRunsAtOnceEachShowTheirOwnText)
+{
+    // The first run's viewer starts a second run in the same TMP while it shows
+    // its own file, and copies that file only once the second run has ended.
+    const RunPlace place = place_with_document("two-runs");
+    make_document(place.work / "OTHER.OAS", two_line_document);
+    write_file(place.helpers / "teskv", "#!/bin/sh\n"
+                                        "if [ -z \"$INNER\" ]; then INNER=inner '" TESK_PROGRAM "' OTHER.OAS; fi\n"
+                                        "cat -- \"$1\" > '" + (place.records / "shown-").string() + "'\"${INNER:-outer}\"\n");
+    const TeskRun run = run_tesk(place, {"DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_file_lines(read_file(place.records / "shown-outer")).back(), "DOC.OAS");
+    EXPECT_EQ(text_file_lines(read_file(place.records / "shown-inner")).back(), "OTHER.OAS");
+    EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
+}
+
 TEST(RunFailuresTest, DefinitionFileThatCannotBeReadLeavesNoTextFile)
 {
     const RunPlace place = place_with_document("definition");

@@ -102,4 +102,13 @@ TEST(FloppyTransfer, NameOfAnArchiveMemberIsPassedOn)
     EXPECT_EQ(child_calls()[0].arguments[2], "OA0003.BIN");
 }
 
+TEST(FloppyTransfer, KeysTypedAheadOfTheDriveQuestionAreDropped)
+{
+    // The drive key came together with the floppy key, before the question:
+    // it is dropped, and the key that answers it is the one typed afterwards.
+    run_viewer(document_text, 25, 80, {floppy_key, 0x1E00, later, 0x2E00, later, any_key});
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments[3], "b:");
+}
+
 }  // namespace

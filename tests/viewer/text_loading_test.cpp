@@ -241,6 +241,15 @@ TEST(TextLoading, FifoIsReadAsAStream)
     std::remove(fifo.c_str());
 }
 
+TEST(TextLoading, FileThatTellsNoSizeIsReadToItsEnd)
+{
+    ASSERT_TRUE(open_text("/proc/self/status"));
+    load_whole_text();
+    EXPECT_GT(line_count(), 5);
+    EXPECT_EQ(text_line(0).substr(0, 5), "Name:");
+    free_text();
+}
+
 TEST(TextLoading, NameLongerThanTheDosBufferIsTakenWhole)
 {
     const std::string path = test_file_path(std::string(120, 'n') + ".txt");

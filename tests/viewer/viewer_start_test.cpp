@@ -1,12 +1,23 @@
 // The viewer's start: the size check, the missing argument, and the shell key.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+
 #include "tests/viewer/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
 namespace {
 
-const std::string size_message = row_text(teskv_message::size_refused);
+// The size message names the smallest screen.
+std::string formatted_size_message()
+{
+    std::array<char, 128> message{};
+    std::snprintf(message.data(), message.size(), teskv_message::size_refused_format, 80, 20);
+    return row_text(message.data());
+}
+
+const std::string size_message = formatted_size_message();
 
 struct SizeCase {
     int rows;
@@ -33,6 +44,9 @@ TEST(ViewerStart, SizeIsCheckedBeforeTheArgument)
     const ViewerRun run = run_viewer_with({"teskv"}, 19, 80, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.rows[0], size_message);
+    // The message ends its line: what comes next starts at column 1 of the next row.
+    EXPECT_EQ(console_double_screen().cursor_row, 2);
+    EXPECT_EQ(console_double_screen().cursor_column, 1);
 }
 
 TEST(ViewerStart, MissingArgumentWritesTheUsageOnStandardError)

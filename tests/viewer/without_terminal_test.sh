@@ -13,7 +13,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 status=0
 setsid -w "$BUILD_DIR/bin/teskv" text.txt < /dev/null > out.txt 2> err.txt || status=$?
 [ "$status" -eq 1 ] || { echo "teskv: status $status"; exit 1; }
-[ "$(cat err.txt)" = "取得した画面サイズが非対応です" ] || { echo "teskv wrote: $(cat err.txt)"; exit 1; }
+[ "$(cat err.txt)" = "取得した画面サイズが非対応です（80 桁 20 行以上が必要です）" ] || { echo "teskv wrote: $(cat err.txt)"; exit 1; }
 [ ! -s out.txt ] || { echo "teskv wrote on standard output"; exit 1; }
 
 status=0

@@ -130,6 +130,6 @@ done
 start_run -cm DOCS.LZH
 pick_twelfth
 viewer=$(child_pid)
-end_session
+close_terminal
 expect_no_process "$viewer" "$tesk_pid"
 expect_files "DOCS.LZH HELD.LOD HELD.OAS OA0012.LOD " "closing the terminal"

@@ -4,19 +4,30 @@ set -eu
 
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tesk-tmux.XXXXXX")
 socket=""
+session_open=0
 session_count=0
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 teskv="$BUILD_DIR/bin/teskv"
 helpers="$BUILD_DIR/libexec/tesk"
+# Every pane's command has this in its environment, and so has all it starts:
+# the processes of the test are found by it, wherever they were re-parented.
+test_mark="TESK_TMUX_TEST=$work_dir"
+build_programs="$(cd "$BUILD_DIR" && pwd -P)/"
 
-# The tmux servers end in any case; the work directory goes when the test has
-# passed and stays for a look when it has failed.
+# The tmux servers end in any case, and nothing of the test is left running. A
+# test that passed ends its last session as any other; the work directory goes
+# when the test has passed and stays for a look when it has failed.
 finish() {
     local status=$?
+    if [ "$status" -eq 0 ] && [ "$session_open" -eq 1 ]; then
+        (end_session) || status=1
+    fi
     for each in "$work_dir"/tmux.*; do
         [ -S "$each" ] && tmux -S "$each" kill-server 2>/dev/null || true
     done
+    until_none test_processes > /dev/null || kill_test_processes
     if [ "$status" -eq 0 ]; then rm -rf "$work_dir"; else echo "kept: $work_dir" >&2; fi
+    exit "$status"
 }
 trap finish EXIT
 
@@ -33,13 +44,83 @@ start_session() {
     session_count=$((session_count + 1))
     socket="$work_dir/tmux.$session_count"
     tmux -S "$socket" -f /dev/null new-session -d -x "$1" -y "$2" -c "$work_dir" \
-        "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen sh -c '$3'"
+        "env $test_mark LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=screen sh -c '$3'"
     tmux -S "$socket" set-option -g remain-on-exit on >/dev/null
+    session_open=1
 }
 
-# end_session: ends the current session's tmux server.
-end_session() {
+# The processes of the test, a "pid command" line each. A zombie has no
+# environment left: it has ended.
+test_processes() {
+    local file pid
+    for file in $(grep -lsFxz -- "$test_mark" /proc/[0-9]*/environ); do
+        pid=${file#/proc/}
+        pid=${pid%/environ}
+        echo "$pid $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)"
+    done
+}
+
+# Those of them that run a program of the build.
+running_programs() {
+    local pid command
+    test_processes | while read -r pid command; do
+        case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
+        "$build_programs"*) echo "$pid $command" ;;
+        esac
+    done
+}
+
+kill_test_processes() {
+    local pid command
+    test_processes | while read -r pid command; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+}
+
+# until_none LIST: waits until the function LIST lists nothing. False, and the
+# last list on standard output, when that never came.
+until_none() {
+    local left
+    for _ in $(seq 1 "$wait_steps"); do
+        left=$("$1")
+        if [ -z "$left" ]; then return 0; fi
+        sleep 0.05
+    done
+    echo "$left"
+    return 1
+}
+
+# close_terminal: ends the current session's tmux server, which closes the
+# terminal under whatever still runs there; every process of the test must end
+# of that. What is left is killed, so that nothing piles up.
+close_terminal() {
+    local left
     tmux -S "$socket" kill-server 2>/dev/null || true
+    session_open=0
+    if ! left=$(until_none test_processes); then
+        kill_test_processes
+        fail "left behind after the terminal closed:"$'\n'"$left"
+    fi
+}
+
+# end_programs KEY: sends KEY, again and again (the viewer drops a key that
+# comes while it draws), until no program of the build runs in the test.
+end_programs() {
+    for _ in $(seq 1 50); do
+        if [ -z "$(running_programs)" ]; then return 0; fi
+        send "$1"
+        sleep 0.2
+    done
+}
+
+# end_session: the test has ended its programs, and they have ended; then the
+# terminal closes, and nothing of the test is left.
+end_session() {
+    local left
+    if ! left=$(until_none running_programs); then
+        fail "still running at the end of the session:"$'\n'"$left"
+    fi
+    close_terminal
 }
 
 screen() {

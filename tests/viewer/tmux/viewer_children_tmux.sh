@@ -25,6 +25,7 @@ wait_for "TESK v0.24"
 expect_equal "$(text_rows)" "$expected_rows" "text rows after the shell"
 expect_equal "$(screen_row 1)" "$title_row  TOP" "title row after the shell"
 expect_equal "$(screen_row 25)" "BOTTOM-MARK" "row R after the shell"
+end_programs Escape
 end_session
 
 # The floppy key with our mob.exe: it says that it cannot work here.
@@ -38,6 +39,7 @@ wait_for "OASYS floppy transfer is not available on this system"
 wait_for '[1] "-r" [2] "SAMPLE.BIN" [3] "a:"'
 press x
 wait_for "TESK v0.24"
+end_programs Escape
 end_session
 
 # A mob that records its arguments, first in the helper path.
@@ -81,3 +83,4 @@ press z
 wait_for "TESK v0.24"
 expect_equal "$(cat "$work_dir/mob.log")" "[$work_dir/fake/mob.exe][-r][SAMPLE.BIN][b:]
 [$work_dir/fake/mob.exe][-r][SAMPLE.BIN][h:]" "the arguments mob.exe was given"
+end_programs Escape

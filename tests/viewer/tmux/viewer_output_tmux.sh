@@ -29,6 +29,7 @@ echo "bytes sent: line down $line_down, line up $line_up, page down $page_down, 
 [ "$line_up" -gt 0 ] && [ "$line_up" -le 200 ] || fail "line up sent $line_up bytes"
 # A page is drawn from the model too, but only its changed cells go out.
 [ "$page_down" -gt $((3 * line_down)) ] || fail "page down sent only $page_down bytes"
+end_programs Escape
 end_session
 
 # A text that tries to set the title, the clipboard, the alternate screen, the

@@ -28,3 +28,4 @@ wait_for "TESK v0.24"
 expect_screen "$data/screen-120x40-start.txt"
 press F
 expect_screen "$data/screen-120x40-rightmost.txt"
+end_programs Escape

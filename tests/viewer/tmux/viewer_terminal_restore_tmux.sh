@@ -66,8 +66,13 @@ rm -f "$work_dir/status" "$work_dir/done"
 start_session 79 24 "sh run.sh"
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 1 "status on a 79 x 24 screen"
-expect_equal "$(screen_row 1)" "取得した画面サイズが非対応です"
+expect_equal "$(screen_row 1)" "取得した画面サイズが非対応です（80 桁 20 行以上が必要です）"
 expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after the size refusal"
+end_session
+# The screen is not cleared for it, and what comes next starts a line of its own.
+start_session 79 24 "echo before; $teskv text.txt; printf next; exec sleep 600"
+wait_for "next"
+expect_equal "$(screen | head -3)" "$(printf 'before\n取得した画面サイズが非対応です（80 桁 20 行以上が必要です）\nnext')" "the refusal between what came before and after"
 end_session
 
 # A terminal that tells no size (0 x 0, as serial lines do) is refused with
@@ -76,7 +81,7 @@ rm -f "$work_dir/status" "$work_dir/done"
 start_session 80 25 "stty rows 0 cols 0; sh run.sh 2> refusal.txt"
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 1 "status on a terminal of no size"
-expect_equal "$(cat "$work_dir/refusal.txt")" "取得した画面サイズが非対応です" "the refusal on a terminal of no size"
+expect_equal "$(cat "$work_dir/refusal.txt")" "取得した画面サイズが非対応です（80 桁 20 行以上が必要です）" "the refusal on a terminal of no size"
 end_session
 
 # No argument: the usage text on standard error, and the terminal's cursor
@@ -87,3 +92,13 @@ wait_for_file "$work_dir/done"
 expect_equal "$(screen_row 1)" ""
 expect_equal "$(screen_row 2)" "TESK v0.24 : $(readlink -f "$teskv")はTESKの専用ﾋﾞｭｰﾜｰです"
 expect_equal "$(screen_row 3)" "status 1"
+end_session
+
+# The terminal closes under the viewer: it ends at once, as the hang-up ends it,
+# and nothing is left. The shell around it ignores the hang-up, so that it lives
+# on to note the status: the viewer gets no SIGHUP then, only the end of input.
+rm -f "$work_dir/status"
+start_session 80 25 "trap \"\" HUP; $teskv text.txt; echo \$? > status"
+wait_for "TESK v0.24"
+close_terminal
+expect_equal "$(cat "$work_dir/status")" 129 "status after the terminal closed"
