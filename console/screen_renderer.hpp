@@ -16,6 +16,8 @@ struct TerminalRenderer {
     TerminalEncoding encoding = TerminalEncoding::utf8;
     // The columns the terminal gives an East Asian ambiguous character (─, ○, α).
     int ambiguous_columns = 1;
+    // Whether the terminal repeats the character before ESC [ n b n times.
+    bool repeats_characters = false;
     int cursor_row = 0;  // 0: not known
     int cursor_column = 0;
     bool attributes_known = false;

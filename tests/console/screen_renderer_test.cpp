@@ -78,6 +78,8 @@ protected:
         std::setlocale(LC_ALL, "C.UTF-8");
         reset_screen_model(model, 25, 80);
         start_renderer(renderer, 25, 80, TerminalEncoding::utf8);
+        renderer.ambiguous_columns = 1;
+        renderer.repeats_characters = false;
         feed("\x1b[?7l\x1b[1v");
     }
 };
@@ -193,6 +195,23 @@ TEST_F(Renderer, RuledLinesJoinAcrossTheirSecondColumn)
         // The cursor is known behind them: nothing is placed between them.
         EXPECT_EQ(out.find("\x1b[1;", out.find("\x1b[1;1H") + 1), std::string::npos) << c.name << ": " << out;
     }
+}
+
+TEST_F(Renderer, ARunOfOneCharacterIsRepeatedByTheTerminalWhereItCan)
+{
+    write_row(1, std::string(40, '-') + "ab" + std::string(3, 'c') + "\x84\x9f\x84\x9f");
+    renderer.repeats_characters = true;
+    std::string out = render();
+    // 40 dashes: one and 39 repeats; three c's are shorter as they are; the
+    // ruled line's strokes are written out (tmux repeats ASCII alone).
+    EXPECT_EQ(characters_sent(out), "-abccc────") << out;
+    EXPECT_NE(out.find("-\x1b[39bab"), std::string::npos) << out;
+    renderer.repeats_characters = false;
+    forget_terminal_picture(renderer);
+    forget_drawn_cells(renderer.shown);
+    write_row(1, std::string(40, '-'));
+    out = render();
+    EXPECT_NE(out.find(std::string(40, '-')), std::string::npos) << out;
 }
 
 TEST_F(Renderer, EveryDoubleByteCharacterTakesTwoColumns)
