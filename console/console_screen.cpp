@@ -1,6 +1,7 @@
 #include "console/console_screen.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -94,24 +95,108 @@ void show_event(const ConsoleEvent& event)
 
 // How long the terminal may take to tell where its cursor is.
 constexpr int cursor_report_wait_milliseconds = 100;
-// Whether the width of the ambiguous characters has been settled.
-bool ambiguous_columns_known = false;
+// Whether what the terminal does has been asked.
+bool terminal_measured = false;
 
-// The columns the terminal gives an East Asian ambiguous character:
-// TESK_AMBIGUOUS_WIDTH (1 or 2) when set; else, on a UTF-8 terminal, where its
-// cursor stands after one such character, drawn concealed at the start of the
-// cursor's row and blanked again; one column when it does not say in time.
-int measure_ambiguous_columns()
+// What the terminal makes of the probe: the columns it gives an ambiguous
+// character, and whether it repeats ASCII and other characters.
+struct ProbeAnswer {
+    int advance;  // the columns the cursor went beyond the probe's x
+    int ambiguous_columns;
+    bool repeats_ascii;
+    bool repeats_others;
+};
+
+// x repeated twice, then ─ repeated twice: x, 2 for ASCII repeated, the
+// stroke's width, twice more for other characters repeated (xterm repeats
+// both, tmux ASCII alone). An advance of 3 is taken for ASCII repeated.
+constexpr std::array<ProbeAnswer, 7> probe_answers{{
+    {1, 1, false, false},
+    {2, 2, false, false},
+    {3, 1, true, false},
+    {4, 2, true, false},
+    {5, 1, true, true},
+    {6, 2, false, true},
+    {8, 2, true, true},
+}};
+
+// What the terminal does, as its cursor tells after a concealed probe at the
+// start of its row, erased again. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width
+// of the ambiguous characters over the answer; without an answer in time they
+// are one column wide and nothing is repeated.
+void measure_terminal()
 {
-    const std::string_view setting = std::getenv("TESK_AMBIGUOUS_WIDTH") ? std::getenv("TESK_AMBIGUOUS_WIDTH") : "";
-    if (setting == "1" || setting == "2")
-        return setting[0] - '0';
+    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
+    const std::string_view width = setting != nullptr ? setting : "";
     if (renderer.encoding != TerminalEncoding::utf8)
-        return 1;
-    write_terminal("\r\x1b[8m\u2500\x1b[0m\x1b[6n");
+        return;
+    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[2b\x1b[0m\x1b[6n");
     const int column = await_cursor_column(cursor_report_wait_milliseconds);
-    write_terminal("\r  \r");
-    return column == 3 ? 2 : 1;
+    write_terminal("\r\x1b[K");
+    // The probe ended with the attributes off.
+    renderer.attributes_known = true;
+    renderer.foreground = 0;
+    renderer.reverse = false;
+    for (const ProbeAnswer& answer : probe_answers) {
+        if (answer.advance != column - 2)
+            continue;
+        renderer.ambiguous_columns = answer.ambiguous_columns;
+        renderer.repeats_ascii = answer.repeats_ascii;
+        renderer.repeats_others = answer.repeats_others;
+    }
+    if (width == "1" || width == "2")
+        renderer.ambiguous_columns = width[0] - '0';
+}
+
+// Follows the terminal's size: a new one gives a blank model of it, its modes
+// kept, and a renderer that knows nothing of the terminal.
+void follow_terminal_size()
+{
+    const TerminalSize size = terminal_size();
+    if (size.columns == renderer.terminal_columns && std::min(size.rows, screen_rows_capacity) == model.rows)
+        return;
+    const bool wrap = model.wrap;
+    const bool cursor_visible = model.cursor_visible;
+    reset_screen_model(model, size.rows, size.columns);
+    model.wrap = wrap;
+    model.cursor_visible = cursor_visible;
+    start_renderer(renderer, model.rows, model.columns, renderer.encoding);
+    renderer.terminal_columns = size.columns;
+}
+
+// Stops the whole process group with the terminal as the user had it and the
+// cursor on a clean last row; once continued, the screen is taken back, its
+// contents not known any more.
+void suspend_program()
+{
+    if (screen_taken) {
+        render_changes(renderer, model);
+        render_cursor(renderer, terminal_size().rows, 1);
+        renderer.output.append("\x1b[K");
+        renderer.output.append(terminal_restore_sequence);
+        send_output();
+    }
+    set_raw_input(false);
+    stop_process_group();
+    if (!screen_taken)
+        return;
+    set_raw_input(true);
+    forget_terminal_picture(renderer);
+}
+
+// Carries out what came from outside since the last key: a stop, a continue,
+// a new size.
+void follow_terminal_events()
+{
+    const TerminalEvents events = take_terminal_events();
+    if (events.stop_requested)
+        suspend_program();
+    if (events.continued && screen_taken) {
+        // The shell may have set the terminal its own way meanwhile.
+        set_raw_input(true);
+        forget_terminal_picture(renderer);
+    }
+    follow_terminal_size();
 }
 
 }  // namespace
@@ -179,13 +264,14 @@ void console_take_screen()
 {
     if (screen_taken)
         return;
+    follow_terminal_size();
     forget_drawn_cells(model);
     forget_terminal_picture(renderer);
     renderer.clears_seen = model.clears;
     set_raw_input(true);
-    if (!ambiguous_columns_known && have_screen()) {
-        renderer.ambiguous_columns = measure_ambiguous_columns();
-        ambiguous_columns_known = true;
+    if (!terminal_measured && have_screen()) {
+        measure_terminal();
+        terminal_measured = true;
     }
     screen_taken = true;
     cursor_placed = false;
@@ -237,15 +323,26 @@ TypedKey console_read_typed_key()
 {
     if (!have_terminal())
         return {key_stop, {}, 0};
-    if (screen_taken) {
-        render_changes(renderer, model);
-        send_output();
-        return wait_for_typed_key();
+    for (;;) {
+        if (screen_taken) {
+            render_changes(renderer, model);
+            send_output();
+        }
+        set_raw_input(true);
+        const TypedKey key = wait_for_typed_key();
+        if (!screen_taken)
+            set_raw_input(false);
+        if (key.code == key_suspend)
+            suspend_program();
+        else if (key.code == key_screen_changed)
+            follow_terminal_events();
+        else
+            return key;
+        // A program holding the screen draws it anew; on a released one the
+        // key is read again.
+        if (screen_taken)
+            return {key_screen_changed, {}, 0};
     }
-    set_raw_input(true);
-    const TypedKey key = wait_for_typed_key();
-    set_raw_input(false);
-    return key;
 }
 
 KeyCode console_read_key()
@@ -255,7 +352,16 @@ KeyCode console_read_key()
 
 int console_run_program(std::span<const std::string_view> arguments)
 {
-    return run_program(arguments);
+    const int result = run_program(arguments);
+    // A stop or a new size while the child ran was the child's business; the
+    // size is asked again when the screen is taken.
+    take_terminal_events();
+    return result;
+}
+
+void console_end_on_clean_last_row()
+{
+    end_on_clean_last_row();
 }
 
 void close_console()

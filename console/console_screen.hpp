@@ -51,5 +51,8 @@ TypedKey console_read_typed_key();
 // Starts arguments[0] as a child program on the released console and waits for
 // it; the result is run_program's.
 int console_run_program(std::span<const std::string_view> arguments);
+// Makes every way out of the program, a signal's too, leave the cursor at the
+// start of the terminal's last row, cleared.
+void console_end_on_clean_last_row();
 // Puts the terminal back as it was. Every way out of a program calls it.
 void close_console();

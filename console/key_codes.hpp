@@ -61,3 +61,9 @@ inline constexpr KeyCode key_greater = key_number(0x32) | key_shift;
 inline constexpr KeyCode key_f1 = key_number(0x5D);
 // A key that has no place in any key table.
 inline constexpr KeyCode key_unmapped = 0x0000;
+// Ctrl-Z stops the program; Ctrl-L asks for the screen drawn anew.
+inline constexpr KeyCode key_suspend = letter_key('Z') | key_ctrl;
+inline constexpr KeyCode key_redraw = letter_key('L') | key_ctrl;
+// No key: the screen changed under the program (a new size, or back from a
+// stop), which draws it anew. Key number 0xFE is no key of the keyboard.
+inline constexpr KeyCode key_screen_changed = key_number(0xFE);

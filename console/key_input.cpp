@@ -273,6 +273,8 @@ bool read_more(int timeout_ms)
         // A request that came while a child ran interrupted no read of ours.
         end_on_requested_signal();
         const int count = read_terminal(std::span(pending).subspan(pending_size), timeout_ms);
+        if (count == -1 && terminal_events_pending())
+            return false;
         if (count == -1)
             continue;
         // The end of input from a terminal that has gone ends the program as
@@ -392,8 +394,11 @@ DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come)
 TypedKey wait_for_typed_key()
 {
     for (;;) {
-        while (pending_size == 0)
+        while (pending_size == 0) {
+            if (terminal_events_pending())
+                return {key_screen_changed, {}, 0};
             read_more(-1);
+        }
         if (const std::optional<TypedKey> key = next_pending_key())
             return *key;
     }
@@ -406,7 +411,7 @@ KeyCode wait_for_key()
 
 bool terminal_key_waiting()
 {
-    return pending_size > 0 || read_more(0);
+    return pending_size > 0 || terminal_events_pending() || read_more(0);
 }
 
 void drop_waiting_keys()

@@ -27,8 +27,10 @@ struct TypedKey {
     std::size_t text_length = 0;
 };
 
-// Waits for one key on the terminal (raw input must be set). Here and below, a
-// terminal that has gone ends the program as its hang-up does.
+// Waits for one key on the terminal (raw input must be set); key_screen_changed
+// when the terminal's size changed, a stop was asked for or the program was
+// continued (the console takes those events). Here and below, a terminal that
+// has gone ends the program as its hang-up does.
 KeyCode wait_for_key();
 // The same, with the character it types.
 TypedKey wait_for_typed_key();

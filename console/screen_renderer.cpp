@@ -132,22 +132,42 @@ bool erase_tail(TerminalRenderer& renderer, const ScreenModel& model, int row, i
 // A cursor move forward costs at least this many bytes: ESC [ n C.
 constexpr int forward_move_bytes = 4;
 
-// Whether writing the unchanged cell at column again, where the cursor stands,
-// is cheaper than moving over it: a short run of plain one-byte characters in
-// the attributes in use, followed by a cell to write.
+// The bytes that writing the cell at column (a whole pair at its first half)
+// takes; 0 for a cell that cannot simply be written again.
+int rewrite_bytes(const TerminalRenderer& renderer, const ScreenModel& model, int row, int column)
+{
+    const ScreenCell& cell = cell_at(model, row, column);
+    if (!renderer.attributes_known || cell.foreground != renderer.foreground || cell.reverse != renderer.reverse)
+        return 0;
+    if (cell.kind == CellKind::byte && cell.first >= 0x20 && cell.first < 0x7F)
+        return 1;
+    if (cell.kind != CellKind::pair_first || column == model.columns)
+        return 0;
+    std::string bytes;
+    if (!append_pair_character(bytes, renderer.encoding, cell.first, cell.second, renderer.ambiguous_columns))
+        return 0;
+    return static_cast<int>(bytes.size());
+}
+
+// Whether writing the unchanged cells from column on again, where the cursor
+// stands, up to the next cell to write, is no dearer than moving over them.
 bool cheaper_than_a_move(const TerminalRenderer& renderer, const ScreenModel& model, int row, int column)
 {
     if (renderer.cursor_row != row || renderer.cursor_column != column)
         return false;
-    for (int k = column; k < column + forward_move_bytes && k <= model.columns; ++k) {
+    int cost = 0;
+    for (int k = column; k <= model.columns && cost <= forward_move_bytes;) {
         const ScreenCell& cell = cell_at(model, row, k);
-        if (!shown_as_wanted(renderer, model, row, k, 1))
-            return k > column;
-        const bool plain = cell.kind == CellKind::byte && cell.first >= 0x20 && cell.first < 0x7F &&
-                           renderer.attributes_known && cell.foreground == renderer.foreground &&
-                           cell.reverse == renderer.reverse;
-        if (!plain)
+        const int width = cell.kind == CellKind::pair_first && k < model.columns ? 2 : 1;
+        if (!cell.drawn)
             return false;
+        if (!shown_as_wanted(renderer, model, row, k, width))
+            return k > column;
+        const int bytes = rewrite_bytes(renderer, model, row, k);
+        if (bytes == 0)
+            return false;
+        cost += bytes;
+        k += width;
     }
     return false;
 }
@@ -217,6 +237,71 @@ void render_column_move(TerminalRenderer& renderer, ScrollDirection direction, i
     }
 }
 
+// The length of the character at text[at] that a run of is sent once and
+// repeated, as the terminal repeats: a printable ASCII one, or a stroke that
+// carries a ruled line in one column; 0 for any other.
+std::size_t repeatable_length(const TerminalRenderer& renderer, std::string_view text, std::size_t at)
+{
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F)
+        return renderer.repeats_ascii ? 1 : 0;
+    if (!renderer.repeats_others || renderer.ambiguous_columns != 1)
+        return 0;
+    for (const std::string_view stroke : {std::string_view("\u2500"), std::string_view("\u2501")})
+        if (text.substr(at, stroke.size()) == stroke)
+            return stroke.size();
+    return 0;
+}
+
+// The length of the escape sequence at text[at] (ESC [ ... final, or ESC and one byte).
+std::size_t sequence_length(std::string_view text, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end < text.size() && text[end] == '[') {
+        ++end;
+        while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E))
+            ++end;
+    }
+    return std::min(end + 1, text.size()) - at;
+}
+
+// Sends a run of one character once and has the terminal repeat it, where
+// that is shorter, in what was composed from `from` on.
+void compress_repeats(TerminalRenderer& renderer, std::size_t from)
+{
+    const std::string composed = renderer.output.substr(from);
+    std::string out;
+    std::size_t at = 0;
+    while (at < composed.size()) {
+        if (composed[at] == '\x1b') {
+            const std::size_t length = sequence_length(composed, at);
+            out.append(composed, at, length);
+            at += length;
+            continue;
+        }
+        const std::size_t length = repeatable_length(renderer, composed, at);
+        if (length == 0) {
+            out.push_back(composed[at++]);
+            continue;
+        }
+        const std::string_view character = std::string_view(composed).substr(at, length);
+        std::size_t count = 1;
+        while (std::string_view(composed).substr(at + count * length, length) == character)
+            ++count;
+        std::string repeat = "\x1b[";
+        append_number(repeat, static_cast<int>(count - 1));
+        repeat.push_back('b');
+        out.append(character);
+        if (count > 1 && repeat.size() < (count - 1) * length)
+            out.append(repeat);
+        else
+            out.append(composed, at + length, (count - 1) * length);
+        at += count * length;
+    }
+    renderer.output.resize(from);
+    renderer.output.append(out);
+}
+
 }  // namespace
 
 void start_renderer(TerminalRenderer& renderer, int rows, int columns, TerminalEncoding encoding)
@@ -246,6 +331,7 @@ void forget_terminal_modes(TerminalRenderer& renderer)
 
 void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
 {
+    const std::size_t start = renderer.output.size();
     render_clear(renderer, model);
     compose_mode(renderer, renderer.wrap, model.wrap, "\x1b[?7h", "\x1b[?7l");
     compose_mode(renderer, renderer.cursor_visible, false, "\x1b[?25h", "\x1b[?25l");
@@ -258,6 +344,8 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
         compose_cursor_move(renderer, model.cursor_row, model.cursor_column);
         compose_mode(renderer, renderer.cursor_visible, true, "\x1b[?25h", "\x1b[?25l");
     }
+    if (renderer.repeats_ascii || renderer.repeats_others)
+        compress_repeats(renderer, start);
 }
 
 void render_scroll(TerminalRenderer& renderer, ScrollDirection direction, int amount, const ScreenRectangle& area)

@@ -17,6 +17,9 @@ OwnedDescriptor terminal;
 termios saved_settings{};
 // Set once the terminal has been changed, cleared when it is put back.
 volatile sig_atomic_t terminal_changed = 0;
+volatile sig_atomic_t clean_last_row = 0;
+// To the last row (a row beyond it stops there), and clears it.
+constexpr std::string_view last_row_cleared = "\x1b[9999H\x1b[K";
 
 void write_all(int descriptor, const char* bytes, std::size_t size)
 {
@@ -103,11 +106,18 @@ int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
     return static_cast<int>(count);
 }
 
+void end_on_clean_last_row()
+{
+    clean_last_row = 1;
+}
+
 void restore_terminal()
 {
     if (terminal_changed == 0 || !terminal)
         return;
     write_all(terminal.get(), terminal_restore_sequence.data(), terminal_restore_sequence.size());
+    if (clean_last_row != 0)
+        write_all(terminal.get(), last_row_cleared.data(), last_row_cleared.size());
     tcsetattr(terminal.get(), TCSANOW, &saved_settings);
     terminal_changed = 0;
 }

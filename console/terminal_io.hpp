@@ -31,6 +31,8 @@ void write_terminal(std::string_view bytes);
 // The number of bytes read; 0 when the time ran out; -1 when interrupted by a
 // signal; -2 when the terminal has gone (hang-up, end of input, an error).
 int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms);
+// Makes restore_terminal leave the cursor at the start of the last row, cleared.
+void end_on_clean_last_row();
 // Puts back the scroll region, the attributes, the line wrap, the cursor and the
 // user's settings. Safe to call more than once, and from a signal handler: it
 // makes only async-signal-safe calls.

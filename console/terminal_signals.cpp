@@ -10,12 +10,26 @@ namespace {
 
 constexpr std::array<int, 4> ending_signals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array<int, 6> fatal_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+constexpr std::array<int, 3> terminal_event_signals{SIGWINCH, SIGTSTP, SIGCONT};
 
 volatile std::sig_atomic_t requested_signal = 0;
+volatile std::sig_atomic_t size_changed = 0;
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t continued = 0;
 
 void note_end_request(int signal_number)
 {
     requested_signal = signal_number;
+}
+
+void note_terminal_event(int signal_number)
+{
+    if (signal_number == SIGWINCH)
+        size_changed = 1;
+    else if (signal_number == SIGTSTP)
+        stop_requested = 1;
+    else
+        continued = 1;
 }
 
 // The disposition is reset to the default on entry (SA_RESETHAND), so raising
@@ -44,6 +58,32 @@ void catch_terminal_signals()
         install(signal_number, note_end_request, 0);
     for (const int signal_number : fatal_signals)
         install(signal_number, restore_and_raise, SA_RESETHAND | SA_NODEFER);
+    for (const int signal_number : terminal_event_signals)
+        install(signal_number, note_terminal_event, 0);
+}
+
+bool terminal_events_pending()
+{
+    return size_changed != 0 || stop_requested != 0 || continued != 0;
+}
+
+TerminalEvents take_terminal_events()
+{
+    const TerminalEvents events{size_changed != 0, stop_requested != 0, continued != 0};
+    size_changed = 0;
+    stop_requested = 0;
+    continued = 0;
+    return events;
+}
+
+void stop_process_group()
+{
+    install(SIGTSTP, SIG_DFL, 0);
+    kill(0, SIGTSTP);
+    // Here again once continued.
+    install(SIGTSTP, note_terminal_event, 0);
+    stop_requested = 0;
+    continued = 0;
 }
 
 void end_on_requested_signal()

@@ -1,6 +1,8 @@
 // Signals while a program holds the terminal: a request to end (SIGTERM, SIGHUP,
 // SIGINT, SIGQUIT from outside) only sets a flag, which the key reading acts on;
-// a fatal signal puts the terminal back at once and is raised again.
+// a fatal signal puts the terminal back at once and is raised again. A new
+// size (SIGWINCH), a stop asked for from outside (SIGTSTP) and a continue
+// (SIGCONT) only set flags too, which the console follows between keys.
 #pragma once
 
 void catch_terminal_signals();
@@ -11,3 +13,18 @@ void end_on_requested_signal();
 // the hang-up signal does, whichever of the two reaches it first; a request to
 // end that came before keeps its own signal. Does not return.
 [[noreturn]] void end_on_lost_terminal();
+
+struct TerminalEvents {
+    bool resized = false;
+    bool stop_requested = false;
+    bool continued = false;
+};
+
+// Whether any of them came since they were last taken.
+bool terminal_events_pending();
+// What came since they were last taken, and clears it.
+TerminalEvents take_terminal_events();
+// Stops the whole process group, as the terminal's suspend key would stop it
+// (so that a parent waiting for this program stops too and the shell takes
+// the terminal back); returns once continued.
+void stop_process_group();

@@ -25,12 +25,10 @@ constexpr std::uint8_t external_first_cell = 0x20;
 // Attributes that mark a cell whose first byte carries an extra 0x80.
 constexpr std::array<std::uint8_t, 5> shift_attributes{0x08, 0x0C, 0x20, 0x80, 0xA0};
 
-constexpr std::array<std::uint8_t, 256> is_shift_attribute = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (const std::uint8_t attribute : shift_attributes)
-        table[attribute] = 1;
-    return table;
-}();
+constexpr bool is_shift_attribute(int attribute)
+{
+    return std::find(shift_attributes.begin(), shift_attributes.end(), attribute) != shift_attributes.end();
+}
 
 // A shifted cell whose first byte has no extra 0x80 has an invalid first byte.
 // It reads as 0x10, which does what an invalid byte does: in a half-width pair
@@ -38,14 +36,16 @@ constexpr std::array<std::uint8_t, 256> is_shift_attribute = [] {
 // geta mark.
 constexpr std::uint8_t invalid_first_byte = 0x10;
 
-// The first byte of a cell as the conversion reads it: [0] unshifted, [1] under
-// a shift attribute.
+// The first byte of a cell as the conversion reads it, by the cell's attribute
+// and its first byte.
 constexpr auto first_byte_read = [] {
-    std::array<std::array<std::uint8_t, 256>, 2> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        table[0][byte] = static_cast<std::uint8_t>(byte);
-        table[1][byte] = static_cast<std::uint8_t>(byte >= 0x80 ? byte - 0x80 : invalid_first_byte);
-    }
+    std::array<std::array<std::uint8_t, 256>, 256> table{};
+    for (int attribute = 0; attribute < 256; ++attribute)
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool shifted = is_shift_attribute(attribute);
+            const int read = !shifted ? byte : byte >= 0x80 ? byte - 0x80 : invalid_first_byte;
+            table[attribute][byte] = static_cast<std::uint8_t>(read);
+        }
     return table;
 }();
 
@@ -211,9 +211,7 @@ constexpr int significant_flag_bit = 24;
 constexpr std::uint32_t zero_byte_flag = 1U << 25;  // the line ends at the cell's zero byte
 constexpr std::uint32_t line_feed_flag = 1U << 26;
 constexpr std::uint32_t marked_flag = 1U << 27;     // a voiced or semi-voiced mark byte follows a kana
-// Cell table only: an external character, its place in the external texts in the low bits.
-constexpr std::uint32_t external_flag = 1U << 28;
-constexpr std::uint32_t run_time_flag = 1U << 29;   // cell table only: converted while the line is
+constexpr std::uint32_t run_time_flag = 1U << 28;   // cell table only: converted while the line is
 
 constexpr CellText with_byte(CellText text, std::uint8_t byte)
 {
@@ -309,50 +307,28 @@ constexpr CellTableEntry table_entry(CellText text)
     return text.bytes | text.flags | text.count << table_count_bit;
 }
 
-// An external character's place in the external texts.
-constexpr CellTableEntry external_entry(std::uint8_t c1, std::uint8_t c2)
-{
-    const int group = (c1 & 0x7F) - external_first_row;
-    const int entry = c2 - external_first_cell;
-    return external_flag | static_cast<CellTableEntry>(group * ext_entry_count + entry);
-}
-
-// What the external characters write, in the cell table's form; taken from
-// external_chars by take_external_chars.
-std::array<CellTableEntry, ext_group_count * ext_entry_count> external_texts{};
-
-// Every cell, by its second byte and its first byte as read (so that the two
-// bytes of a cell, read as one little-endian number, are its index), converted
-// at compile time with marks written. External characters, which the definition
-// file decides, stand in the external texts; pairs of two marked kana, four
-// bytes, are converted while the line is.
-constexpr auto cell_table = [] {
-    std::array<CellTableEntry, 256 * 256> table{};
-    for (int c2 = 0; c2 < 256; ++c2)
-        for (int c1 = 0; c1 < 256; ++c1) {
+// Every cell, by its first byte as read and its second byte, converted at
+// compile time with marks written. Pairs of two marked kana, four bytes, are
+// converted while the line is. The external characters, which the definition
+// file decides, are written in by take_external_chars; until then they are
+// converted while the line is too.
+constinit auto cell_table = [] {
+    std::array<std::array<CellTableEntry, 256>, 256> table{};
+    for (int c1 = 0; c1 < 256; ++c1)
+        for (int c2 = 0; c2 < 256; ++c2) {
             const auto first = static_cast<std::uint8_t>(c1);
             const auto second = static_cast<std::uint8_t>(c2);
-            table[c2 << 8 | c1] = is_external_cell(first, second) ? external_entry(first, second)
-                                                                  : table_entry(cell_text(first, second, true));
+            table[c1][c2] = is_external_cell(first, second) ? run_time_flag : table_entry(cell_text(first, second, true));
         }
     return table;
 }();
 
 // Kept out of the cell loop, which it would otherwise crowd.
-[[gnu::noinline]] CellText run_time_cell_text(std::size_t cell_index)
+[[gnu::noinline]] CellText run_time_cell_text(std::uint8_t c1, std::uint8_t c2)
 {
-    const auto c1 = static_cast<std::uint8_t>(cell_index & 0xFF);
-    const auto c2 = static_cast<std::uint8_t>(cell_index >> 8);
+    if (is_external_cell(c1, c2))
+        return external_char_text((c1 & 0x7F) - external_first_row, c2 - external_first_cell);
     return cell_text(c1, c2, run_settings.write_voiced_marks);
-}
-
-// The first byte as read and the second byte of a cell, as one little-endian number.
-std::size_t cell_index_at(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell)
-{
-    std::uint8_t c1 = record[2 * cell];
-    if (attributes != nullptr)
-        c1 = first_byte_read[is_shift_attribute[attributes[2 * cell]]][c1];
-    return std::size_t{record[2 * cell + 1]} << 8 | c1;
 }
 
 static_assert(std::endian::native == std::endian::little, "a cell's bytes are stored as one number, lowest first");
@@ -378,13 +354,14 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
     std::array<std::size_t, 2> length_after{};
     std::uint32_t flags_seen = 0;
     for (std::size_t cell = 0; cell < cells; ++cell) {
-        const std::size_t index = cell_index_at(record, with_attributes ? attributes : nullptr, cell);
-        CellTableEntry entry = cell_table[index];
-        if ((entry & external_flag) != 0)
-            entry = external_texts[entry & ~external_flag];
+        std::uint8_t c1 = record[2 * cell];
+        if constexpr (with_attributes)
+            c1 = first_byte_read[attributes[2 * cell]][c1];
+        const std::uint8_t c2 = record[2 * cell + 1];
+        const CellTableEntry entry = cell_table[c1][c2];
         CellText converted{entry, entry >> table_count_bit, entry};
         if ((entry & run_time_cells) != 0) [[unlikely]]
-            converted = run_time_cell_text(index);
+            converted = run_time_cell_text(c1, c2);
         // Four bytes, of which count are the cell's: the rest lies past the
         // line's end, where the next cell writes.
         std::memcpy(text + length, &converted.bytes, sizeof converted.bytes);
@@ -416,8 +393,15 @@ ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::ui
 void take_external_chars()
 {
     for (int group = 0; group < ext_group_count; ++group)
-        for (int entry = 0; entry < ext_entry_count; ++entry)
-            external_texts[group * ext_entry_count + entry] = table_entry(external_char_text(group, entry));
+        for (int entry = 0; entry < ext_entry_count; ++entry) {
+            const auto row = static_cast<std::uint8_t>(external_first_row + group);
+            const auto c2 = static_cast<std::uint8_t>(external_first_cell + entry);
+            if (!is_external_cell(row, c2))
+                continue;  // cell bytes 0x20 and 0x7F give the geta mark
+            const CellTableEntry text = table_entry(external_char_text(group, entry));
+            cell_table[row][c2] = text;
+            cell_table[row | 0x80][c2] = text;  // the top bit of the row is ignored
+        }
 }
 
 std::string_view convert_line_record(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t width)

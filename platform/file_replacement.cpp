@@ -62,13 +62,11 @@ int begin_replacement(const char* target)
     return descriptor;
 }
 
-// The text reaches the disk before its name does, so that a crash just after
-// the rename cannot leave an empty file where the earlier text stood.
+// No fsync before the rename: the text is made again from its document at any
+// time, and waiting for the disk would cost a large conversion a quarter of its
+// run. (ext4, the usual Linux file system, writes a file renamed over another
+// before the rename reaches the disk all the same.)
 bool commit_replacement(const char* target)
 {
-    const int descriptor = open(owned_file_name(OwnedFile::text_being_written), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool on_disk = descriptor >= 0 && fsync(descriptor) == 0;
-    if (descriptor >= 0)
-        close(descriptor);
-    return on_disk && rename_owned_file(OwnedFile::text_being_written, target);
+    return rename_owned_file(OwnedFile::text_being_written, target);
 }

@@ -9,6 +9,6 @@
 // permission bits when the target is a regular file of our own, else 0666 less
 // the umask. -1 when it cannot be created or the target is a directory.
 int begin_replacement(const char* target);
-// Puts the work file's text on disk and renames the work file over target;
-// false (the work file still recorded) when either fails.
+// Renames the work file over target; false (the work file still recorded) when
+// the rename fails.
 bool commit_replacement(const char* target);

@@ -86,5 +86,4 @@ void run_floppy_transfer()
     put_text(teskv_message::hit_any_key);
     wait_for_any_key();
     take_screen();
-    redraw_screen();
 }

@@ -1,9 +1,11 @@
 #include "viewer/key_loop.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "messages/teskv_messages.hpp"
 #include "viewer/floppy_transfer.hpp"
 #include "viewer/key_summary.hpp"
 #include "viewer/search_moves.hpp"
@@ -32,6 +34,7 @@ enum class ViewAction : std::uint8_t {
     search_backward,
     search_again,
     key_summary,
+    follow_screen,
 };
 
 struct KeyBinding {
@@ -42,7 +45,7 @@ struct KeyBinding {
 // A code matches only with both of its bytes: an extra modifier bit does nothing.
 // Behind the keys of the FMR keyboard, those a pager's users know: q, Space and
 // b, j and k, < and > (g stays free: G gives its code too).
-constexpr std::array<KeyBinding, 39> key_table{{
+constexpr std::array<KeyBinding, 41> key_table{{
     {letter_key('E'), ViewAction::line_up},         {key_up, ViewAction::line_up},
     {letter_key('X'), ViewAction::line_down},       {key_down, ViewAction::line_down},
     {letter_key('S'), ViewAction::columns_left},    {key_left, ViewAction::columns_left},
@@ -64,6 +67,8 @@ constexpr std::array<KeyBinding, 39> key_table{{
     {key_less, ViewAction::top},                    {key_greater, ViewAction::end},
     {key_slash, ViewAction::search_forward},        {key_question, ViewAction::search_backward},
     {letter_key('N'), ViewAction::search_again},    {key_f1, ViewAction::key_summary},
+    // A new size, the way back from a stop, and Ctrl-L draw everything anew.
+    {key_screen_changed, ViewAction::follow_screen}, {key_redraw, ViewAction::follow_screen},
 }};
 
 std::optional<ViewAction> action_of(KeyCode key)
@@ -218,8 +223,40 @@ void rightmost()
     draw_text_area();
 }
 
+// Keeps the window within the text on a screen of a new size: the top line
+// no further than End takes it, the left column no further than rightmost.
+void keep_window_within_text()
+{
+    // The bottom row may show the last line, no line behind it.
+    if (top() > 1 && !below_last_line(index_of_text_row(text_rows() - 1) - 1))
+        set_top(std::max<std::int64_t>(1, last() - text_rows() + 2));
+    if (left() > 1 && !can_move_right() && left() + width() > longest_line())
+        set_left(std::max<std::int64_t>(1, longest_line() - width()));
+}
+
+// Follows the screen after a new size, a stop or Ctrl-L: asks its size again,
+// waits while it is below the smallest (false when ESC ends the viewer there),
+// keeps the window within the text and draws everything on a cleared screen.
+bool follow_screen()
+{
+    get_screen_size();
+    while (!screen_fits()) {
+        clear_screen();
+        locate(1, 1);
+        put_size_message(teskv_message::size_wait_format);
+        const KeyCode key = read_key();
+        if (key == key_escape || key == key_stop)
+            return false;
+        get_screen_size();
+    }
+    keep_window_within_text();
+    clear_screen();
+    redraw_screen();
+    return true;
+}
+
 // Starts the command interpreter with the screen released, then redraws.
-void run_shell()
+bool run_shell()
 {
     release_screen();
     clear_screen();
@@ -229,7 +266,7 @@ void run_shell()
     const std::array<std::string_view, 1> arguments{"command.com"};
     run_child(arguments);
     take_screen();
-    redraw_screen();
+    return follow_screen();
 }
 
 // Carries out the action of one key; false for a key that ends the viewer.
@@ -249,8 +286,9 @@ bool carry_out_key(KeyCode key)
     case ViewAction::end: go_to_end(); break;
     case ViewAction::leftmost: leftmost(); break;
     case ViewAction::rightmost: rightmost(); break;
-    case ViewAction::shell: run_shell(); break;
-    case ViewAction::floppy_transfer: run_floppy_transfer(); break;
+    case ViewAction::shell: return run_shell();
+    case ViewAction::floppy_transfer: run_floppy_transfer(); return follow_screen();
+    case ViewAction::follow_screen: return follow_screen();
     case ViewAction::search_forward: search_with_prompt(SearchDirection::forward); break;
     case ViewAction::search_backward: search_with_prompt(SearchDirection::backward); break;
     case ViewAction::search_again: search_again(); break;

@@ -70,6 +70,11 @@ void take_screen()
     view_mode_on();
 }
 
+void leave_clean_last_row()
+{
+    console_end_on_clean_last_row();
+}
+
 void release_screen()
 {
     wrap_on();

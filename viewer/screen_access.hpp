@@ -31,6 +31,8 @@ void view_mode_on();
 void view_mode_off();
 // Sets the screen for viewing: wrap off, then view mode on.
 void take_screen();
+// Makes every way out, a signal's too, leave the cursor on the last row, cleared.
+void leave_clean_last_row();
 // Gives the screen back for console work: wrap on, then view mode off.
 void release_screen();
 // Selects graphic rendition n: 36 cyan, 7 reverse video, 37 white, 0 all off.

@@ -14,12 +14,15 @@
 
 namespace {
 
+// The last view stays; what comes next starts on the last row, cleared.
 void end_viewer()
 {
     free_text();
+    locate(view_state.screen_rows, 1);
+    for (int column = 1; column <= view_state.screen_columns; ++column)
+        put_char(' ');
+    locate(view_state.screen_rows, 1);
     release_screen();
-    // The last view stays; what comes next starts on the bottom text row.
-    locate(last_text_row(), 1);
 }
 
 }  // namespace
@@ -57,6 +60,7 @@ int view_text(int argument_count, char** arguments)
     // Cleared once taken: what is drawn then goes out as changes to a blank screen.
     take_screen();
     clear_screen();
+    leave_clean_last_row();
     redraw_screen();
     run_key_loop();
     end_viewer();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/console_screen.hpp"
+#include "messages/mbatwin_messages.hpp"
 #include "platform/text_mode.hpp"
 #include "text/sjis_characters.hpp"
 #include "text/visible_name.hpp"
@@ -18,6 +19,7 @@ constexpr std::string_view help_text = " Up/Down j/k PgUp/PgDn b/Space Home/End 
 // While the menu is shown: no wrap, no cursor, a clear screen; and back after it.
 constexpr std::string_view menu_start_sequences = "\x1b[?7l\x1b[1v\x1b[2J";
 constexpr std::string_view menu_end_sequences = "\x1b[2J\x1b[?7h\x1b[0v";
+constexpr std::string_view menu_clear_sequence = "\x1b[2J";
 
 // A count of lines larger than any list: it takes the choice to an end of it.
 constexpr int beyond_any_list = 1 << 30;
@@ -163,10 +165,23 @@ int run_menu(std::string_view title, const std::vector<std::string>& lines)
     put_bytes(menu_start_sequences);
     int result = -1;
     for (;;) {
-        draw_menu(title, lines, position);
+        const bool fits = console_size().rows >= menu_least_rows && console_size().columns >= 1;
+        if (fits)
+            draw_menu(title, lines, position);
+        else
+            draw_row(1, mbatwin_message::window_too_small, false);
         const KeyCode key = console_read_key();
         if (std::find(leaving_keys.begin(), leaving_keys.end(), key) != leaving_keys.end())
             break;
+        // A new size, the way back from a stop, and Ctrl-L: all drawn anew on a
+        // cleared screen, the choice kept in the window.
+        if (key == key_screen_changed || key == key_redraw) {
+            put_bytes(menu_clear_sequence);
+            move_choice(key, line_count, position);
+            continue;
+        }
+        if (!fits)
+            continue;
         if (key == key_enter && line_count > 0) {
             result = position.chosen;
             break;

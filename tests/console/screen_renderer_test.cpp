@@ -78,6 +78,9 @@ protected:
         std::setlocale(LC_ALL, "C.UTF-8");
         reset_screen_model(model, 25, 80);
         start_renderer(renderer, 25, 80, TerminalEncoding::utf8);
+        renderer.ambiguous_columns = 1;
+        renderer.repeats_ascii = false;
+        renderer.repeats_others = false;
         feed("\x1b[?7l\x1b[1v");
     }
 };
@@ -192,6 +195,31 @@ TEST_F(Renderer, RuledLinesJoinAcrossTheirSecondColumn)
         EXPECT_EQ(characters_sent(out), std::string(c.sent) + "x") << c.name;
         // The cursor is known behind them: nothing is placed between them.
         EXPECT_EQ(out.find("\x1b[1;", out.find("\x1b[1;1H") + 1), std::string::npos) << c.name << ": " << out;
+    }
+}
+
+TEST_F(Renderer, ARunOfOneCharacterIsRepeatedByTheTerminalWhereItCan)
+{
+    struct RepeatCase {
+        const char* name;
+        bool ascii;
+        bool others;
+        std::string_view expected;  // in what is sent
+    };
+    const RepeatCase cases[] = {
+        {"ASCII alone, as tmux repeats", true, false, "-\x1b[39babccc┌───────"},
+        {"every character, as xterm repeats", true, true, "-\x1b[39babccc┌─\x1b[6b"},
+        {"none", false, false, "----------------------------------------abccc┌───────"},
+    };
+    for (const RepeatCase& c : cases) {
+        SetUp();
+        renderer.repeats_ascii = c.ascii;
+        renderer.repeats_others = c.others;
+        write_row(1, std::string(40, '-') + "abccc\x84\xa1\x84\x9f\x84\x9f\x84\x9f");
+        const std::string out = render();
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.name << ": " << out;
+        // The screen reads the same whichever way it was sent.
+        EXPECT_EQ(screen_row_bytes(renderer.shown, 1).substr(0, 53), screen_row_bytes(model, 1).substr(0, 53)) << c.name;
     }
 }
 

@@ -163,7 +163,9 @@ int text_width(const std::string& text, int ambiguous)
 void insert_characters(Terminal& t, int count)
 {
     std::vector<std::string>& line = t.cells[static_cast<std::size_t>(t.row)];
-    blank_cell(t, t.row, t.column);
+    // A wide character the insertion parts loses both halves.
+    if (line[static_cast<std::size_t>(t.column)] == continuation)
+        blank_cell(t, t.row, t.column);
     for (int k = 0; k < count; ++k) {
         line.insert(line.begin() + t.column, " ");
         line.pop_back();
@@ -305,6 +307,7 @@ bool run_until_quiet(Session& s, int quiet_ms)
             if (write(s.master, answer.data(), answer.size()) < 0)
                 return false;
             s.report_pending = false;
+            continue;
         }
         if (got == 0 && !s.report_pending)
             return true;

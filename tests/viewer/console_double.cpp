@@ -22,6 +22,7 @@ struct ChildText {
     std::string text;
 };
 std::vector<ChildText> child_texts;
+std::deque<std::pair<int, int>> new_sizes;
 
 bool arrives_later(const TypedKey& key)
 {
@@ -70,6 +71,11 @@ void start_console_double_typed(int rows, int columns, std::vector<TypedKey> key
     taken = false;
     calls.clear();
     key_screens.clear();
+}
+
+void screen_changes_to(int rows, int columns)
+{
+    new_sizes.emplace_back(rows, columns);
 }
 
 const ScreenModel& console_double_screen()
@@ -180,6 +186,10 @@ const std::vector<std::vector<std::string>>& screens_at_keys()
     return key_screens;
 }
 
+void console_end_on_clean_last_row()
+{
+}
+
 void close_console()
 {
     taken = false;
@@ -206,6 +216,14 @@ TypedKey console_read_typed_key()
         return {key_escape, {}, 0};
     const TypedKey key = waiting_keys.front();
     waiting_keys.pop_front();
+    if (key.code == key_screen_changed && !new_sizes.empty()) {
+        const bool wrap = screen.wrap;
+        const bool cursor_visible = screen.cursor_visible;
+        reset_screen_model(screen, new_sizes.front().first, new_sizes.front().second);
+        screen.wrap = wrap;
+        screen.cursor_visible = cursor_visible;
+        new_sizes.pop_front();
+    }
     return key;
 }
 

@@ -42,6 +42,9 @@ bool screen_taken();
 const std::vector<std::vector<std::string>>& screens_at_keys();
 // The child programs started, in order.
 const std::vector<ChildCall>& child_calls();
+// Queues a new screen size: the next key_screen_changed among the keys finds
+// the screen blank at that size, as a terminal resized would leave it.
+void screen_changes_to(int rows, int columns);
 // What the next child writes on the screen while it runs (at row, column);
 // start_console_double keeps it.
 void child_writes(int row, int column, std::string text);

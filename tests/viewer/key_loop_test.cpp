@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "messages/teskv_messages.hpp"
 #include "tests/viewer/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
@@ -213,13 +214,76 @@ TEST(KeyLoop, TwoColumnMovesDrawTwoColumnsOfEveryRow)
     EXPECT_EQ(bytes_between_keys()[2], 22u * 2u);
 }
 
-TEST(KeyLoop, ViewerEndLeavesTheLastView)
+TEST(KeyLoop, ViewerEndLeavesTheLastViewAndACleanLastRow)
 {
-    const ViewerRun run = run_viewer(numbered_lines(30), 25, 80, {down});
+    child_writes(25, 1, "$ left by the shell");
+    const ViewerRun run = run_viewer(numbered_lines(30), 25, 80, {down, shell, key_redraw});
     EXPECT_EQ(run.rows[2], "line 002");
+    EXPECT_EQ(run.rows[23], "line 023");
+    EXPECT_EQ(run.rows[24], "");
     EXPECT_FALSE(screen_taken());
-    EXPECT_EQ(console_double_screen().cursor_row, 24);
+    EXPECT_EQ(console_double_screen().cursor_row, 25);
     EXPECT_EQ(console_double_screen().cursor_column, 1);
+}
+
+// A size message in the window: the first row of the screen.
+std::string size_wait_message()
+{
+    std::array<char, 128> message{};
+    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 80, 20);
+    return message.data();
+}
+
+TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
+{
+    screen_changes_to(15, 60);
+    screen_changes_to(25, 80);
+    const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {down, key_screen_changed, key_screen_changed, down});
+    const std::vector<std::vector<std::string>>& screens = screens_at_keys();
+    ASSERT_EQ(screens.size(), 5u);
+    // While too small: the message alone, and keys wait.
+    EXPECT_EQ(screens[2][0], size_wait_message().substr(0, screens[2][0].size()));
+    EXPECT_EQ(screens[2][1], "");
+    // Back at 80 x 25, header and text as before, T kept.
+    EXPECT_EQ(screens[3][0], header_label + std::string("line 001"));
+    EXPECT_EQ(screens[3][2], "line 002");
+    EXPECT_EQ(run.top_line, 3);
+}
+
+TEST(Resize, EscWhileTooSmallEndsTheViewer)
+{
+    screen_changes_to(15, 60);
+    const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_screen_changed, key_escape, down});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.top_line, 1);
+    EXPECT_FALSE(screen_taken());
+}
+
+TEST(Resize, TopAndLeftStayWithinTheNewLimits)
+{
+    // 100 lines, End at 25 rows: T = 79. On 40 rows (37 text rows) End is T = 64.
+    screen_changes_to(40, 80);
+    ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_end, key_screen_changed});
+    EXPECT_EQ(run.top_line, 64);
+    EXPECT_EQ(run.rows[38], "line 100");
+    // A line of 120 bytes: rightmost at 80 columns is L = 41; at 100 columns 21.
+    screen_changes_to(25, 100);
+    run = run_viewer("title\n" + std::string(120, 'x') + "\n", 25, 80, {rightmost, key_screen_changed});
+    EXPECT_EQ(run.left_column, 21);
+    // Growing the other way keeps them as they were.
+    screen_changes_to(20, 80);
+    run = run_viewer(numbered_lines(100), 25, 80, {key_page_down, key_screen_changed});
+    EXPECT_EQ(run.top_line, 23);
+}
+
+TEST(Resize, CtrlLDrawsEverythingAnew)
+{
+    const ViewerRun run = run_viewer(numbered_lines(30), 25, 80, {down, key_redraw});
+    ASSERT_EQ(bytes_between_keys().size(), 3u);
+    // Every row is written again: the header's and the text rows' bytes.
+    EXPECT_GT(bytes_between_keys()[2], 80u * 22u);
+    EXPECT_EQ(screens_at_keys()[2], screens_at_keys()[1]);
+    EXPECT_EQ(run.top_line, 2);
 }
 
 TEST(KeyLoop, ShellKeyDropsTheKeysTypedBehindIt)

@@ -127,9 +127,10 @@ TEST(MemoryShort, TheViewerGoesOnWithWhatWasStoredAndSaysSoOnTheLastRow)
     EXPECT_GT(run.top_line, 1000);
     EXPECT_EQ(screens[2][22], line_of_the_text(run.top_line + 20));
     EXPECT_EQ(line_of_the_text(run.top_line + 21).rfind(screens[2][23], 0), 0u);
-    // The notice stays on row R, also after the shell.
+    // The notice stays on row R, also after the shell, until the viewer ends.
     EXPECT_EQ(screens[2][24], cut_short_notice);
-    EXPECT_EQ(run.rows[24], cut_short_notice);
+    EXPECT_EQ(screens[3][24], cut_short_notice);
+    EXPECT_EQ(run.rows[24], "");
 }
 
 TEST(MemoryShort, NoMemoryAtAllShowsAnEmptyText)
@@ -140,7 +141,7 @@ TEST(MemoryShort, NoMemoryAtAllShowsAnEmptyText)
     reservations_left = -1;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rows[2], "");
-    EXPECT_EQ(run.rows[24], cut_short_notice);
+    EXPECT_EQ(screens_at_keys().back()[24], cut_short_notice);
 }
 
 }  // namespace

@@ -80,11 +80,11 @@ TEST(ShellKey, StartsCommandComAndRedrawsOverWhatTheShellLeft)
     EXPECT_EQ(run.rows[2], "line 002");
     EXPECT_EQ(run.rows[9], "line 009");
     EXPECT_EQ(run.rows[23], "line 023");
-    // Row R and the columns behind the header texts keep what the shell left.
-    EXPECT_EQ(run.rows[24], "$ shell prompt");
-    std::string title_row = header_label + std::string("title");
-    title_row.resize(69, ' ');
-    EXPECT_EQ(run.rows[0], title_row + "SHELL");
+    // Nothing of what the shell left stays: not on row R, nor behind the header texts.
+    const std::vector<std::string>& after_shell = screens_at_keys().back();
+    EXPECT_EQ(after_shell[24], "");
+    EXPECT_EQ(after_shell[0], header_label + std::string("title"));
+    EXPECT_EQ(after_shell[9], "line 009");
 }
 
 TEST(ShellKey, KeyNumber0x66IsTheShellToo)

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The shell key and the floppy key of teskv in a real terminal: the children
-# run on the user's terminal, and the view comes back as it was, while row R
-# and the columns behind the header texts keep what the child left there.
+# run on the user's terminal, and the view comes back as it was, on a cleared
+# screen: nothing the child left stays on row R or behind the header texts.
 . "$(dirname "$0")/tmux_session.sh"
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
@@ -23,8 +23,8 @@ wait_for "BOTTOM-MARK"
 send exit Enter
 wait_for "TESK v0.24"
 expect_equal "$(text_rows)" "$expected_rows" "text rows after the shell"
-expect_equal "$(screen_row 1)" "$title_row  TOP" "title row after the shell"
-expect_equal "$(screen_row 25)" "BOTTOM-MARK" "row R after the shell"
+expect_equal "$(screen_row 1)" "$title_row" "title row after the shell"
+expect_equal "$(screen_row 25)" "" "row R after the shell"
 end_programs Escape
 end_session
 
