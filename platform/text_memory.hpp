@@ -1,7 +1,7 @@
 // Memory for the bytes of a text that is read in: taken from the system
 // untouched, so that only the pages written cost memory (in huge pages where
-// the system gives them, which makes filling it faster); it grows in place or
-// moves without its bytes being copied.
+// the system gives them, which makes filling it faster). Reserved once for
+// the size expected, it grows only when more comes, its bytes then copied.
 #pragma once
 #include <cstddef>
 
