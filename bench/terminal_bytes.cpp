@@ -24,20 +24,6 @@ constexpr int quiet_milliseconds = 120;
 // How long the terminal must stay silent for the first screen to count as drawn.
 constexpr int start_quiet_milliseconds = 500;
 
-// A terminal answers a cursor-position request; this one as xterm answers the
-// viewer's start-up probe (column 7: ambiguous characters one column wide, all
-// characters repeated), or with the column in TERMINAL_BYTES_COLUMN (tmux: 5,
-// ASCII alone repeated).
-void answer_cursor_request(int master, std::string_view sent)
-{
-    if (sent.find("\x1b[6n") == std::string_view::npos)
-        return;
-    const char* column = std::getenv("TERMINAL_BYTES_COLUMN");
-    const std::string answer = std::string("\x1b[1;") + (column != nullptr ? column : "7") + "R";
-    if (write(master, answer.data(), answer.size()) < 0)
-        return;
-}
-
 // Reads what the program sends until it has been silent for quiet_ms; the byte count.
 std::size_t drain(int master, int quiet_ms)
 {
