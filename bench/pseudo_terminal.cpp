@@ -38,3 +38,13 @@ std::string key_bytes(const char* text)
     }
     return out;
 }
+
+void answer_cursor_request(int master, std::string_view sent)
+{
+    if (sent.find("\x1b[6n") == std::string_view::npos)
+        return;
+    const char* column = std::getenv("BENCH_CURSOR_COLUMN");
+    const std::string answer = std::string("\x1b[1;") + (column != nullptr ? column : "7") + "R";
+    if (write(master, answer.data(), answer.size()) < 0)
+        return;
+}

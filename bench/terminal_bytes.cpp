@@ -24,18 +24,6 @@ constexpr int quiet_milliseconds = 120;
 // How long the terminal must stay silent for the first screen to count as drawn.
 constexpr int start_quiet_milliseconds = 500;
 
-// A terminal answers a cursor-position request; this one as xterm and tmux
-// answer the viewer's probe (x repeated twice and an ambiguous character one
-// column wide, from column 1).
-void answer_cursor_request(int master, std::string_view sent)
-{
-    if (sent.find("\x1b[6n") == std::string_view::npos)
-        return;
-    constexpr std::string_view answer = "\x1b[1;5R";
-    if (write(master, answer.data(), answer.size()) < 0)
-        return;
-}
-
 // Reads what the program sends until it has been silent for quiet_ms; the byte count.
 std::size_t drain(int master, int quiet_ms)
 {

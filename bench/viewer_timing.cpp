@@ -43,6 +43,7 @@ bool read_until(int master, const std::string& text)
         const ssize_t got = read(master, buffer, sizeof buffer);
         if (got <= 0)
             return false;
+        answer_cursor_request(master, std::string_view(buffer, static_cast<std::size_t>(got)));
         seen.append(buffer, static_cast<std::size_t>(got));
         // Only the tail can still hold the start of the text.
         if (seen.find(text) == std::string::npos && seen.size() >= text.size())

@@ -1,6 +1,7 @@
 #include "console/console_screen.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -97,24 +98,52 @@ constexpr int cursor_report_wait_milliseconds = 100;
 // Whether what the terminal does has been asked.
 bool terminal_measured = false;
 
+// What the terminal makes of the probe: the columns it gives an ambiguous
+// character, and whether it repeats ASCII and other characters.
+struct ProbeAnswer {
+    int advance;  // the columns the cursor went beyond the probe's x
+    int ambiguous_columns;
+    bool repeats_ascii;
+    bool repeats_others;
+};
+
+// x repeated twice, then ─ repeated twice: x, 2 for ASCII repeated, the
+// stroke's width, twice more for other characters repeated (xterm repeats
+// both, tmux ASCII alone). An advance of 3 is taken for ASCII repeated.
+constexpr std::array<ProbeAnswer, 7> probe_answers{{
+    {1, 1, false, false},
+    {2, 2, false, false},
+    {3, 1, true, false},
+    {4, 2, true, false},
+    {5, 1, true, true},
+    {6, 2, false, true},
+    {8, 2, true, true},
+}};
+
 // What the terminal does, as its cursor tells after a concealed probe at the
-// start of its row, blanked again: an x repeated twice (ESC [ 2 b), then one
-// East Asian ambiguous character. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the
-// width of the ambiguous characters over the answer; without an answer in
-// time they are one column wide and nothing is repeated.
+// start of its row, erased again. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width
+// of the ambiguous characters over the answer; without an answer in time they
+// are one column wide and nothing is repeated.
 void measure_terminal()
 {
     const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
     const std::string_view width = setting != nullptr ? setting : "";
     if (renderer.encoding != TerminalEncoding::utf8)
         return;
-    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[0m\x1b[6n");
+    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[2b\x1b[0m\x1b[6n");
     const int column = await_cursor_column(cursor_report_wait_milliseconds);
-    write_terminal("\r      \r");
-    // Column 1 + x + its two repeats, when made + the probe's width.
-    const int advance = column - 2;
-    renderer.repeats_characters = advance == 3 || advance == 4;
-    renderer.ambiguous_columns = advance == 2 || advance == 4 ? 2 : 1;
+    write_terminal("\r\x1b[K");
+    // The probe ended with the attributes off.
+    renderer.attributes_known = true;
+    renderer.foreground = 0;
+    renderer.reverse = false;
+    for (const ProbeAnswer& answer : probe_answers) {
+        if (answer.advance != column - 2)
+            continue;
+        renderer.ambiguous_columns = answer.ambiguous_columns;
+        renderer.repeats_ascii = answer.repeats_ascii;
+        renderer.repeats_others = answer.repeats_others;
+    }
     if (width == "1" || width == "2")
         renderer.ambiguous_columns = width[0] - '0';
 }

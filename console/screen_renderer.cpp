@@ -237,11 +237,20 @@ void render_column_move(TerminalRenderer& renderer, ScrollDirection direction, i
     }
 }
 
-// The characters a run of which is sent once and repeated: the printable
-// ASCII ones (tmux repeats no other).
-bool is_repeatable(char byte)
+// The length of the character at text[at] that a run of is sent once and
+// repeated, as the terminal repeats: a printable ASCII one, or a stroke that
+// carries a ruled line in one column; 0 for any other.
+std::size_t repeatable_length(const TerminalRenderer& renderer, std::string_view text, std::size_t at)
 {
-    return byte >= 0x20 && byte < 0x7F;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F)
+        return renderer.repeats_ascii ? 1 : 0;
+    if (!renderer.repeats_others || renderer.ambiguous_columns != 1)
+        return 0;
+    for (const std::string_view stroke : {std::string_view("\u2500"), std::string_view("\u2501")})
+        if (text.substr(at, stroke.size()) == stroke)
+            return stroke.size();
+    return 0;
 }
 
 // The length of the escape sequence at text[at] (ESC [ ... final, or ESC and one byte).
@@ -270,23 +279,24 @@ void compress_repeats(TerminalRenderer& renderer, std::size_t from)
             at += length;
             continue;
         }
-        // A byte of a UTF-8 character is never a repeatable one.
-        if (!is_repeatable(composed[at])) {
+        const std::size_t length = repeatable_length(renderer, composed, at);
+        if (length == 0) {
             out.push_back(composed[at++]);
             continue;
         }
+        const std::string_view character = std::string_view(composed).substr(at, length);
         std::size_t count = 1;
-        while (at + count < composed.size() && composed[at + count] == composed[at])
+        while (std::string_view(composed).substr(at + count * length, length) == character)
             ++count;
         std::string repeat = "\x1b[";
         append_number(repeat, static_cast<int>(count - 1));
         repeat.push_back('b');
-        out.push_back(composed[at]);
-        if (count > 1 && repeat.size() < count - 1)
+        out.append(character);
+        if (count > 1 && repeat.size() < (count - 1) * length)
             out.append(repeat);
         else
-            out.append(count - 1, composed[at]);
-        at += count;
+            out.append(composed, at + length, (count - 1) * length);
+        at += count * length;
     }
     renderer.output.resize(from);
     renderer.output.append(out);
@@ -334,7 +344,7 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
         compose_cursor_move(renderer, model.cursor_row, model.cursor_column);
         compose_mode(renderer, renderer.cursor_visible, true, "\x1b[?25h", "\x1b[?25l");
     }
-    if (renderer.repeats_characters)
+    if (renderer.repeats_ascii || renderer.repeats_others)
         compress_repeats(renderer, start);
 }
 

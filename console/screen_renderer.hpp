@@ -16,8 +16,10 @@ struct TerminalRenderer {
     TerminalEncoding encoding = TerminalEncoding::utf8;
     // The columns the terminal gives an East Asian ambiguous character (─, ○, α).
     int ambiguous_columns = 1;
-    // Whether the terminal repeats the character before ESC [ n b n times.
-    bool repeats_characters = false;
+    // Whether the terminal repeats the character before ESC [ n b n times: an
+    // ASCII one, and one of the others.
+    bool repeats_ascii = false;
+    bool repeats_others = false;
     int cursor_row = 0;  // 0: not known
     int cursor_column = 0;
     bool attributes_known = false;

@@ -79,7 +79,8 @@ protected:
         reset_screen_model(model, 25, 80);
         start_renderer(renderer, 25, 80, TerminalEncoding::utf8);
         renderer.ambiguous_columns = 1;
-        renderer.repeats_characters = false;
+        renderer.repeats_ascii = false;
+        renderer.repeats_others = false;
         feed("\x1b[?7l\x1b[1v");
     }
 };
@@ -199,19 +200,27 @@ TEST_F(Renderer, RuledLinesJoinAcrossTheirSecondColumn)
 
 TEST_F(Renderer, ARunOfOneCharacterIsRepeatedByTheTerminalWhereItCan)
 {
-    write_row(1, std::string(40, '-') + "ab" + std::string(3, 'c') + "\x84\x9f\x84\x9f");
-    renderer.repeats_characters = true;
-    std::string out = render();
-    // 40 dashes: one and 39 repeats; three c's are shorter as they are; the
-    // ruled line's strokes are written out (tmux repeats ASCII alone).
-    EXPECT_EQ(characters_sent(out), "-abccc────") << out;
-    EXPECT_NE(out.find("-\x1b[39bab"), std::string::npos) << out;
-    renderer.repeats_characters = false;
-    forget_terminal_picture(renderer);
-    forget_drawn_cells(renderer.shown);
-    write_row(1, std::string(40, '-'));
-    out = render();
-    EXPECT_NE(out.find(std::string(40, '-')), std::string::npos) << out;
+    struct RepeatCase {
+        const char* name;
+        bool ascii;
+        bool others;
+        std::string_view expected;  // in what is sent
+    };
+    const RepeatCase cases[] = {
+        {"ASCII alone, as tmux repeats", true, false, "-\x1b[39babccc┌───────"},
+        {"every character, as xterm repeats", true, true, "-\x1b[39babccc┌─\x1b[6b"},
+        {"none", false, false, "----------------------------------------abccc┌───────"},
+    };
+    for (const RepeatCase& c : cases) {
+        SetUp();
+        renderer.repeats_ascii = c.ascii;
+        renderer.repeats_others = c.others;
+        write_row(1, std::string(40, '-') + "abccc\x84\xa1\x84\x9f\x84\x9f\x84\x9f");
+        const std::string out = render();
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.name << ": " << out;
+        // The screen reads the same whichever way it was sent.
+        EXPECT_EQ(screen_row_bytes(renderer.shown, 1).substr(0, 53), screen_row_bytes(model, 1).substr(0, 53)) << c.name;
+    }
 }
 
 TEST_F(Renderer, EveryDoubleByteCharacterTakesTwoColumns)
