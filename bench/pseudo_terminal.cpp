@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <pty.h>
 #include <unistd.h>
 
@@ -44,7 +43,7 @@ void answer_cursor_request(int master, std::string_view sent)
 {
     if (sent.find("\x1b[6n") == std::string_view::npos)
         return;
-    const char* column = std::getenv("TERMINAL_BYTES_COLUMN");
+    const char* column = std::getenv("BENCH_CURSOR_COLUMN");
     const std::string answer = std::string("\x1b[1;") + (column != nullptr ? column : "7") + "R";
     if (write(master, answer.data(), answer.size()) < 0)
         return;

@@ -14,8 +14,8 @@ struct TerminalProgram {
 TerminalProgram start_on_terminal(const char* rows, const char* columns, char** program);
 // "\033[B" and the like, with \033 (or \e) written out, as the bytes a key sends.
 std::string key_bytes(const char* text);
-// Answers a cursor-position request among the bytes the program sent, as
-// xterm answers the viewer's start-up question (column 7: ambiguous characters
-// one column wide, all characters repeated), or with the column in
-// TERMINAL_BYTES_COLUMN (tmux: 5, ASCII alone repeated).
+// Answers a cursor-position request in what the program sent, as a terminal
+// does: as xterm answers the viewer's start-up probe (column 7: ambiguous
+// characters one column wide, every character repeated), or with the column
+// in BENCH_CURSOR_COLUMN (tmux: 5, ASCII alone repeated).
 void answer_cursor_request(int master, std::string_view sent);

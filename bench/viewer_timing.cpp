@@ -3,8 +3,7 @@
 // and times two things in each run: from the start until the output holds the
 // text FIRST (a line of the first screen), and from sending END_KEY (right
 // after that) until it holds the text END (a line of the end screen). Then
-// QUIT_KEY ends the viewer. The terminal answers a cursor-position request as
-// xterm does. Prints the fastest first screen and end, in
+// QUIT_KEY ends the viewer. Prints the fastest first screen and end, in
 // milliseconds, and the largest peak resident memory of a run, in KiB.
 // Keys are written with \033 for ESC.
 #include <algorithm>
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <poll.h>
 #include <string>
-#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,9 +43,8 @@ bool read_until(int master, const std::string& text)
         const ssize_t got = read(master, buffer, sizeof buffer);
         if (got <= 0)
             return false;
-        seen.append(buffer, static_cast<std::size_t>(got));
-        // A terminal answers the viewer's start-up question.
         answer_cursor_request(master, std::string_view(buffer, static_cast<std::size_t>(got)));
+        seen.append(buffer, static_cast<std::size_t>(got));
         // Only the tail can still hold the start of the text.
         if (seen.find(text) == std::string::npos && seen.size() >= text.size())
             seen.erase(0, seen.size() - text.size() + 1);

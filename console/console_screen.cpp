@@ -327,8 +327,9 @@ TypedKey console_read_typed_key()
         if (screen_taken) {
             render_changes(renderer, model);
             send_output();
+        } else {
+            set_raw_input(true);
         }
-        set_raw_input(true);
         const TypedKey key = wait_for_typed_key();
         if (!screen_taken)
             set_raw_input(false);

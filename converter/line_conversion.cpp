@@ -207,7 +207,6 @@ struct CellText {
 };
 
 constexpr std::uint32_t significant_flag = 1U << 24;
-constexpr int significant_flag_bit = 24;
 constexpr std::uint32_t zero_byte_flag = 1U << 25;  // the line ends at the cell's zero byte
 constexpr std::uint32_t line_feed_flag = 1U << 26;
 constexpr std::uint32_t marked_flag = 1U << 27;     // a voiced or semi-voiced mark byte follows a kana
@@ -349,9 +348,7 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
     // Without marks, a cell that holds one is converted on its own too.
     const std::uint32_t run_time_cells = run_settings.write_voiced_marks ? run_time_flag : run_time_flag | marked_flag;
     std::size_t length = 0;
-    // [1] takes the length after a significant cell, [0] after any other, so
-    // that no branch decides.
-    std::array<std::size_t, 2> length_after{};
+    std::size_t significant_end = 0;
     std::uint32_t flags_seen = 0;
     for (std::size_t cell = 0; cell < cells; ++cell) {
         std::uint8_t c1 = record[2 * cell];
@@ -366,10 +363,11 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
         // line's end, where the next cell writes.
         std::memcpy(text + length, &converted.bytes, sizeof converted.bytes);
         length += converted.count;
-        length_after[(converted.flags >> significant_flag_bit) & 1] = length;
+        // A conditional move, no branch: blanks come and go unpredictably.
+        significant_end = (converted.flags & significant_flag) != 0 ? length : significant_end;
         flags_seen |= converted.flags;
     }
-    return {length, length_after[1], flags_seen};
+    return {length, significant_end, flags_seen};
 }
 
 // The conversion's own buffer, for convert_line_record.
