@@ -63,14 +63,22 @@ for size in 80x25 200x50; do
     quit
 done
 
-# Cut to nothing while it is shown: the viewer goes on with what it had read.
+# Cut to nothing while it is shown: the viewer goes on with what it had read
+# (where the cut came in the middle of a read, its last line may be cut short),
+# and its first lines are there still.
 seq 1 300000 | sed 's/^/line /' > "$work_dir/cut.txt"
 view 80x25 cut.txt
 : > "$work_dir/cut.txt"
-press End
-[[ "$(screen_row 24)" =~ ^line\ [0-9]+$ ]] || fail "no line of the text on the bottom row after End"
-press PageUp
+send End
+sleep 0.3
+send PageUp
+sleep 0.3
 press Home
-expect_equal "$(screen_row 4)" "line 2" "after Home"
+for _ in $(seq 1 "$wait_steps"); do
+    [ "$(screen_row 24)" = "line 22" ] && break
+    sleep 0.05
+done
+expect_equal "$(screen_row 3)" "line 1" "after Home"
+expect_equal "$(screen_row 24)" "line 22" "after Home"
 quit
 echo ok
