@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -95,8 +96,11 @@ void show_event(const ConsoleEvent& event)
 
 // How long the terminal may take to tell where its cursor is.
 constexpr int cursor_report_wait_milliseconds = 100;
-// Whether what the terminal does has been asked.
+// Whether what the terminal does has been asked, and whether its answer is
+// still to be read.
 bool terminal_measured = false;
+bool terminal_answer_due = false;
+std::chrono::steady_clock::time_point terminal_answer_deadline;
 
 // What the terminal makes of the probe: the columns it gives an ambiguous
 // character, and whether it repeats ASCII and other characters.
@@ -120,23 +124,35 @@ constexpr std::array<ProbeAnswer, 7> probe_answers{{
     {8, 2, true, true},
 }};
 
-// What the terminal does, as its cursor tells after a concealed probe at the
-// start of its row, erased again. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width
-// of the ambiguous characters over the answer; without an answer in time they
-// are one column wide and nothing is repeated.
-void measure_terminal()
+// Asks what the terminal does with a concealed probe at the start of its row,
+// erased again at once. The first screen goes out behind it without waiting:
+// the cursor report tells where the probe ended, whatever comes after it.
+void ask_terminal()
 {
-    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
-    const std::string_view width = setting != nullptr ? setting : "";
     if (renderer.encoding != TerminalEncoding::utf8)
         return;
-    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[2b\x1b[0m\x1b[6n");
-    const int column = await_cursor_column(cursor_report_wait_milliseconds);
-    write_terminal("\r\x1b[K");
+    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[2b\x1b[0m\x1b[6n\r\x1b[K");
     // The probe ended with the attributes off.
     renderer.attributes_known = true;
     renderer.foreground = 0;
     renderer.reverse = false;
+    terminal_answer_due = true;
+    terminal_answer_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(cursor_report_wait_milliseconds);
+}
+
+// Takes what the terminal answered to the probe, waiting for it until its time
+// is up. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width of the ambiguous
+// characters over the answer; without an answer in time they are one column
+// wide and nothing is repeated. A width other than the one the screen was drawn
+// with draws the screen anew.
+void take_terminal_answer()
+{
+    if (!terminal_answer_due)
+        return;
+    terminal_answer_due = false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(terminal_answer_deadline - std::chrono::steady_clock::now());
+    const int column = await_cursor_column(std::max(0, static_cast<int>(left.count())));
+    const int drawn_width = renderer.ambiguous_columns;
     for (const ProbeAnswer& answer : probe_answers) {
         if (answer.advance != column - 2)
             continue;
@@ -144,8 +160,18 @@ void measure_terminal()
         renderer.repeats_ascii = answer.repeats_ascii;
         renderer.repeats_others = answer.repeats_others;
     }
+    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
+    const std::string_view width = setting != nullptr ? setting : "";
     if (width == "1" || width == "2")
         renderer.ambiguous_columns = width[0] - '0';
+    if (renderer.ambiguous_columns != drawn_width && screen_taken) {
+        // Cleared first: drawn at the other width, a row may reach past
+        // where it now ends.
+        forget_terminal_picture(renderer);
+        renderer.output.append("\x1b[2J");
+        render_changes(renderer, model);
+        send_output();
+    }
 }
 
 // Follows the terminal's size: a new one gives a blank model of it, its modes
@@ -270,7 +296,7 @@ void console_take_screen()
     renderer.clears_seen = model.clears;
     set_raw_input(true);
     if (!terminal_measured && have_screen()) {
-        measure_terminal();
+        ask_terminal();
         terminal_measured = true;
     }
     screen_taken = true;
@@ -316,6 +342,7 @@ bool console_key_waiting()
         return true;
     render_changes(renderer, model);
     send_output();
+    take_terminal_answer();
     return terminal_key_waiting();
 }
 
@@ -327,6 +354,7 @@ TypedKey console_read_typed_key()
         if (screen_taken) {
             render_changes(renderer, model);
             send_output();
+            take_terminal_answer();
         } else {
             set_raw_input(true);
         }

@@ -44,6 +44,10 @@ struct Terminal {
     int saved_row = 0;
     int saved_column = 0;
     bool report_asked = false;
+    // Where the cursor stood when the report was asked: the answer tells that
+    // place, however late it is sent, as a terminal's does.
+    int report_row = 0;
+    int report_column = 0;
 };
 
 std::vector<std::string> blank_row(const Terminal& t)
@@ -214,8 +218,11 @@ void control_sequence(Terminal& t, const std::string& parameters, char final_byt
             t.wrap = final_byte == 'h';
         break;
     case 'n':
-        if (values[0] == 6)
+        if (values[0] == 6) {
             t.report_asked = true;
+            t.report_row = t.row;
+            t.report_column = t.column;
+        }
         break;
     default: break;
     }
@@ -302,8 +309,8 @@ bool run_until_quiet(Session& s, int quiet_ms)
         pollfd ready{s.master, POLLIN, 0};
         const int got = poll(&ready, 1, std::min(wait, quiet_ms));
         if (s.report_pending && Clock::now() >= s.report_due) {
-            const std::string answer = "\x1b[" + std::to_string(s.terminal.row + 1) + ";" +
-                                       std::to_string(s.terminal.column + 1) + "R";
+            const std::string answer = "\x1b[" + std::to_string(s.terminal.report_row + 1) + ";" +
+                                       std::to_string(s.terminal.report_column + 1) + "R";
             if (write(s.master, answer.data(), answer.size()) < 0)
                 return false;
             s.report_pending = false;
