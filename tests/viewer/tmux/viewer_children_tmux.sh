@@ -5,28 +5,35 @@
 . "$(dirname "$0")/tmux_session.sh"
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
-text_rows() { screen | sed -n 3,24p; }
+text_rows() { screen | sed -n "3,${1:-24}p"; }
 
-# The shell key: our command.com runs $SHELL.
-start_session 80 25 "stty -g > user-settings; SHELL=/bin/sh PS1=shell-prompt: $teskv text.txt; exec sleep 600"
-wait_for "TESK v0.24"
-expected_rows=$(text_rows)
-title_row=$(screen_row 1)
-press h
-wait_for "shell-prompt:"
-# The shell starts with the user's own terminal settings.
-send 'stty -g > child.tmp && mv child.tmp child-settings' Enter
-wait_for_file "$work_dir/child-settings"
-expect_equal "$(cat "$work_dir/child-settings")" "$(cat "$work_dir/user-settings")" "the shell's terminal settings"
-send 'printf "\033[25;1HBOTTOM-MARK\033[1;76HTOP"; echo' Enter
-wait_for "BOTTOM-MARK"
-send exit Enter
-wait_for "TESK v0.24"
-expect_equal "$(text_rows)" "$expected_rows" "text rows after the shell"
-expect_equal "$(screen_row 1)" "$title_row" "title row after the shell"
-expect_equal "$(screen_row 25)" "" "row R after the shell"
-end_programs Escape
-end_session
+# The shell key: our command.com runs $SHELL. At COLUMNS x ROWS, the child
+# writes on row R and behind the title; neither stays when the view is back.
+shell_key_at() {
+    local columns=$1 rows=$2
+    start_session "$columns" "$rows" "stty -g > user-settings; SHELL=/bin/sh PS1=shell-prompt: $teskv text.txt; exec sleep 600"
+    wait_for "TESK v0.24"
+    expected_rows=$(text_rows $((rows - 1)))
+    title_row=$(screen_row 1)
+    press h
+    wait_for "shell-prompt:"
+    # The shell starts with the user's own terminal settings.
+    rm -f "$work_dir/child-settings"
+    send 'stty -g > child.tmp && mv child.tmp child-settings' Enter
+    wait_for_file "$work_dir/child-settings"
+    expect_equal "$(cat "$work_dir/child-settings")" "$(cat "$work_dir/user-settings")" "the shell's terminal settings"
+    send "printf \"\\033[${rows};1HBOTTOM-MARK\\033[1;$((columns - 4))HTOP\"; echo" Enter
+    wait_for "BOTTOM-MARK"
+    send exit Enter
+    wait_for "TESK v0.24"
+    expect_equal "$(text_rows $((rows - 1)))" "$expected_rows" "text rows after the shell at ${columns}x${rows}"
+    expect_equal "$(screen_row 1)" "$title_row" "title row after the shell at ${columns}x${rows}"
+    expect_equal "$(screen_row "$rows")" "" "row R after the shell at ${columns}x${rows}"
+    end_programs Escape
+    end_session
+}
+shell_key_at 80 25
+shell_key_at 120 40
 
 # The floppy key with our mob.exe: it says that it cannot work here.
 start_session 80 25 "$teskv text.txt; exec sleep 600"
