@@ -124,6 +124,16 @@ constexpr std::array<ProbeAnswer, 7> probe_answers{{
     {8, 2, true, true},
 }};
 
+// TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width of the ambiguous characters,
+// over what the terminal answers.
+void apply_ambiguous_width_setting()
+{
+    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
+    const std::string_view width = setting != nullptr ? setting : "";
+    if (width == "1" || width == "2")
+        renderer.ambiguous_columns = width[0] - '0';
+}
+
 // Asks what the terminal does with a concealed probe at the start of its row,
 // erased again at once. The first screen goes out behind it without waiting:
 // the cursor report tells where the probe ended, whatever comes after it.
@@ -138,13 +148,14 @@ void ask_terminal()
     renderer.reverse = false;
     terminal_answer_due = true;
     terminal_answer_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(cursor_report_wait_milliseconds);
+    // Known before the first screen, so that it is drawn at that width.
+    apply_ambiguous_width_setting();
 }
 
 // Takes what the terminal answered to the probe, waiting for it until its time
-// is up. TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width of the ambiguous
-// characters over the answer; without an answer in time they are one column
-// wide and nothing is repeated. A width other than the one the screen was drawn
-// with draws the screen anew.
+// is up; without an answer in time the ambiguous characters are one column wide
+// and nothing is repeated. A width other than the one the screen was drawn with
+// draws the screen anew.
 void take_terminal_answer()
 {
     if (!terminal_answer_due)
@@ -160,15 +171,12 @@ void take_terminal_answer()
         renderer.repeats_ascii = answer.repeats_ascii;
         renderer.repeats_others = answer.repeats_others;
     }
-    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
-    const std::string_view width = setting != nullptr ? setting : "";
-    if (width == "1" || width == "2")
-        renderer.ambiguous_columns = width[0] - '0';
+    apply_ambiguous_width_setting();
     if (renderer.ambiguous_columns != drawn_width && screen_taken) {
         // Cleared first: drawn at the other width, a row may reach past
         // where it now ends.
         forget_terminal_picture(renderer);
-        renderer.output.append("\x1b[2J");
+        compose_terminal_clear(renderer);
         render_changes(renderer, model);
         send_output();
     }

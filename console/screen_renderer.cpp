@@ -207,12 +207,7 @@ void render_clear(TerminalRenderer& renderer, const ScreenModel& model)
     if (model.clears == renderer.clears_seen)
         return;
     renderer.clears_seen = model.clears;
-    compose_attributes(renderer, 0, false);
-    renderer.output.append("\x1b[2J");
-    ScreenCell blank;
-    blank.drawn = true;
-    for (ScreenRow& row : renderer.shown.cells)
-        row.fill(blank);
+    compose_terminal_clear(renderer);
 }
 
 // Whether a double-byte character on the terminal stands across the edge
@@ -327,6 +322,16 @@ void forget_terminal_modes(TerminalRenderer& renderer)
     renderer.attributes_known = false;
     renderer.wrap = KnownFlag::unknown;
     renderer.cursor_visible = KnownFlag::unknown;
+}
+
+void compose_terminal_clear(TerminalRenderer& renderer)
+{
+    compose_attributes(renderer, 0, false);
+    renderer.output.append("\x1b[2J");
+    ScreenCell blank;
+    blank.drawn = true;
+    for (ScreenRow& row : renderer.shown.cells)
+        row.fill(blank);
 }
 
 void render_changes(TerminalRenderer& renderer, const ScreenModel& model)

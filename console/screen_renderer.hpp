@@ -42,6 +42,9 @@ void forget_terminal_picture(TerminalRenderer& renderer);
 // After others have written at the terminal's cursor: its position, attributes
 // and modes are not known.
 void forget_terminal_modes(TerminalRenderer& renderer);
+// Composes a clear of the whole terminal, in plain attributes: what it shows
+// is then known to be blank.
+void compose_terminal_clear(TerminalRenderer& renderer);
 // Composes what makes the terminal show the model's drawn cells and modes.
 void render_changes(TerminalRenderer& renderer, const ScreenModel& model);
 // Composes a rectangle move: rows of the whole width move on the terminal
