@@ -306,18 +306,26 @@ constexpr CellTableEntry table_entry(CellText text)
     return text.bytes | text.flags | text.count << table_count_bit;
 }
 
+// A cell's place in the cell table: its two bytes as one number, the first
+// byte lowest, as a little-endian load of the cell reads them.
+constexpr std::size_t cell_index(std::uint8_t c1, std::uint8_t c2)
+{
+    return std::size_t{c2} << 8 | c1;
+}
+
 // Every cell, by its first byte as read and its second byte, converted at
 // compile time with marks written. Pairs of two marked kana, four bytes, are
 // converted while the line is. The external characters, which the definition
 // file decides, are written in by take_external_chars; until then they are
 // converted while the line is too.
 constinit auto cell_table = [] {
-    std::array<std::array<CellTableEntry, 256>, 256> table{};
+    std::array<CellTableEntry, 256 * 256> table{};
     for (int c1 = 0; c1 < 256; ++c1)
         for (int c2 = 0; c2 < 256; ++c2) {
             const auto first = static_cast<std::uint8_t>(c1);
             const auto second = static_cast<std::uint8_t>(c2);
-            table[c1][c2] = is_external_cell(first, second) ? run_time_flag : table_entry(cell_text(first, second, true));
+            table[cell_index(first, second)] =
+                is_external_cell(first, second) ? run_time_flag : table_entry(cell_text(first, second, true));
         }
     return table;
 }();
@@ -351,14 +359,14 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
     std::size_t significant_end = 0;
     std::uint32_t flags_seen = 0;
     for (std::size_t cell = 0; cell < cells; ++cell) {
-        std::uint8_t c1 = record[2 * cell];
+        std::uint16_t both;  // the cell's two bytes in one load, the first lowest
+        std::memcpy(&both, record + 2 * cell, sizeof both);
         if constexpr (with_attributes)
-            c1 = first_byte_read[attributes[2 * cell]][c1];
-        const std::uint8_t c2 = record[2 * cell + 1];
-        const CellTableEntry entry = cell_table[c1][c2];
+            both = static_cast<std::uint16_t>((both & 0xFF00) | first_byte_read[attributes[2 * cell]][both & 0xFF]);
+        const CellTableEntry entry = cell_table[both];
         CellText converted{entry, entry >> table_count_bit, entry};
         if ((entry & run_time_cells) != 0) [[unlikely]]
-            converted = run_time_cell_text(c1, c2);
+            converted = run_time_cell_text(static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
         // Four bytes, of which count are the cell's: the rest lies past the
         // line's end, where the next cell writes.
         std::memcpy(text + length, &converted.bytes, sizeof converted.bytes);
@@ -397,8 +405,8 @@ void take_external_chars()
             if (!is_external_cell(row, c2))
                 continue;  // cell bytes 0x20 and 0x7F give the geta mark
             const CellTableEntry text = table_entry(external_char_text(group, entry));
-            cell_table[row][c2] = text;
-            cell_table[row | 0x80][c2] = text;  // the top bit of the row is ignored
+            cell_table[cell_index(row, c2)] = text;
+            cell_table[cell_index(row | 0x80, c2)] = text;  // the top bit of the row is ignored
         }
 }
 
