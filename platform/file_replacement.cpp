@@ -30,6 +30,12 @@ mode_t default_file_mode()
     return 0666 & ~mask;
 }
 
+bool stands_as_directory(const char* name)
+{
+    struct stat status {};
+    return lstat(name, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // A file of our own keeps its permission bits, as an editor's save does;
 // anything else (a link, another's file, nothing) gives a new file's mode.
 bool replacement_mode(const char* target, mode_t& mode)
@@ -62,11 +68,27 @@ int begin_replacement(const char* target)
     return descriptor;
 }
 
-// No fsync before the rename: the text is made again from its document at any
-// time, and waiting for the disk would cost a large conversion a quarter of its
-// run. (ext4, the usual Linux file system, writes a file renamed over another
-// before the rename reaches the disk all the same.)
+// Whatever stands at the target is exchanged with the work file in one step, so
+// that the target always names a whole text, the earlier or the new one; what
+// stood there, now under the work name and still the run's own, is then deleted
+// (a link itself, never the file it names). Where nothing stands or the file
+// system cannot exchange names, a rename puts the text in place.
+//
+// Neither an exchange nor a rename waits for the disk, and the exchange also
+// skips what ext4 does for a rename over a file: writing the whole new file out
+// before the rename returns, which cost a large conversion a third of its run.
+// So after a crash of the machine (not of the run) the target may hold a cut
+// text; the text is made again from its document at any time.
 bool commit_replacement(const char* target)
 {
-    return rename_owned_file(OwnedFile::text_being_written, target);
+    if (!exchange_owned_file(OwnedFile::text_being_written, target))
+        return rename_owned_file(OwnedFile::text_being_written, target);
+    if (!stands_as_directory(owned_file_name(OwnedFile::text_being_written))) {
+        delete_owned_file(OwnedFile::text_being_written);
+        return true;
+    }
+    // A directory made at the target meanwhile goes back: a rename would not
+    // have replaced it either.
+    exchange_owned_file(OwnedFile::text_being_written, target);
+    return false;
 }

@@ -1,7 +1,7 @@
-// A file written under a name of its own beside its target and renamed over the
-// target only once it is whole: a run that ends before then leaves the target
-// as it was, and a link standing at the target's name is replaced, never
-// written through.
+// A file written under a name of its own beside its target and put in its place
+// only once it is whole: a run that ends before then leaves the target as it
+// was, and a link standing at the target's name is replaced, never written
+// through.
 #pragma once
 
 // Creates the work file ".LEAF.XXXXXX" in target's directory, exclusively, and
@@ -9,6 +9,7 @@
 // permission bits when the target is a regular file of our own, else 0666 less
 // the umask. -1 when it cannot be created or the target is a directory.
 int begin_replacement(const char* target);
-// Renames the work file over target; false (the work file still recorded) when
-// the rename fails.
+// Puts the work file in target's place and deletes what stood there; false
+// (target as it was, the work file still recorded) when it cannot, as when a
+// directory stands at target.
 bool commit_replacement(const char* target);

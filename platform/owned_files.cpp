@@ -79,6 +79,13 @@ bool rename_owned_file(OwnedFile which, const char* target)
     return true;
 }
 
+bool exchange_owned_file(OwnedFile which, const char* target)
+{
+    const EndingSignalsHeld held;
+    const OwnedEntry& entry = entry_of(which);
+    return entry.recorded != 0 && renameat2(AT_FDCWD, entry.name.data(), AT_FDCWD, target, RENAME_EXCHANGE) == 0;
+}
+
 void disown_file(OwnedFile which)
 {
     const EndingSignalsHeld held;

@@ -28,6 +28,11 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern);
 const char* owned_file_name(OwnedFile which);
 // Renames the file to target, replacing target, and forgets it.
 bool rename_owned_file(OwnedFile which, const char* target);
+// Exchanges the names of the file and of what stands at target, in one step:
+// target then names the file, and the recorded name, still the run's to
+// delete, names what stood at target. False, nothing changed, when nothing
+// stands at target or the file system cannot exchange names.
+bool exchange_owned_file(OwnedFile which, const char* target);
 // The file is no longer the run's to delete; its descriptor is closed.
 void disown_file(OwnedFile which);
 // Deletes the file, if one is recorded, and forgets it.

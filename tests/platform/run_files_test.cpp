@@ -159,6 +159,42 @@ TEST(FileReplacementTest, TheTargetChangesOnlyWhenTheTextIsPutInPlace)
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }
 
+TEST(FileReplacementTest, TheEarlierTextIsLeftWithNoNameAndUnchanged)
+{
+    const fs::path dir = scratch_directory("replacement");
+    const fs::path target = dir / "A.LOD";
+    write_whole_file(target, "earlier text");
+    const int earlier = open(target.c_str(), O_RDONLY);
+    ASSERT_GE(earlier, 0);
+    write_and_close(begin_replacement(target.c_str()), "new text");
+    ASSERT_TRUE(commit_replacement(target.c_str()));
+    struct stat status {};
+    ASSERT_EQ(fstat(earlier, &status), 0);
+    EXPECT_EQ(status.st_nlink, 0u);
+    std::array<char, 64> bytes{};
+    EXPECT_EQ(pread(earlier, bytes.data(), bytes.size(), 0), 12);
+    EXPECT_EQ(std::string(bytes.data()), "earlier text");
+    close(earlier);
+    EXPECT_EQ(read_whole_file(target), "new text");
+    EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
+}
+
+TEST(FileReplacementTest, ADirectoryMadeAtTheTargetMeanwhileStaysThere)
+{
+    const fs::path dir = scratch_directory("replacement");
+    const fs::path target = dir / "A.LOD";
+    write_and_close(begin_replacement(target.c_str()), "new text");
+    const fs::path work = owned_file_name(OwnedFile::text_being_written);
+    fs::create_directory(target);
+    write_whole_file(target / "inside", "another's");
+    EXPECT_FALSE(commit_replacement(target.c_str()));
+    EXPECT_EQ(read_whole_file(target / "inside"), "another's");
+    EXPECT_EQ(fs::path(owned_file_name(OwnedFile::text_being_written)), work);
+    EXPECT_EQ(read_whole_file(work), "new text");
+    delete_owned_file(OwnedFile::text_being_written);
+    EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
+}
+
 TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
 {
     const fs::path dir = scratch_directory("replacement");
@@ -176,6 +212,7 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
         {"a symbolic link", [](const fs::path& d) { fs::create_symlink(d / "victim", d / "A.LOD"); }, 0644},
         {"a dangling link", [](const fs::path& d) { fs::create_symlink(d / "nowhere", d / "A.LOD"); }, 0644},
         {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0640},
+        {"a fifo", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "A.LOD").c_str(), 0600), 0); }, 0644},
     };
     for (const TargetCase& c : cases) {
         c.plant(dir);
@@ -186,7 +223,9 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
         EXPECT_EQ(read_whole_file(dir / "A.LOD"), "new text") << c.what;
         EXPECT_EQ(mode_of(dir / "A.LOD"), c.mode) << c.what;
         EXPECT_EQ(read_whole_file(dir / "victim"), "precious") << c.what;
+        EXPECT_EQ(fs::hard_link_count(dir / "victim"), 1u) << c.what;
         EXPECT_FALSE(fs::exists(dir / "nowhere")) << c.what;
+        EXPECT_EQ(new_names(dir, {"A.LOD", "victim"}), std::vector<std::string>{}) << c.what;
         fs::remove(dir / "A.LOD");
     }
     umask(mask);
