@@ -9,6 +9,7 @@
 
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "console/line_drawing.hpp"
 #include "console/screen_renderer.hpp"
 #include "console/straight_output.hpp"
 #include "console/terminal_io.hpp"
@@ -246,6 +247,7 @@ void open_console()
     start_renderer(renderer, model.rows, model.columns, terminal_encoding());
     renderer.terminal_columns = size.columns;
     renderer.line_feed_returns = line_feed_returns();
+    renderer.line_drawing = terminal_draws_line_drawing();
 }
 
 ConsoleSize console_size()

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_drawing.hpp"
 #include "console/terminal_characters.hpp"
 #include "console/terminal_sequences.hpp"
 
@@ -248,18 +249,6 @@ std::size_t repeatable_length(const TerminalRenderer& renderer, std::string_view
     return 0;
 }
 
-// The length of the escape sequence at text[at] (ESC [ ... final, or ESC and one byte).
-std::size_t sequence_length(std::string_view text, std::size_t at)
-{
-    std::size_t end = at + 1;
-    if (end < text.size() && text[end] == '[') {
-        ++end;
-        while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E))
-            ++end;
-    }
-    return std::min(end + 1, text.size()) - at;
-}
-
 // Sends a run of one character once and has the terminal repeat it, where
 // that is shorter, in what was composed from `from` on.
 void compress_repeats(TerminalRenderer& renderer, std::size_t from)
@@ -269,11 +258,13 @@ void compress_repeats(TerminalRenderer& renderer, std::size_t from)
     std::size_t at = 0;
     while (at < composed.size()) {
         if (composed[at] == '\x1b') {
-            const std::size_t length = sequence_length(composed, at);
+            const std::size_t length = escape_sequence_length(composed, at);
             out.append(composed, at, length);
             at += length;
             continue;
         }
+        // In the line-drawing set too, the terminal repeats the byte as it
+        // draws it.
         const std::size_t length = repeatable_length(renderer, composed, at);
         if (length == 0) {
             out.push_back(composed[at++]);
@@ -349,6 +340,8 @@ void render_changes(TerminalRenderer& renderer, const ScreenModel& model)
         compose_cursor_move(renderer, model.cursor_row, model.cursor_column);
         compose_mode(renderer, renderer.cursor_visible, true, "\x1b[?25h", "\x1b[?25l");
     }
+    if (renderer.line_drawing && renderer.encoding == TerminalEncoding::utf8 && renderer.ambiguous_columns == 1)
+        shift_to_line_drawing(renderer.output, start);
     if (renderer.repeats_ascii || renderer.repeats_others)
         compress_repeats(renderer, start);
 }

@@ -20,6 +20,9 @@ struct TerminalRenderer {
     // ASCII one, and one of the others.
     bool repeats_ascii = false;
     bool repeats_others = false;
+    // Whether the terminal draws the VT100 line-drawing set in UTF-8, which
+    // takes a byte for a thin ruled line drawn one column wide.
+    bool line_drawing = false;
     int cursor_row = 0;  // 0: not known
     int cursor_column = 0;
     bool attributes_known = false;
@@ -27,8 +30,8 @@ struct TerminalRenderer {
     bool reverse = false;
     // The terminal's own width, which may exceed the model's.
     int terminal_columns = 0;
-    std::uint32_t clears_seen = 0;
-    bool line_feed_returns = false;  // the terminal's line feed goes to column 1 too  // the model's clears the terminal has been given
+    std::uint32_t clears_seen = 0;  // the model's clears the terminal has been given
+    bool line_feed_returns = false;  // the terminal's line feed goes to column 1 too
     KnownFlag wrap = KnownFlag::unknown;
     KnownFlag cursor_visible = KnownFlag::unknown;
     bool lead_waiting = false;  // a lead byte written straight waits for its trail byte

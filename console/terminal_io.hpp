@@ -6,8 +6,10 @@
 #include <string_view>
 
 // Puts back the terminal's scroll region, inside save and restore cursor (the
-// reset homes the cursor), then attributes off, line wrap on, cursor shown.
-inline constexpr std::string_view terminal_restore_sequence = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h";
+// reset homes the cursor), then attributes off, line wrap on, cursor shown, and
+// the terminal's own character set in place of the line-drawing one.
+inline constexpr std::string_view terminal_restore_sequence =
+    "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h\x1b(B";
 
 struct TerminalSize {
     int rows = 0;

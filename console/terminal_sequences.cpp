@@ -1,5 +1,6 @@
 #include "console/terminal_sequences.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -15,6 +16,19 @@ void append_sequence(std::string& out, int number, char final_byte)
     out.append("\x1b[");
     append_number(out, number);
     out.push_back(final_byte);
+}
+
+std::size_t escape_sequence_length(std::string_view text, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end < text.size() && text[end] == '[') {
+        ++end;
+        while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E))
+            ++end;
+    } else if (end < text.size() && text[end] == '(') {
+        ++end;
+    }
+    return std::min(end + 1, text.size()) - at;
 }
 
 namespace {

@@ -11,6 +11,9 @@
 void append_sequence(std::string& out, int number, char final_byte);
 // Appends the decimal digits of number.
 void append_number(std::string& out, int number);
+// The length of the escape sequence at text[at] in what the renderer composed:
+// ESC [ ... final, ESC ( and the set it selects, or ESC and one byte.
+std::size_t escape_sequence_length(std::string_view text, std::size_t at);
 // Moves the terminal's cursor to row, column (1-based).
 void compose_cursor_move(TerminalRenderer& renderer, int row, int column);
 // Sets the attributes: foreground 0 (the terminal's own) or a colour, reverse or not.

@@ -3,8 +3,12 @@
 
 #include <clocale>
 #include <cwchar>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "console/line_drawing.hpp"
 #include "console/screen_renderer.hpp"
 #include "console/straight_output.hpp"
 
@@ -32,7 +36,8 @@ std::string render()
     return renderer.output;
 }
 
-// Every ESC starts one of the renderer's own CSI sequences (or ESC 7 / ESC 8);
+// Every ESC starts one of the renderer's own CSI sequences (or ESC 7 / ESC 8,
+// ESC ( 0 / ESC ( B);
 // every other byte belongs to a printable UTF-8 character.
 testing::AssertionResult only_own_controls(std::string_view out)
 {
@@ -44,12 +49,17 @@ testing::AssertionResult only_own_controls(std::string_view out)
                 at += 2;
                 continue;
             }
+            // The line-drawing set and the terminal's own.
+            if (out.substr(at, 3) == "\x1b(0" || out.substr(at, 3) == "\x1b(B") {
+                at += 3;
+                continue;
+            }
             if (at + 1 >= out.size() || out[at + 1] != '[')
                 return testing::AssertionFailure() << "ESC without [ at " << at;
             std::size_t end = at + 2;
             while (end < out.size() && out[end] >= 0x30 && out[end] <= 0x3F)
                 ++end;
-            if (end >= out.size() || std::string_view("HmJrSTlhKCP@").find(out[end]) == std::string_view::npos)
+            if (end >= out.size() || std::string_view("HmJrSTlhKCP@b").find(out[end]) == std::string_view::npos)
                 return testing::AssertionFailure() << "foreign sequence at " << at;
             at = end + 1;
             continue;
@@ -221,6 +231,69 @@ TEST_F(Renderer, ARunOfOneCharacterIsRepeatedByTheTerminalWhereItCan)
         // The screen reads the same whichever way it was sent.
         EXPECT_EQ(screen_row_bytes(renderer.shown, 1).substr(0, 53), screen_row_bytes(model, 1).substr(0, 53)) << c.name;
     }
+}
+
+TEST_F(Renderer, ThinRuledLinesGoInTheLineDrawingSetWhereTheTerminalHasIt)
+{
+    struct LineDrawingCase {
+        const char* name;
+        std::string_view sjis;
+        int ambiguous_columns;
+        bool line_drawing;
+        bool repeats;
+        std::string_view expected;  // in what is sent
+    };
+    const LineDrawingCase cases[] = {
+        {"thin lines, a byte a column", "\x84\xa1\x84\x9f\x84\xa6\x84\xa0 \x84\xa2x", 1, true, false,
+         "\x1b(0lqqqwqx  k \x1b(Bx"},
+        {"thick lines stay as they are", "\x84\xac\x84\xaa\x84\xad", 1, true, false, "┏━━━┓ "},
+        {"mixed joints switch to and fro", "\x84\xa5\x84\xba\x84\xa4", 1, true, false, "\x1b(0tq\x1b(B┝━\x1b(0mq\x1b(B"},
+        {"repeated in the set", "\x84\xa1\x84\x9f\x84\x9f\x84\x9f\x84\x9f\x84\xa2x", 1, true, true,
+         "\x1b(0lq\x1b[8bk \x1b(Bx"},
+        {"drawn wide, as they are", "\x84\xa1\x84\x9f", 2, true, false, "┌─"},
+        {"a terminal without the set", "\x84\xa1\x84\x9f", 1, false, false, "┌───"},
+    };
+    for (const LineDrawingCase& c : cases) {
+        SetUp();
+        renderer.ambiguous_columns = c.ambiguous_columns;
+        renderer.line_drawing = c.line_drawing;
+        renderer.repeats_ascii = c.repeats;
+        write_row(1, c.sjis);
+        const std::string out = render();
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.name << ": " << out;
+        EXPECT_TRUE(only_own_controls(out)) << c.name;
+        // The text after the update is in the terminal's own set again.
+        const std::size_t on = out.rfind("\x1b(0");
+        const std::size_t off = out.rfind("\x1b(B");
+        EXPECT_TRUE(on == std::string::npos || (off != std::string::npos && off > on)) << c.name;
+        EXPECT_EQ(screen_row_bytes(renderer.shown, 1), screen_row_bytes(model, 1)) << c.name;
+    }
+}
+
+TEST(LineDrawingTerminals, KnownByWhatTheyPutInTheEnvironment)
+{
+    struct TerminalCase {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> environment;
+        bool draws;
+    };
+    const TerminalCase cases[] = {
+        {"tmux", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+        {"xterm", {{"XTERM_VERSION", "XTerm(379)"}}, true},
+        {"VTE", {{"VTE_VERSION", "7200"}}, true},
+        {"none of them, as over ssh", {}, false},
+        {"an empty value", {{"TMUX", ""}}, false},
+        {"GNU screen inside tmux", {{"TMUX", "/tmp/tmux-0/default,1,0"}, {"STY", "1.pts-0.host"}}, false},
+    };
+    for (const TerminalCase& c : cases) {
+        for (const char* name : {"TMUX", "XTERM_VERSION", "VTE_VERSION", "STY"})
+            unsetenv(name);
+        for (const auto& [name, value] : c.environment)
+            setenv(name, value, 1);
+        EXPECT_EQ(terminal_draws_line_drawing(), c.draws) << c.name;
+    }
+    for (const char* name : {"TMUX", "XTERM_VERSION", "VTE_VERSION", "STY"})
+        unsetenv(name);
 }
 
 TEST_F(Renderer, EveryDoubleByteCharacterTakesTwoColumns)

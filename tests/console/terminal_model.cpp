@@ -1,12 +1,14 @@
 // terminal_model ROWS COLUMNS AMBIGUOUS REPORT_DELAY KEY... -- PROGRAM ARGUMENTS...
 // A small terminal of its own for the tests: runs PROGRAM on a pseudo-terminal
 // of ROWS x COLUMNS and interprets what it sends as xterm does (cursor moves,
-// erasing, scroll regions, deleting and inserting characters, line wrap),
+// erasing, scroll regions, deleting and inserting characters, line wrap, the
+// line-drawing set),
 // drawing East Asian ambiguous characters AMBIGUOUS (1 or 2) columns wide. It
 // answers a cursor-position request after REPORT_DELAY milliseconds (-1: never).
 // Each KEY (with \e for ESC) is typed once the program has gone quiet; after
 // the last one it waits for the program's end and prints the screen, trailing
 // blanks dropped, then "status N".
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -17,6 +19,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +46,7 @@ struct Terminal {
     int bottom = 0;
     int saved_row = 0;
     int saved_column = 0;
+    bool line_drawing = false;  // ESC ( 0 selected the VT100 line-drawing set
     bool report_asked = false;
     // Where the cursor stood when the report was asked: the answer tells that
     // place, however late it is sent, as a terminal's does.
@@ -125,6 +129,17 @@ void put_character(Terminal& t, const std::string& text, int width)
     t.column += width;
     if (t.column >= t.columns && !t.wrap)
         t.column = t.columns - 1;
+}
+
+// What a byte shows in the line-drawing set: its box-drawing character, one
+// column wide whatever the width of the ambiguous ones; empty for a byte the
+// set leaves as it is.
+std::string line_drawing_character(char byte)
+{
+    constexpr std::string_view bytes = "jklmnqtuvwx";
+    constexpr std::array<std::string_view, 11> characters{"┘", "┐", "┌", "└", "┼", "─", "├", "┤", "┴", "┬", "│"};
+    const std::size_t at = bytes.find(byte);
+    return at == std::string_view::npos ? std::string() : std::string(characters[at]);
 }
 
 std::vector<int> parameters_of(const std::string& text)
@@ -242,6 +257,9 @@ void interpret(Terminal& t, const std::string& bytes)
                 return;
             control_sequence(t, bytes.substr(at + 2, end - at - 2), bytes[end]);
             at = end + 1;
+        } else if (c == '\x1b' && at + 2 < bytes.size() && bytes[at + 1] == '(') {
+            t.line_drawing = bytes[at + 2] == '0';
+            at += 3;
         } else if (c == '\x1b' && at + 1 < bytes.size()) {
             if (bytes[at + 1] == '7') {
                 t.saved_row = t.row;
@@ -258,6 +276,9 @@ void interpret(Terminal& t, const std::string& bytes)
             line_feed(t);
             ++at;
         } else if (static_cast<unsigned char>(c) < 0x20) {
+            ++at;
+        } else if (t.line_drawing && !line_drawing_character(c).empty()) {
+            put_character(t, line_drawing_character(c), 1);
             ++at;
         } else {
             std::mbstate_t state{};
@@ -283,6 +304,22 @@ std::string key_bytes(const char* text)
         }
     }
     return out;
+}
+
+// Whether the escape sequence at text[at] has all its bytes: ESC [ ... final,
+// ESC ( and its set, or ESC and one byte.
+bool is_whole_sequence(const std::string& text, std::size_t at)
+{
+    if (at + 1 >= text.size())
+        return false;
+    if (text[at + 1] == '(')
+        return at + 2 < text.size();
+    if (text[at + 1] != '[')
+        return true;
+    for (std::size_t end = at + 2; end < text.size(); ++end)
+        if (text[end] >= 0x40 && text[end] <= 0x7E)
+            return true;
+    return false;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -325,10 +362,8 @@ bool run_until_quiet(Session& s, int quiet_ms)
             return false;
         partial.append(buffer.data(), static_cast<std::size_t>(count));
         // A sequence split between two reads waits for its rest.
-        std::size_t cut = partial.size();
         const std::size_t escape = partial.rfind('\x1b');
-        if (escape != std::string::npos && partial.find_first_of("@ABCDHJKPRSTfhlmnr78", escape + 1) == std::string::npos)
-            cut = escape;
+        const std::size_t cut = escape != std::string::npos && !is_whole_sequence(partial, escape) ? escape : partial.size();
         interpret(s.terminal, partial.substr(0, cut));
         partial.erase(0, cut);
         if (s.terminal.report_asked) {

@@ -12,6 +12,8 @@ data="$DATA_DIR/viewer-ruled-lines"
 cp "$data/text.txt" "$work_dir/text.txt"
 cd "$work_dir"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm
+# No terminal known to draw the line-drawing set, but where it is asked for.
+unset TMUX XTERM_VERSION VTE_VERSION STY
 model="$BUILD_DIR/bin/terminal_model"
 teskv="$BUILD_DIR/bin/teskv"
 
@@ -40,6 +42,14 @@ for size in "25 80" "50 200"; do
 done
 view narrow-80x25-moved 25 80 1 5 "$right" "$right" "$right" "$left"
 view wide-80x25-moved 25 80 2 5 "$right" "$right" "$right" "$left"
+# A terminal known to draw the line-drawing set gets the thin ruled lines in
+# it, a byte a column, and they look the same; drawn wide, they stay as they
+# are.
+export XTERM_VERSION='XTerm(379)'
+view narrow-80x25-start 25 80 1 5
+view narrow-80x25-moved 25 80 1 5 "$right" "$right" "$right" "$left"
+view wide-80x25-start 25 80 2 5
+unset XTERM_VERSION
 # A terminal that does not answer: the setting decides, and the same screens
 # come out.
 TESK_AMBIGUOUS_WIDTH=2 view wide-80x25-start 25 80 2 -1

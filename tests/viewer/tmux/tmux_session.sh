@@ -123,8 +123,11 @@ end_session() {
     close_terminal
 }
 
+# The screen as it looks: the cells drawn in the line-drawing set (between SO
+# and SI in tmux's picture) as the box-drawing characters they show.
 screen() {
-    tmux -S "$socket" capture-pane -p
+    tmux -S "$socket" capture-pane -p -e |
+        perl -0777 -CS -Mutf8 -pe 's/\e\[[0-9;:]*m//g; s/\x0e([^\x0f]*)\x0f?/$1 =~ tr{jklmnqtuvwx}{┘┐┌└┼─├┤┴┬│}r/ge; s/ +$//mg'
 }
 
 # The text of one screen row (1-based).
