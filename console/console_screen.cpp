@@ -153,17 +153,13 @@ void ask_terminal()
     apply_ambiguous_width_setting();
 }
 
-// Takes what the terminal answered to the probe, waiting for it until its time
-// is up; without an answer in time the ambiguous characters are one column wide
-// and nothing is repeated. A width other than the one the screen was drawn with
-// draws the screen anew.
-void take_terminal_answer()
+// Takes what the terminal answered to the probe (the cursor's column after it):
+// the width of the ambiguous characters and what it repeats; without an answer
+// they are one column wide and nothing is repeated. A width other than the one
+// the screen was drawn with draws the screen anew.
+void apply_terminal_answer(int column)
 {
-    if (!terminal_answer_due)
-        return;
     terminal_answer_due = false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(terminal_answer_deadline - std::chrono::steady_clock::now());
-    const int column = await_cursor_column(std::max(0, static_cast<int>(left.count())));
     const int drawn_width = renderer.ambiguous_columns;
     for (const ProbeAnswer& answer : probe_answers) {
         if (answer.advance != column - 2)
@@ -181,6 +177,26 @@ void take_terminal_answer()
         render_changes(renderer, model);
         send_output();
     }
+}
+
+// Takes the terminal's answer to the probe, waiting for it until its time is up.
+void take_terminal_answer()
+{
+    if (!terminal_answer_due)
+        return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(terminal_answer_deadline - std::chrono::steady_clock::now());
+    apply_terminal_answer(await_cursor_column(std::max(0, static_cast<int>(left.count()))));
+}
+
+// Takes the answer if it has come already, as it mostly has by the first
+// screen, so that this screen too is drawn as the terminal draws; never waits.
+void take_arrived_terminal_answer()
+{
+    if (!terminal_answer_due)
+        return;
+    const int column = arrived_cursor_column();
+    if (column > 0)
+        apply_terminal_answer(column);
 }
 
 // Follows the terminal's size: a new one gives a blank model of it, its modes
@@ -350,6 +366,7 @@ bool console_key_waiting()
     // Only a program that has taken the screen has anything to do meanwhile.
     if (!have_terminal() || !screen_taken)
         return true;
+    take_arrived_terminal_answer();
     render_changes(renderer, model);
     send_output();
     take_terminal_answer();
@@ -362,6 +379,7 @@ TypedKey console_read_typed_key()
         return {key_stop, {}, 0};
     for (;;) {
         if (screen_taken) {
+            take_arrived_terminal_answer();
             render_changes(renderer, model);
             send_output();
             take_terminal_answer();

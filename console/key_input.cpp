@@ -422,6 +422,16 @@ void drop_waiting_keys()
     } while (read_more(0));
 }
 
+int arrived_cursor_column()
+{
+    read_more(0);
+    const ReportPlace report = find_cursor_report();
+    if (report.length == 0)
+        return 0;
+    take_pending_at(report.at, report.length);
+    return report.column;
+}
+
 int await_cursor_column(int timeout_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

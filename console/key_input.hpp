@@ -44,3 +44,6 @@ void drop_waiting_keys();
 // in time, and then the answer is dropped whenever it comes, never read as a
 // key. Keys typed meanwhile stay waiting.
 int await_cursor_column(int timeout_ms);
+// The column of the answer to a cursor-position request if it has come
+// already, without waiting; 0 while it has not (it may still come).
+int arrived_cursor_column();
