@@ -228,30 +228,45 @@ void take_attribute_record()
     copy_slot(attribute_buffer.data());
 }
 
-// The attributes of the line taken: the attribute buffer, or nullptr for a
-// line without an attribute record (all zero).
-const std::uint8_t* take_line_record()
+// A line record taken from the block: its cells, and its attributes or nullptr
+// for a line without an attribute record (all zero).
+struct LineRecord {
+    const std::uint8_t* cells = nullptr;
+    const std::uint8_t* attributes = nullptr;
+};
+
+// A line without an attribute record and no wider than its record is converted
+// where it stands in the block. Any other is copied out first: a wider line
+// reads zeros past its record, and an attribute record in the next block
+// replaces this one in the block buffer.
+LineRecord take_line_record()
 {
+    const std::uint8_t* record = block_buffer.data() + walk.slot * document_layout.record_length;
+    const bool with_attributes = record[document_layout.record_length - record_attribute_flag_from_end] == 1;
+    if (!with_attributes && document_layout.line_width <= document_layout.record_length) {
+        ++walk.slot;
+        return {record, nullptr};
+    }
     copy_slot(line_buffer.data());
-    if (line_buffer[document_layout.record_length - record_attribute_flag_from_end] != 1)
-        return nullptr;
+    if (!with_attributes)
+        return {line_buffer.data(), nullptr};
     take_attribute_record();
-    return attribute_buffer.data();
+    return {line_buffer.data(), attribute_buffer.data()};
 }
 
 // The line is converted straight into the buffer of the first text file and
 // copied to the second. A line that holds a line feed (an external character can
 // give one) goes the way of every other text, its line feed written as CR LF.
-void convert_and_write_line(const std::uint8_t* attributes)
+void convert_and_write_line(LineRecord record)
 {
     if (document_layout.line_width == 0)
         return;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
     const std::span<char> room = line_room(first, line_text_room_bytes);
-    const ConvertedLine line = convert_line_record_into(line_buffer.data(), attributes, document_layout.line_width,
+    const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, document_layout.line_width,
                                                         room.first<line_text_room_bytes>());
     if (line.holds_line_feed) {
-        const std::string_view text = convert_line_record(line_buffer.data(), attributes, document_layout.line_width);
+        const std::string_view text = convert_line_record(record.cells, record.attributes, document_layout.line_width);
         write_to_text_files(text);
         write_to_text_files("\n");
         return;
