@@ -345,6 +345,17 @@ struct CellsWritten {
     std::size_t length = 0;
     std::size_t significant_end = 0;  // the length after the last significant cell
     std::uint32_t flags_seen = 0;
+
+    // Four bytes, of which count are the cell's: the rest lies past the line's
+    // end, where the next cell writes.
+    void put(char* text, std::uint32_t bytes, std::uint32_t count, std::uint32_t flags)
+    {
+        std::memcpy(text + length, &bytes, sizeof bytes);
+        length += count;
+        // A conditional move, no branch: blanks come and go unpredictably.
+        significant_end = (flags & significant_flag) != 0 ? length : significant_end;
+        flags_seen |= flags;
+    }
 };
 
 // Converts the cells into text, one table lookup per cell; a cell the table
@@ -355,27 +366,21 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
 {
     // Without marks, a cell that holds one is converted on its own too.
     const std::uint32_t run_time_cells = run_settings.write_voiced_marks ? run_time_flag : run_time_flag | marked_flag;
-    std::size_t length = 0;
-    std::size_t significant_end = 0;
-    std::uint32_t flags_seen = 0;
+    CellsWritten written;
     for (std::size_t cell = 0; cell < cells; ++cell) {
         std::uint16_t both;  // the cell's two bytes in one load, the first lowest
         std::memcpy(&both, record + 2 * cell, sizeof both);
         if constexpr (with_attributes)
             both = static_cast<std::uint16_t>((both & 0xFF00) | first_byte_read[attributes[2 * cell]][both & 0xFF]);
         const CellTableEntry entry = cell_table[both];
-        CellText converted{entry, entry >> table_count_bit, entry};
-        if ((entry & run_time_cells) != 0) [[unlikely]]
-            converted = run_time_cell_text(static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
-        // Four bytes, of which count are the cell's: the rest lies past the
-        // line's end, where the next cell writes.
-        std::memcpy(text + length, &converted.bytes, sizeof converted.bytes);
-        length += converted.count;
-        // A conditional move, no branch: blanks come and go unpredictably.
-        significant_end = (converted.flags & significant_flag) != 0 ? length : significant_end;
-        flags_seen |= converted.flags;
+        if ((entry & run_time_cells) != 0) [[unlikely]] {
+            const CellText converted = run_time_cell_text(static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
+            written.put(text, converted.bytes, converted.count, converted.flags);
+            continue;
+        }
+        written.put(text, entry, entry >> table_count_bit, entry);
     }
-    return {length, significant_end, flags_seen};
+    return written;
 }
 
 // The conversion's own buffer, for convert_line_record.
