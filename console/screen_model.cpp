@@ -27,10 +27,12 @@ bool cursor_on_screen(const ScreenModel& model)
            model.cursor_column <= model.columns;
 }
 
+// Only the rows and columns in use are ever read: the rest of the capacity is
+// left alone, as going over it all costs a start-up a good part of its time.
 void clear_model(ScreenModel& model)
 {
-    for (ScreenRow& row : model.cells)
-        row.fill(blank_cell());
+    for (int row = 1; row <= model.rows; ++row)
+        std::fill_n(model.cells[row - 1].begin(), model.columns, blank_cell());
     model.cursor_row = 1;
     model.cursor_column = 1;
 }
@@ -244,9 +246,9 @@ void scroll_model_region(ScreenModel& model, ScrollDirection direction, int amou
 
 void forget_drawn_cells(ScreenModel& model)
 {
-    for (ScreenRow& row : model.cells)
-        for (ScreenCell& cell : row)
-            cell.drawn = false;
+    for (int row = 1; row <= model.rows; ++row)
+        for (int column = 1; column <= model.columns; ++column)
+            cell_at(model, row, column).drawn = false;
 }
 
 void repair_pairs(ScreenRow& row, int columns)

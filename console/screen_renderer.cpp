@@ -1,5 +1,6 @@
 #include "console/screen_renderer.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -321,8 +322,8 @@ void compose_terminal_clear(TerminalRenderer& renderer)
     renderer.output.append("\x1b[2J");
     ScreenCell blank;
     blank.drawn = true;
-    for (ScreenRow& row : renderer.shown.cells)
-        row.fill(blank);
+    for (int row = 1; row <= renderer.shown.rows; ++row)
+        std::fill_n(renderer.shown.cells[row - 1].begin(), renderer.shown.columns, blank);
 }
 
 void render_changes(TerminalRenderer& renderer, const ScreenModel& model)

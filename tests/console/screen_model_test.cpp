@@ -169,6 +169,25 @@ TEST(ScreenModel, AScrollThatCutsAPairLeavesABlank)
 
 namespace {
 
+TEST(ScreenModel, AModelMadeLargerAgainHoldsNothingOfBefore)
+{
+    reset_screen_model(model, 10, 40);
+    for (int r = 1; r <= 10; ++r) {
+        locate_model_cursor(model, r, 1);
+        feed(std::string(40, 'x'));
+    }
+    reset_screen_model(model, 5, 20);
+    reset_screen_model(model, 10, 40);
+    for (int r = 1; r <= 10; ++r) {
+        EXPECT_EQ(row(r), "") << r;
+        for (int column = 1; column <= 40; ++column)
+            EXPECT_FALSE(cell(r, column).drawn) << r << "," << column;
+    }
+    // A clear, too, leaves nothing of before in the rows and columns in use.
+    feed("\x1b[3;1Hyyy\x1b[2J");
+    EXPECT_EQ(row(3), "");
+}
+
 TEST(ScreenModel, ALargerTerminalIsClipped)
 {
     reset_screen_model(model, 300, 400);
