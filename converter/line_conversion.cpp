@@ -36,18 +36,11 @@ constexpr bool is_shift_attribute(int attribute)
 // geta mark.
 constexpr std::uint8_t invalid_first_byte = 0x10;
 
-// The first byte of a cell as the conversion reads it, by the cell's attribute
-// and its first byte.
-constexpr auto first_byte_read = [] {
-    std::array<std::array<std::uint8_t, 256>, 256> table{};
-    for (int attribute = 0; attribute < 256; ++attribute)
-        for (int byte = 0; byte < 256; ++byte) {
-            const bool shifted = is_shift_attribute(attribute);
-            const int read = !shifted ? byte : byte >= 0x80 ? byte - 0x80 : invalid_first_byte;
-            table[attribute][byte] = static_cast<std::uint8_t>(read);
-        }
-    return table;
-}();
+// The first byte of a shifted cell as the conversion reads it.
+constexpr std::uint8_t shifted_first_byte(std::uint8_t byte)
+{
+    return byte >= 0x80 ? static_cast<std::uint8_t>(byte - 0x80) : invalid_first_byte;
+}
 
 enum class Mark : std::uint8_t { none, voiced, semi_voiced };
 
@@ -306,31 +299,46 @@ constexpr CellTableEntry table_entry(CellText text)
     return text.bytes | text.flags | text.count << table_count_bit;
 }
 
-// A cell's place in the cell table: its two bytes as one number, the first
-// byte lowest, as a little-endian load of the cell reads them.
+// A cell's place in either half of the cell table: its two bytes as one
+// number, the first byte lowest, as a little-endian load of the cell reads them.
 constexpr std::size_t cell_index(std::uint8_t c1, std::uint8_t c2)
 {
     return std::size_t{c2} << 8 | c1;
 }
 
-// Every cell, by its first byte as read and its second byte, converted at
-// compile time with marks written. Pairs of two marked kana, four bytes, are
-// converted while the line is. The external characters, which the definition
-// file decides, are written in by take_external_chars; until then they are
-// converted while the line is too.
+constexpr std::size_t cell_table_half = 256 * 256;
+
+// Where the cell table's half for a cell begins, by the cell's attribute: the
+// second half holds the cells whose attribute shifts their first byte.
+constexpr auto cell_table_half_of = [] {
+    std::array<std::uint32_t, 256> half{};
+    for (int attribute = 0; attribute < 256; ++attribute)
+        half[attribute] = is_shift_attribute(attribute) ? cell_table_half : 0;
+    return half;
+}();
+
+// The first byte of the cell at a place of the cell table, as read.
+constexpr std::uint8_t first_byte_at(std::size_t place)
+{
+    const auto c1 = static_cast<std::uint8_t>(place & 0xFF);
+    return place >= cell_table_half ? shifted_first_byte(c1) : c1;
+}
+
+// Every cell, unshifted and shifted, converted at compile time with marks
+// written. Pairs of two marked kana, four bytes, are converted while the line
+// is. The external characters, which the definition file decides, are written
+// in by take_external_chars; until then they are converted while the line is too.
 constinit auto cell_table = [] {
-    std::array<CellTableEntry, 256 * 256> table{};
-    for (int c1 = 0; c1 < 256; ++c1)
-        for (int c2 = 0; c2 < 256; ++c2) {
-            const auto first = static_cast<std::uint8_t>(c1);
-            const auto second = static_cast<std::uint8_t>(c2);
-            table[cell_index(first, second)] =
-                is_external_cell(first, second) ? run_time_flag : table_entry(cell_text(first, second, true));
-        }
+    std::array<CellTableEntry, 2 * cell_table_half> table{};
+    for (std::size_t place = 0; place < table.size(); ++place) {
+        const std::uint8_t first = first_byte_at(place);
+        const auto second = static_cast<std::uint8_t>((place >> 8) & 0xFF);
+        table[place] = is_external_cell(first, second) ? run_time_flag : table_entry(cell_text(first, second, true));
+    }
     return table;
 }();
 
-// Kept out of the cell loop, which it would otherwise crowd.
+// Kept out of the cell loop, which it would otherwise crowd. The first byte as read.
 [[gnu::noinline]] CellText run_time_cell_text(std::uint8_t c1, std::uint8_t c2)
 {
     if (is_external_cell(c1, c2))
@@ -370,11 +378,12 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
     for (std::size_t cell = 0; cell < cells; ++cell) {
         std::uint16_t both;  // the cell's two bytes in one load, the first lowest
         std::memcpy(&both, record + 2 * cell, sizeof both);
+        std::size_t place = both;
         if constexpr (with_attributes)
-            both = static_cast<std::uint16_t>((both & 0xFF00) | first_byte_read[attributes[2 * cell]][both & 0xFF]);
-        const CellTableEntry entry = cell_table[both];
+            place += cell_table_half_of[attributes[2 * cell]];
+        const CellTableEntry entry = cell_table[place];
         if ((entry & run_time_cells) != 0) [[unlikely]] {
-            const CellText converted = run_time_cell_text(static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
+            const CellText converted = run_time_cell_text(first_byte_at(place), static_cast<std::uint8_t>(both >> 8));
             written.put(text, converted.bytes, converted.count, converted.flags);
             continue;
         }
@@ -410,8 +419,10 @@ void take_external_chars()
             if (!is_external_cell(row, c2))
                 continue;  // cell bytes 0x20 and 0x7F give the geta mark
             const CellTableEntry text = table_entry(external_char_text(group, entry));
+            // The top bit of the row is ignored; a shifted cell's row is read without it.
             cell_table[cell_index(row, c2)] = text;
-            cell_table[cell_index(row | 0x80, c2)] = text;  // the top bit of the row is ignored
+            cell_table[cell_index(row | 0x80, c2)] = text;
+            cell_table[cell_table_half + cell_index(row | 0x80, c2)] = text;
         }
 }
 
