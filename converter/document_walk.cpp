@@ -235,17 +235,19 @@ struct LineRecord {
     const std::uint8_t* attributes = nullptr;
 };
 
-// A line without an attribute record and no wider than its record is converted
-// where it stands in the block. Any other is copied out first: a wider line
-// reads zeros past its record, and an attribute record in the next block
-// replaces this one in the block buffer.
+// A line no wider than its record is converted where it stands in the block,
+// with its attribute record, if it has one, when that is whole in the same
+// block. Any other is copied out first: a wider line reads zeros past its
+// record, and an attribute record in the next block replaces this one in the
+// block buffer.
 LineRecord take_line_record()
 {
-    const std::uint8_t* record = block_buffer.data() + walk.slot * document_layout.record_length;
-    const bool with_attributes = record[document_layout.record_length - record_attribute_flag_from_end] == 1;
-    if (!with_attributes && document_layout.line_width <= document_layout.record_length) {
-        ++walk.slot;
-        return {record, nullptr};
+    const std::size_t record_length = document_layout.record_length;
+    const std::uint8_t* record = block_buffer.data() + walk.slot * record_length;
+    const bool with_attributes = record[record_length - record_attribute_flag_from_end] == 1;
+    if (document_layout.line_width <= record_length && (!with_attributes || slot_held(walk.slot + 1))) {
+        walk.slot += with_attributes ? 2 : 1;
+        return {record, with_attributes ? record + record_length : nullptr};
     }
     copy_slot(line_buffer.data());
     if (!with_attributes)
