@@ -5,7 +5,9 @@
 #include <limits>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -58,19 +60,63 @@ bool write_all(int descriptor, const char* bytes, std::size_t count)
     return true;
 }
 
+// The most a text file's blocks are reserved ahead of its writes.
+constexpr std::uint64_t reservation_max_bytes = 8 * 1024 * 1024;
+
+// Only ext4 is asked: there a reservation made in a few steps spares the
+// writes most of their work on each block, where on tmpfs it costs more than
+// it spares.
+bool reserves_blocks(int descriptor)
+{
+    struct statfs file_system {};
+    return fstatfs(descriptor, &file_system) == 0 && file_system.f_type == EXT4_SUPER_MAGIC;
+}
+
+// Reserves the file's blocks ahead of a full buffer's write, as many bytes
+// ahead as are written already, up to reservation_max_bytes. A reservation
+// refused or cut short by the file system changes nothing but the speed: the
+// writes take the blocks themselves and report a full disk as before.
+void reserve_ahead(TextOutput& output)
+{
+    BlockReservation& reservation = output.reservation;
+    if (reservation.refused || output.failed || reservation.written + output.buffered <= reservation.reserved_to)
+        return;
+    const int descriptor = output.file.get();
+    const off_t at = reservation.asked || reserves_blocks(descriptor) ? lseek(descriptor, 0, SEEK_CUR) : -1;
+    const std::uint64_t ahead = std::clamp<std::uint64_t>(reservation.written, output.buffer->size(), reservation_max_bytes);
+    reservation.asked = reservation.asked || at >= 0;
+    if (at < 0 || fallocate(descriptor, FALLOC_FL_KEEP_SIZE, at, static_cast<off_t>(ahead)) != 0) {
+        reservation.refused = true;
+        return;
+    }
+    reservation.reserved_to = reservation.written + ahead;
+}
+
+// Gives back the blocks reserved past the file's end: a truncation to the size
+// it has keeps every byte.
+void release_reservation(TextOutput& output)
+{
+    struct stat status {};
+    if (output.reservation.asked && fstat(output.file.get(), &status) == 0)
+        (void)ftruncate(output.file.get(), status.st_size);
+}
+
 // Writes out what is buffered. After a failure nothing more reaches the file.
 void flush_buffer(TextOutput& output)
 {
     if (!output.failed && !write_all(output.file.get(), output.buffer->data(), output.buffered))
         output.failed = true;
+    output.reservation.written += output.buffered;
     output.buffered = 0;
 }
 
 // Free space of at least bytes in the buffer (bytes at most its size).
 char* buffer_space(TextOutput& output, std::size_t bytes)
 {
-    if (output.buffer->size() - output.buffered < bytes)
+    if (output.buffer->size() - output.buffered < bytes) {
+        reserve_ahead(output);
         flush_buffer(output);
+    }
     return output.buffer->data() + output.buffered;
 }
 
@@ -88,7 +134,7 @@ void put_bytes(TextOutput& output, std::string_view bytes)
 
 TextOutput::TextOutput(TextOutput&& other) noexcept
     : file(std::move(other.file)), buffer(std::move(other.buffer)), buffered(std::exchange(other.buffered, 0)),
-      failed(std::exchange(other.failed, false))
+      failed(std::exchange(other.failed, false)), reservation(std::exchange(other.reservation, {}))
 {
 }
 
@@ -100,6 +146,7 @@ TextOutput& TextOutput::operator=(TextOutput&& other) noexcept
         buffer = std::move(other.buffer);
         buffered = std::exchange(other.buffered, 0);
         failed = std::exchange(other.failed, false);
+        reservation = std::exchange(other.reservation, {});
     }
     return *this;
 }
@@ -263,9 +310,11 @@ bool close_text_output(TextOutput& output)
     if (!output.file)
         return true;
     flush_buffer(output);
+    release_reservation(output);
     const bool written = !output.failed;
     const bool closed = output.file.close();
     output.buffer.reset();
     output.failed = false;
+    output.reservation = {};
     return written && closed;
 }

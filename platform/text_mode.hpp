@@ -36,6 +36,14 @@ struct TextInput {
     bool end_seen = false;  // set by the read that meets the end, 0x1A or an error
 };
 
+// How far a text file's blocks are reserved ahead of its writes.
+struct BlockReservation {
+    std::uint64_t written = 0;      // bytes handed to the file
+    std::uint64_t reserved_to = 0;  // blocks reserved up to this many bytes handed over
+    bool asked = false;             // a reservation was asked for: blocks may stand past the end
+    bool refused = false;           // none is asked for any more
+};
+
 // A text file open for writing through a buffer of its own. Whatever is still
 // buffered is written when the handle goes or is replaced.
 struct TextOutput {
@@ -43,6 +51,7 @@ struct TextOutput {
     std::unique_ptr<StreamBuffer> buffer;
     std::size_t buffered = 0;  // bytes waiting in the buffer
     bool failed = false;       // a write went wrong: the file is not whole
+    BlockReservation reservation;
 
     TextOutput() = default;
     TextOutput(TextOutput&& other) noexcept;

@@ -136,6 +136,26 @@ TEST(TextModeWriteTest, LinesInTheBufferAndAcrossItsEndComeOutWhole)
     EXPECT_EQ(read_whole_file(file), expected);
 }
 
+// A large text is written whole, and the blocks reserved ahead of its writes
+// are given back: the file holds no more than its bytes.
+TEST(TextModeWriteTest, ALargeTextKeepsNoBlocksPastItsEnd)
+{
+    const fs::path file = scratch_directory("text-mode") / "large.txt";
+    TextOutput output = create_text_output(file.c_str());
+    ASSERT_TRUE(is_open(output));
+    const std::string line(1000, 'x');
+    std::string expected;
+    for (int n = 0; n < 3000; ++n) {
+        write_line(output, line);
+        expected += line + "\r\n";
+    }
+    EXPECT_TRUE(close_text_output(output));
+    EXPECT_EQ(read_whole_file(file), expected);
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(status.st_blocks) * 512, expected.size() + stream_buffer_bytes);
+}
+
 TEST(TextModeWriteTest, AHandleMovedOrReplacedWritesWhatItHeldOnce)
 {
     const fs::path dir = scratch_directory("text-mode");
