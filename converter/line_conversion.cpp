@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
@@ -366,29 +369,112 @@ struct CellsWritten {
     }
 };
 
-// Converts the cells into text, one table lookup per cell; a cell the table
-// leaves open is converted on its own. Without attributes (a line without an
-// attribute record) no cell is shifted.
+// Eight cells at a time where all are characters of the JIS rows: rows
+// 0x21-0x27 and 0x30-0x74 (the top bit of the row ignored) with cell bytes
+// 0x21-0x7E, none shifted by its attribute. Their Shift-JIS codes are worked out
+// side by side as jis_to_sjis works them out one by one; the full-width space is
+// the only blank among them. With the processor's 16-byte vectors (SSE2, which
+// every x86-64 has); elsewhere every cell goes through the cell table.
+constexpr std::size_t side_by_side_cells = 8;
+
+#if defined(__SSE2__)
+// Each of the eight 16-bit lanes set to the cell of the two bytes.
+__m128i cell_lanes(std::uint8_t c1, std::uint8_t c2)
+{
+    return _mm_set1_epi16(static_cast<std::int16_t>(c2 << 8 | c1));
+}
+
+// Kept in the cell loop, so that the line as written stays in registers.
+[[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                              CellsWritten& written, char* text)
+{
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+    // Byte by byte: the row without its top bit, then the cell byte.
+    const __m128i read = _mm_and_si128(cells, cell_lanes(0x7F, 0xFF));
+    // Bytes from the lowest to the highest, each byte of a cell with bounds of its own.
+    const auto in_range = [read](__m128i lowest, __m128i highest) {
+        return _mm_cmpeq_epi8(_mm_max_epu8(_mm_min_epu8(read, highest), lowest), read);
+    };
+    // Rows 0x21-0x74 and cell bytes 0x21-0x7E, but not the external rows 0x28-0x2F
+    // (the bounds 0xFF to 0xFF exclude no cell byte).
+    const __m128i external = in_range(cell_lanes(0x28, 0xFF), cell_lanes(0x2F, 0xFF));
+    __m128i usable = _mm_andnot_si128(external, in_range(cell_lanes(0x21, 0x21), cell_lanes(0x74, 0x7E)));
+    if (attributes != nullptr) {
+        const __m128i attribute_lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attributes));
+        // Only the first byte's attribute is read; 0 shifts nothing.
+        const __m128i first_attributes = _mm_and_si128(attribute_lanes, cell_lanes(0xFF, 0));
+        usable = _mm_and_si128(usable, _mm_cmpeq_epi16(first_attributes, _mm_setzero_si128()));
+    }
+    if (_mm_movemask_epi8(usable) != 0xFFFF)
+        return false;
+    const __m128i row = _mm_and_si128(read, cell_lanes(0xFF, 0));
+    const __m128i cell = _mm_srli_epi16(read, 8);
+    // The lead: half the row, rounded up, and 0x70, or 0xB0 past row 0x5E.
+    const __m128i past_5e = _mm_and_si128(_mm_cmpgt_epi16(row, _mm_set1_epi16(0x5E)), _mm_set1_epi16(0x40));
+    const __m128i lead = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(row, _mm_set1_epi16(1)), 1),
+                                       _mm_add_epi16(past_5e, _mm_set1_epi16(0x70)));
+    // The trail: an odd row adds 0x1F, or 0x20 from cell byte 0x60 on (passing
+    // over 0x7F); an even row adds 0x7E.
+    const __m128i odd = _mm_srai_epi16(_mm_slli_epi16(row, 15), 15);
+    const __m128i odd_add = _mm_sub_epi16(_mm_set1_epi16(0x1F), _mm_cmpgt_epi16(cell, _mm_set1_epi16(0x5F)));
+    const __m128i add = _mm_or_si128(_mm_and_si128(odd, odd_add), _mm_andnot_si128(odd, _mm_set1_epi16(0x7E)));
+    const __m128i trail = _mm_add_epi16(cell, add);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + written.length), _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
+    // Two bytes a cell: the mask's bits of the last significant cell end where its text does.
+    const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi16(read, cell_lanes(0x21, 0x21)));
+    const auto significant = static_cast<unsigned>(~blanks & 0xFFFF);
+    if (significant != 0)
+        written.significant_end = written.length + static_cast<std::size_t>(std::bit_width(significant));
+    written.length += 2 * side_by_side_cells;
+    return true;
+}
+#else
+bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, CellsWritten&, char*)
+{
+    return false;
+}
+#endif
+
+// One cell by the cell table; a cell the table leaves open is converted on its own.
+template <bool with_attributes>
+[[gnu::always_inline]] inline void put_cell(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell,
+                                            std::uint32_t run_time_cells, CellsWritten& written, char* text)
+{
+    std::uint16_t both;  // the cell's two bytes in one load, the first lowest
+    std::memcpy(&both, record + 2 * cell, sizeof both);
+    std::size_t place = both;
+    if constexpr (with_attributes)
+        place += cell_table_half_of[attributes[2 * cell]];
+    const CellTableEntry entry = cell_table[place];
+    if ((entry & run_time_cells) != 0) [[unlikely]] {
+        const CellText converted = run_time_cell_text(first_byte_at(place), static_cast<std::uint8_t>(both >> 8));
+        written.put(text, converted.bytes, converted.count, converted.flags);
+        return;
+    }
+    written.put(text, entry, entry >> table_count_bit, entry);
+}
+
+// Converts the cells into text, eight side by side where they allow it, else
+// one table lookup per cell. Without attributes (a line without an attribute
+// record) no cell is shifted.
 template <bool with_attributes>
 CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
 {
     // Without marks, a cell that holds one is converted on its own too.
     const std::uint32_t run_time_cells = run_settings.write_voiced_marks ? run_time_flag : run_time_flag | marked_flag;
     CellsWritten written;
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-        std::uint16_t both;  // the cell's two bytes in one load, the first lowest
-        std::memcpy(&both, record + 2 * cell, sizeof both);
-        std::size_t place = both;
+    std::size_t cell = 0;
+    for (; cell + side_by_side_cells <= cells; cell += side_by_side_cells) {
+        const std::uint8_t* eight_attributes = nullptr;
         if constexpr (with_attributes)
-            place += cell_table_half_of[attributes[2 * cell]];
-        const CellTableEntry entry = cell_table[place];
-        if ((entry & run_time_cells) != 0) [[unlikely]] {
-            const CellText converted = run_time_cell_text(first_byte_at(place), static_cast<std::uint8_t>(both >> 8));
-            written.put(text, converted.bytes, converted.count, converted.flags);
+            eight_attributes = attributes + 2 * cell;
+        if (put_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
             continue;
-        }
-        written.put(text, entry, entry >> table_count_bit, entry);
+        for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
+            put_cell<with_attributes>(record, attributes, one, run_time_cells, written, text);
     }
+    for (; cell < cells; ++cell)
+        put_cell<with_attributes>(record, attributes, cell, run_time_cells, written, text);
     return written;
 }
 

@@ -44,6 +44,14 @@ std::string text(const Bytes& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
+std::string line_of_text(const std::string& piece, int times)
+{
+    std::string line;
+    for (int n = 0; n < times; ++n)
+        line += piece;
+    return line;
+}
+
 class LineConversion : public testing::Test {
 protected:
     void TearDown() override
@@ -181,6 +189,54 @@ TEST_F(LineConversion, TellsWhenALineHoldsALineFeed)
     EXPECT_TRUE(line.holds_line_feed);
     const Bytes without{0x41, 0xC2, 0x28, 0x22};
     EXPECT_FALSE(convert_line_record_into(without.data(), nullptr, without.size(), room).holds_line_feed);
+}
+
+// Eight cells in a row may be converted side by side: every full-width cell, of
+// any row, comes out eight times as it does alone.
+TEST_F(LineConversion, EightCellsInARowComeOutAsEachAlone)
+{
+    run_settings.trim_trailing_blanks = false;
+    take_external_chars();
+    std::array<char, line_text_room_bytes> room{};
+    for (int c1 = 0; c1 < 256; ++c1)
+        for (int c2 = 0; c2 < 0x80; ++c2) {
+            const Bytes cell{static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(c2)};
+            const std::string alone(convert_line_record_into(cell.data(), nullptr, cell.size(), room).text);
+            Bytes eight;
+            for (int n = 0; n < 8; ++n)
+                eight.insert(eight.end(), cell.begin(), cell.end());
+            const std::string_view line = convert_line_record_into(eight.data(), nullptr, eight.size(), room).text;
+            ASSERT_EQ(line, line_of_text(alone, 8)) << std::hex << c1 << ' ' << c2;
+        }
+}
+
+// Among eight JIS characters, a blank, a shifted cell or any other attribute
+// comes out as it does one cell at a time.
+TEST_F(LineConversion, EightCellsWithBlanksAndAttributes)
+{
+    const Bytes kanji{0x30, 0x21};  // 亜, 88 9F
+    const Bytes space{0x21, 0x21};  // the full-width space, 81 40
+    auto line_of = [](const std::vector<Bytes>& cells) {
+        Bytes line;
+        for (const Bytes& cell : cells)
+            line.insert(line.end(), cell.begin(), cell.end());
+        return line;
+    };
+    const std::string kanji_text = text({0x88, 0x9F});
+    const std::string space_text = text({0x81, 0x40});
+    const Bytes mixed = line_of({kanji, kanji, space, kanji, space, space, space, space});
+    const std::string mixed_text = kanji_text + kanji_text + space_text + kanji_text;
+    EXPECT_EQ(converted(mixed, {}, true, true), mixed_text);
+    const Bytes spaces = line_of(std::vector<Bytes>(8, space));
+    EXPECT_EQ(converted(spaces, {}, true, true), "");
+    EXPECT_EQ(converted(line_of({spaces, mixed}), {}, true, true), line_of_text(space_text, 8) + mixed_text);
+    EXPECT_EQ(converted(line_of({mixed, spaces}), {}, true, true), mixed_text);
+
+    const Bytes eight_kanji = line_of(std::vector<Bytes>(8, kanji));
+    // A shifted full-width cell without the extra 0x80 is the geta mark; 0x40 shifts nothing.
+    EXPECT_EQ(converted(eight_kanji, {0, 0, 0, 0x80}, true, true),
+              line_of_text(kanji_text, 3) + text({0x81, 0xAC}) + line_of_text(kanji_text, 4));
+    EXPECT_EQ(converted(eight_kanji, {0, 0, 0, 0, 0, 0x40}, true, true), line_of_text(kanji_text, 8));
 }
 
 TEST_F(LineConversion, HoldsTheLongestLine)
