@@ -34,8 +34,9 @@ std::string converted(const Bytes& cells, const Bytes& cell_attributes, bool voi
         attributes[2 * cell] = cell_attributes[cell];
     const std::string line(convert_line_record(cells.data(), attributes.data(), cells.size()));
     // A line without an attribute record comes out as one with an all-zero record.
-    if (cell_attributes.empty())
+    if (cell_attributes.empty()) {
         EXPECT_EQ(std::string(convert_line_record(cells.data(), nullptr, cells.size())), line);
+    }
     return line;
 }
 
