@@ -50,6 +50,10 @@ view narrow-80x25-start 25 80 1 5
 view narrow-80x25-moved 25 80 1 5 "$right" "$right" "$right" "$left"
 view wide-80x25-start 25 80 2 5
 unset XTERM_VERSION
+# An answer that comes at once, before the first screen is drawn: that screen
+# is drawn at the width answered.
+view wide-80x25-start 25 80 2 0
+view narrow-80x25-start 25 80 1 0
 # A terminal that does not answer: the setting decides, and the same screens
 # come out.
 TESK_AMBIGUOUS_WIDTH=2 view wide-80x25-start 25 80 2 -1
