@@ -37,9 +37,15 @@ constexpr std::string_view line_drawing_off = "\x1b(B";
 constexpr std::array<const char*, 3> line_drawing_terminals{"TMUX", "XTERM_VERSION", "VTE_VERSION"};
 constexpr const char* gnu_screen = "STY";
 
+// Every character of the set begins with these bytes in UTF-8 (U+2500 to U+253F).
+constexpr std::string_view box_drawing_start = "\xE2\x94";
+
 // The character at text[at] in the line-drawing set; nullptr for one it lacks.
 const LineDrawingCharacter* line_drawing_character(std::string_view text, std::size_t at)
 {
+    // Most of a screen is other text, passed over at its first byte.
+    if (text.substr(at, box_drawing_start.size()) != box_drawing_start)
+        return nullptr;
     for (const LineDrawingCharacter& character : line_drawing_characters)
         if (text.substr(at, character.utf8.size()) == character.utf8)
             return &character;
