@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/text_memory.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "viewer/text_lines.hpp"
 

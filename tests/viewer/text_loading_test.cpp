@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "text/visible_name.hpp"
 #include "viewer/text_drawing.hpp"
