@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "messages/teskv_messages.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "viewer/key_summary.hpp"
 #include "viewer/key_table.hpp"
