@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/key_codes.hpp"
+#include "console/fmr/key_codes.hpp"
 #include "messages/teskv_messages.hpp"
 
 enum class ViewAction : std::uint8_t {
