@@ -20,8 +20,7 @@ namespace {
 
 constexpr std::size_t header_piece_bytes = 256;
 constexpr std::size_t block_bytes = 1024;
-constexpr std::size_t line_buffer_bytes = 1024;
-constexpr std::size_t attribute_buffer_bytes = 1024;  // a record is at most 515 bytes, a line 510
+constexpr std::size_t record_capacity_bytes = 2 * 255 + 5;
 constexpr std::size_t header_line_capacity_bytes = 160;
 
 // A byte of the header area: its piece (0 is the identification piece) and its
@@ -60,6 +59,7 @@ constexpr std::size_t first_block_number_at = 0xFA;
 constexpr std::size_t last_block_number_at = 0xFC;
 constexpr std::size_t end_block_number_at = 0xFE;
 constexpr std::size_t record_attribute_flag_from_end = 4;
+constexpr std::size_t record_trailer_bytes = 5;
 
 constexpr std::string_view reverse_red = "\x1b[7;31m";
 constexpr std::string_view attributes_off = "\x1b[0m";
@@ -67,8 +67,8 @@ constexpr std::string_view line_wrap_on = "\x1b[?7h";
 
 // The walk's buffers. The header pieces are read into the block buffer's first bytes.
 std::array<std::uint8_t, block_bytes> block_buffer{};
-std::array<std::uint8_t, line_buffer_bytes> line_buffer{};
-std::array<std::uint8_t, attribute_buffer_bytes> attribute_buffer{};
+std::array<std::uint8_t, record_capacity_bytes> line_buffer{};
+std::array<std::uint8_t, record_capacity_bytes> attribute_buffer{};
 
 // Notes the document's end where the walk still wanted bytes, with the read
 // error that ended it, if any.
@@ -201,6 +201,7 @@ void put_header_line()
 
 // The walk through the block area.
 struct Walk {
+    std::size_t line_bytes = 0;     // the cells of a line, in bytes
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
     std::size_t block_bytes_held = 0;  // 1024; fewer in a block cut by the end of the document
@@ -275,23 +276,20 @@ struct LineRecord {
     const std::uint8_t* attributes = nullptr;
 };
 
-// A line no wider than its record is converted where it stands in the block,
-// with its attribute record, if it has one, when that is whole in the same
-// block. Any other is copied out first: a wider line reads zeros past its
-// record, and an attribute record in the next block replaces this one in the
-// block buffer.
+// A line is converted where it stands in the block, with its attribute
+// record, if it has one, when that is whole in the same block. Otherwise the
+// line is copied out first: an attribute record in the next block replaces this
+// one in the block buffer.
 LineRecord take_line_record()
 {
     const std::size_t record_length = document_layout.record_length;
     const std::uint8_t* record = block_buffer.data() + walk.slot * record_length;
     const bool with_attributes = record[record_length - record_attribute_flag_from_end] == 1;
-    if (document_layout.line_width <= record_length && (!with_attributes || slot_held(walk.slot + 1))) {
+    if (!with_attributes || slot_held(walk.slot + 1)) {
         walk.slot += with_attributes ? 2 : 1;
         return {record, with_attributes ? record + record_length : nullptr};
     }
     copy_slot(line_buffer.data());
-    if (!with_attributes)
-        return {line_buffer.data(), nullptr};
     take_attribute_record();
     return {line_buffer.data(), attribute_buffer.data()};
 }
@@ -305,10 +303,10 @@ void convert_and_write_line(LineRecord record)
         return;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
     const std::span<char> room = line_room(first, line_text_room_bytes);
-    const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, document_layout.line_width,
+    const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, walk.line_bytes,
                                                         room.first<line_text_room_bytes>());
     if (line.holds_line_feed) {
-        const std::string_view text = convert_line_record(record.cells, record.attributes, document_layout.line_width);
+        const std::string_view text = convert_line_record(record.cells, record.attributes, walk.line_bytes);
         write_to_text_files(text);
         write_to_text_files("\n");
         return;
@@ -383,12 +381,12 @@ void read_document_header()
 
 void walk_document_blocks()
 {
-    // Past the record the line and attribute buffers hold zeros, for a line
-    // width wider than the record.
-    line_buffer.fill(0);
-    attribute_buffer.fill(0);
     take_external_chars();
     walk = {};
+    // A line holds only its record's cells, however wide the document says its
+    // lines are: the positions past them are no part of the record.
+    walk.line_bytes = std::min<std::size_t>(document_layout.line_width,
+                                            document_layout.record_length - record_trailer_bytes);
     // After an early end (a cut header included) nothing more is read.
     while (!document_end.early && read_block()) {
         if (is_skipped_block())
