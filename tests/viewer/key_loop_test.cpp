@@ -245,13 +245,13 @@ TEST(KeyLoop, ViewerEndLeavesTheLastViewAndACleanLastRow)
 std::string size_wait_message()
 {
     std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 80, 20);
+    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 40, 10);
     return message.data();
 }
 
 TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
 {
-    screen_changes_to(15, 60);
+    screen_changes_to(9, 60);
     screen_changes_to(25, 80);
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {down, key_screen_changed, key_screen_changed, down});
     const std::vector<std::vector<std::string>>& screens = screens_at_keys();
@@ -267,7 +267,7 @@ TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
 
 TEST(Resize, EscWhileTooSmallEndsTheViewer)
 {
-    screen_changes_to(15, 60);
+    screen_changes_to(10, 39);
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_screen_changed, key_escape, down});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.top_line, 1);
