@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The longest pattern searched for, in bytes: as much as a line's piece holds.
 inline constexpr std::size_t search_pattern_capacity_bytes = 252;
@@ -33,6 +34,7 @@ struct ViewState {
     TextHit shown_hit;             // drawn in reverse video wherever its line is drawn
     LastSearch last_search;
     bool search_row_written = false;  // the last row holds a search's prompt or message
+    std::string_view file_name;       // as the status row names it
 };
 
 extern ViewState view_state;
