@@ -10,10 +10,10 @@
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
 #include "converter/viewer_start.hpp"
+#include "converter/work_files.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/file_replacement.hpp"
-#include "platform/owned_files.hpp"
 #include "platform/run_signals.hpp"
 #include "platform/temporary_file.hpp"
 #include "platform/standard_requests.hpp"
@@ -54,7 +54,7 @@ bool open_output_stream()
 {
     if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()))
         return false;
-    run_settings.output_stream = attach_text_output(begin_replacement(run_settings.output_file_name.data()));
+    run_settings.output_stream = attach_text_output(begin_replacement(work_file::text_being_written, run_settings.output_file_name.data()));
     return is_open(run_settings.output_stream);
 }
 
@@ -65,7 +65,7 @@ bool open_temporary_stream()
     const bool fixed_name_usable =
         !names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data());
     run_settings.temporary_stream =
-        attach_text_output(create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+        attach_text_output(create_temporary_file(work_file::temporary, run_settings.temporary_file_name, fixed_name_usable));
     return is_open(run_settings.temporary_stream);
 }
 
@@ -116,7 +116,7 @@ bool finish_output_file()
 {
     if (!finish_text_file(run_settings.output_stream, run_settings.output_file_name))
         return false;
-    if (commit_replacement(run_settings.output_file_name.data()))
+    if (commit_replacement(work_file::text_being_written, run_settings.output_file_name.data()))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::output_not_replaced_format, text_of(run_settings.output_file_name));
     return false;
@@ -148,7 +148,7 @@ int run_status(bool written, ViewerOutcome viewer)
         // After a failure the viewer is not started: it would cover the message.
         if (written)
             viewer = show_in_viewer();
-        delete_owned_file(OwnedFile::temporary);
+        delete_owned_file(work_file::temporary);
     }
     // After the viewer, so that its screen does not hide the line.
     if (document_end.early)
