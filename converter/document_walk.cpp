@@ -10,6 +10,7 @@
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 #include "text/byte_run.hpp"
 
@@ -22,7 +23,6 @@ constexpr std::size_t header_piece_bytes = 256;
 constexpr std::size_t block_bytes = 1024;
 constexpr std::size_t line_buffer_bytes = 1024;
 constexpr std::size_t attribute_buffer_bytes = 1024;  // a record is at most 515 bytes, a line 510
-constexpr std::size_t header_line_capacity_bytes = 160;
 
 constexpr std::string_view type1_mark{"\xF0\xF2\xF2\xD6\xC1", 5};  // "0221A" in EBCDIC
 constexpr std::string_view type2_mark{"OASYS"};
@@ -94,7 +94,7 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
 {
     run_settings.document_stream = {};
     put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
-    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, system_reason(document_end.read_error));
     end_run(1);
 }
 
@@ -147,10 +147,8 @@ void write_to_text_files(std::string_view text)
 
 void put_header_line()
 {
-    std::array<char, header_line_capacity_bytes> line{};
-    std::snprintf(line.data(), line.size(), tesk_message::header_line_format, document_layout.bracketed_title.data(),
-                  int{document_layout.edition}, int{document_layout.line_width});
-    const std::string_view text = text_of(line);
+    const std::string text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
+                                            int{document_layout.edition}, int{document_layout.line_width});
     put_console_text(ConsoleStream::output, text);
     // The header line goes to the output file first, then to the temporary file.
     if (run_settings.lod_output)
@@ -307,7 +305,7 @@ void report_early_end()
         put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
         return;
     }
-    const std::string how_far = blocks + " (" + std::string(error_reason(document_end.read_error)) + ")";
+    const std::string how_far = blocks + " (" + std::string(system_reason(document_end.read_error)) + ")";
     put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
 }
 

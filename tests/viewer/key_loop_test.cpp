@@ -229,9 +229,7 @@ TEST(KeyLoop, ViewerEndLeavesTheLastViewAndACleanLastRow)
 // A size message in the window: the first row of the screen.
 std::string size_wait_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 80, 20);
-    return message.data();
+    return splice_message(teskv_message::size_wait_format, 80, 20);
 }
 
 TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
