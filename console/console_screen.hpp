@@ -1,7 +1,9 @@
 // The console seam: the FMR console and keyboard as the viewer and mbatwin use
-// them, and the child programs that take the console over. Two libraries
-// implement it: tesk_console on the controlling terminal, and the tests' double
-// over the screen model alone; every program names the one it links.
+// them, and the child programs that take the console over. It speaks only of
+// the original machine's console (console/fmr/). Two libraries implement it:
+// tesk_console on the controlling terminal (console/terminal/), and the tests'
+// double over the screen model alone (console/double/); every program names
+// the one it links.
 // On the terminal: while a program has taken the screen, what it writes feeds
 // the screen model and only the renderer's own bytes reach the terminal; while
 // the screen is released, what it writes goes straight to the terminal at its
@@ -11,8 +13,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/key_input.hpp"
-#include "console/screen_model.hpp"
+#include "console/fmr/key_codes.hpp"
+#include "console/fmr/screen_model.hpp"
 
 struct ConsoleSize {
     int rows = 0;

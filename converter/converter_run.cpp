@@ -10,11 +10,11 @@
 #include "converter/option_letters.hpp"
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/work_files.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/file_replacement.hpp"
-#include "platform/owned_files.hpp"
 #include "platform/run_signals.hpp"
 #include "platform/temporary_file.hpp"
 #include "platform/standard_requests.hpp"
@@ -55,7 +55,7 @@ bool open_output_stream()
 {
     if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()))
         return false;
-    run_settings.output_stream = attach_text_output(begin_replacement(run_settings.output_file_name.data()));
+    run_settings.output_stream = attach_text_output(begin_replacement(work_file::text_being_written, run_settings.output_file_name.data()));
     return is_open(run_settings.output_stream);
 }
 
@@ -66,7 +66,7 @@ bool open_temporary_stream()
     const bool fixed_name_usable =
         !names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data());
     run_settings.temporary_stream =
-        attach_text_output(create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+        attach_text_output(create_temporary_file(work_file::temporary, run_settings.temporary_file_name, fixed_name_usable));
     return is_open(run_settings.temporary_stream);
 }
 
@@ -102,7 +102,7 @@ void show_in_viewer()
     const std::array<std::string_view, 2> viewer_arguments{text_of(run_settings.viewer_command),
                                                            text_of(run_settings.temporary_file_name)};
     run_program(viewer_arguments);
-    delete_owned_file(OwnedFile::temporary);
+    delete_owned_file(work_file::temporary);
 }
 
 // Writes the closing lines and closes the file. A file that could not be written
@@ -121,7 +121,7 @@ bool finish_output_file()
 {
     if (!finish_text_file(run_settings.output_stream, run_settings.output_file_name))
         return false;
-    if (commit_replacement(run_settings.output_file_name.data()))
+    if (commit_replacement(work_file::text_being_written, run_settings.output_file_name.data()))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::output_not_replaced_format, text_of(run_settings.output_file_name));
     return false;

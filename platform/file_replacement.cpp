@@ -53,16 +53,16 @@ bool replacement_mode(const char* target, mode_t& mode)
 
 }  // namespace
 
-int begin_replacement(const char* target)
+int begin_replacement(OwnedFile work_file, const char* target)
 {
     std::array<char, name_capacity_bytes> pattern{};
     mode_t mode = 0;
     if (!replacement_mode(target, mode) || !work_name_pattern(target, pattern))
         return -1;
-    const int descriptor = create_owned_unique_file(OwnedFile::text_being_written, pattern);
+    const int descriptor = create_owned_unique_file(work_file, pattern);
     if (descriptor >= 0 && fchmod(descriptor, mode) != 0) {
         close(descriptor);
-        delete_owned_file(OwnedFile::text_being_written);
+        delete_owned_file(work_file);
         return -1;
     }
     return descriptor;
@@ -79,16 +79,16 @@ int begin_replacement(const char* target)
 // before the rename returns, which cost a large conversion a third of its run.
 // So after a crash of the machine (not of the run) the target may hold a cut
 // text; the text is made again from its document at any time.
-bool commit_replacement(const char* target)
+bool commit_replacement(OwnedFile work_file, const char* target)
 {
-    if (!exchange_owned_file(OwnedFile::text_being_written, target))
-        return rename_owned_file(OwnedFile::text_being_written, target);
-    if (!stands_as_directory(owned_file_name(OwnedFile::text_being_written))) {
-        delete_owned_file(OwnedFile::text_being_written);
+    if (!exchange_owned_file(work_file, target))
+        return rename_owned_file(work_file, target);
+    if (!stands_as_directory(owned_file_name(work_file))) {
+        delete_owned_file(work_file);
         return true;
     }
     // A directory made at the target meanwhile goes back: a rename would not
     // have replaced it either.
-    exchange_owned_file(OwnedFile::text_being_written, target);
+    exchange_owned_file(work_file, target);
     return false;
 }

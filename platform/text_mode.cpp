@@ -229,11 +229,6 @@ bool read_text_line(TextInput& input, std::span<char> buffer)
     return taken > 0;
 }
 
-bool text_input_ended(const TextInput& input)
-{
-    return input.end_seen;
-}
-
 TextOutput create_text_output(const char* name)
 {
     return attach_text_output(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));

@@ -8,6 +8,7 @@
 #include "messages/teskv_messages.hpp"
 #include "viewer/floppy_transfer.hpp"
 #include "viewer/key_summary.hpp"
+#include "viewer/key_table.hpp"
 #include "viewer/search_moves.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -15,69 +16,6 @@
 #include "viewer/view_state.hpp"
 
 namespace {
-
-enum class ViewAction : std::uint8_t {
-    line_up,
-    line_down,
-    columns_left,
-    columns_right,
-    page_up,
-    page_down,
-    top,
-    end,
-    leftmost,
-    rightmost,
-    shell,
-    floppy_transfer,
-    end_of_viewer,
-    search_forward,
-    search_backward,
-    search_again,
-    key_summary,
-    follow_screen,
-};
-
-struct KeyBinding {
-    KeyCode code;
-    ViewAction action;
-};
-
-// A code matches only with both of its bytes: an extra modifier bit does nothing.
-// Behind the keys of the FMR keyboard, those a pager's users know: q, Space and
-// b, j and k, < and > (g stays free: G gives its code too).
-constexpr std::array<KeyBinding, 41> key_table{{
-    {letter_key('E'), ViewAction::line_up},         {key_up, ViewAction::line_up},
-    {letter_key('X'), ViewAction::line_down},       {key_down, ViewAction::line_down},
-    {letter_key('S'), ViewAction::columns_left},    {key_left, ViewAction::columns_left},
-    {letter_key('D'), ViewAction::columns_right},   {key_right, ViewAction::columns_right},
-    {letter_key('W'), ViewAction::page_up},         {key_page_up, ViewAction::page_up},
-    {letter_key('Z'), ViewAction::page_down},       {key_page_down, ViewAction::page_down},
-    {letter_key('R'), ViewAction::top},             {letter_key('T'), ViewAction::top},
-    {key_home, ViewAction::top},
-    {letter_key('C'), ViewAction::end},             {letter_key('L'), ViewAction::end},
-    {key_end, ViewAction::end},
-    {key_f4, ViewAction::leftmost},                 {key_left | key_ctrl, ViewAction::leftmost},
-    {letter_key('F'), ViewAction::rightmost},       {key_right | key_ctrl, ViewAction::rightmost},
-    {letter_key('H'), ViewAction::shell},           {key_f3, ViewAction::shell},
-    {letter_key('M'), ViewAction::floppy_transfer}, {key_f2, ViewAction::floppy_transfer},
-    {key_escape, ViewAction::end_of_viewer},        {key_stop, ViewAction::end_of_viewer},
-    {letter_key('Q'), ViewAction::end_of_viewer},
-    {key_space, ViewAction::page_down},             {letter_key('B'), ViewAction::page_up},
-    {letter_key('J'), ViewAction::line_down},       {letter_key('K'), ViewAction::line_up},
-    {key_less, ViewAction::top},                    {key_greater, ViewAction::end},
-    {key_slash, ViewAction::search_forward},        {key_question, ViewAction::search_backward},
-    {letter_key('N'), ViewAction::search_again},    {key_f1, ViewAction::key_summary},
-    // A new size, the way back from a stop, and Ctrl-L draw everything anew.
-    {key_screen_changed, ViewAction::follow_screen}, {key_redraw, ViewAction::follow_screen},
-}};
-
-std::optional<ViewAction> action_of(KeyCode key)
-{
-    for (const KeyBinding& binding : key_table)
-        if (binding.code == key)
-            return binding.action;
-    return std::nullopt;
-}
 
 // The horizontal moves go two columns at a time.
 constexpr int column_step = 2;
@@ -234,27 +172,6 @@ void keep_window_within_text()
         set_left(std::max<std::int64_t>(1, longest_line() - width()));
 }
 
-// Follows the screen after a new size, a stop or Ctrl-L: asks its size again,
-// waits while it is below the smallest (false when ESC ends the viewer there),
-// keeps the window within the text and draws everything on a cleared screen.
-bool follow_screen()
-{
-    get_screen_size();
-    while (!screen_fits()) {
-        clear_screen();
-        locate(1, 1);
-        put_size_message(teskv_message::size_wait_format);
-        const KeyCode key = read_key();
-        if (key == key_escape || key == key_stop)
-            return false;
-        get_screen_size();
-    }
-    keep_window_within_text();
-    clear_screen();
-    redraw_screen();
-    return true;
-}
-
 // Starts the command interpreter with the screen released, then redraws.
 bool run_shell()
 {
@@ -292,7 +209,7 @@ bool carry_out_key(KeyCode key)
     case ViewAction::search_forward: search_with_prompt(SearchDirection::forward); break;
     case ViewAction::search_backward: search_with_prompt(SearchDirection::backward); break;
     case ViewAction::search_again: search_again(); break;
-    case ViewAction::key_summary: show_key_summary(); break;
+    case ViewAction::key_summary: return show_key_summary();
     case ViewAction::end_of_viewer: return false;
     }
     return true;
@@ -308,6 +225,24 @@ void load_until_key()
 }
 
 }  // namespace
+
+bool follow_screen()
+{
+    get_screen_size();
+    while (!screen_fits()) {
+        clear_screen();
+        locate(1, 1);
+        put_size_message(teskv_message::size_wait_format);
+        const KeyCode key = read_key();
+        if (key == key_escape || key == key_stop)
+            return false;
+        get_screen_size();
+    }
+    keep_window_within_text();
+    clear_screen();
+    redraw_screen();
+    return true;
+}
 
 // Every key typed is carried out, in order, also those that arrive together.
 void run_key_loop()

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/key_input.hpp"
-#include "console/screen_model.hpp"
+#include "console/fmr/key_codes.hpp"
+#include "console/fmr/screen_model.hpp"
 
 // Opens the console: the terminal, the signals that must put it back.
 void open_screen();

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/key_input.hpp"
+#include "console/terminal/key_input.hpp"
 
 namespace {
 

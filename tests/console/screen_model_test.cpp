@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/screen_model.hpp"
+#include "console/fmr/screen_model.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/line_drawing.hpp"
-#include "console/screen_renderer.hpp"
-#include "console/straight_output.hpp"
+#include "console/terminal/line_drawing.hpp"
+#include "console/terminal/screen_renderer.hpp"
+#include "console/terminal/straight_output.hpp"
 
 namespace {
 

@@ -205,14 +205,16 @@ TEST(BadInputsTest, Documents)
         // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
         {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
          converted(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(10, zero_slot_line)))},
-        // K = 0: records of 5 trailer bytes, 204 slots; the four cells read zeros.
+        // M > K: a line holds its record's cells, no more. K = 0: records of 5
+        // trailer bytes, 204 slots, and empty lines.
         {"K = 0", "record_cells 0\nline_cells 4\ntitle \"題\"\nnew_block\nlast_block_records 3\n", "",
-         converted({header_line(8), repeated(geta, 4), repeated(geta, 4), repeated(geta, 4)})},
-        // M > K: the cells past the record's 4 read zeros (the trailer is zero too).
-        {"M > K", narrow + "line_cells 8\n", "",
-         converted({header_line(16), honbun + repeated(full_width_space, 2) + repeated(geta, 4)})},
-        {"M = 255", narrow + "line_cells 255\n", "",
-         converted({header_line(510), honbun + repeated(full_width_space, 2) + repeated(geta, 251)})},
+         converted({header_line(8), "", "", ""})},
+        {"M > K", narrow + "line_cells 8\n", "", converted({header_line(16), honbun})},
+        {"M = 255", narrow + "line_cells 255\n", "", converted({header_line(510), honbun})},
+        // 20 blocks of 204 empty records, each once 255 geta marks.
+        {"K = 0, M = 255", "record_cells 0\nline_cells 255\ntitle \"題\"\n" + repeated("new_block\n", 20) +
+         "last_block 20\nlast_block_records 204\n", "",
+         converted(plus({header_line(510)}, std::vector<std::string>(20 * 204, "")))},
         // More slots claimed than a block has: the walk ends when they run out.
         {"last_block_records past the slots", wide + numbered_lines(1, 5) + "last_block_records 200\n", "",
          converted(plus(plus({header_line(80)}, numbered_text(1, 5)), std::vector<std::string>(7, zero_slot_line)))},
@@ -225,6 +227,12 @@ TEST(BadInputsTest, Documents)
         else
             make_document(place.work / "DOC.OAS", c.description);
         expect_run(place, {"-ci", "DOC.OAS"}, c.expected);
+        // However wide its lines claim to be, a document gives at most twice its
+        // size in text, and the header and closing lines.
+        const std::size_t size = fs::file_size(place.work / "DOC.OAS");
+        if (c.expected.lod) {
+            EXPECT_LE(fs::file_size(place.work / "DOC.LOD"), 2 * size + 4096);
+        }
         fs::remove_all(place.root);
     }
 }

@@ -7,8 +7,10 @@
 #include <iterator>
 
 #include "messages/teskv_messages.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
+#include "viewer/key_summary.hpp"
+#include "viewer/key_table.hpp"
 
 namespace {
 
@@ -296,18 +298,73 @@ TEST(KeyLoop, ShellKeyDropsTheKeysTypedBehindIt)
     EXPECT_EQ(later.top_line, 2);
 }
 
-TEST(KeyLoop, F1ShowsTheKeysUntilAnyKey)
+TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
 {
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_f1, down, down});
     const std::vector<std::string>& summary = screens_at_keys()[1];
     EXPECT_EQ(summary[0].substr(0, std::string_view(header_label).size()), header_label);
-    EXPECT_EQ(summary[2], row_text(std::string_view(teskv_message::key_summary).substr(
-                              0, std::string_view(teskv_message::key_summary).find('\n'))));
-    // Every key of the summary's lines fits on the smallest screen's text rows.
-    EXPECT_EQ(std::count(std::begin(teskv_message::key_summary), std::end(teskv_message::key_summary), '\n'), 17);
+    // A row for each key of the table: it fits on 22 text rows.
+    const std::size_t rows = key_summary_row_count();
+    ASSERT_LE(rows, 22u);
+    for (std::size_t k = 0; k < rows; ++k)
+        EXPECT_EQ(summary[2 + k], row_text(key_summary_row(k))) << k;
+    EXPECT_EQ(summary[2], row_text(teskv_message::key_summary_heading));
+    EXPECT_EQ(summary[3].substr(0, 10), "  E, Up, k");
+    EXPECT_EQ(summary[24], row_text(teskv_message::key_summary_last));
     // The key after F1 only brings the text back.
     EXPECT_EQ(screens_at_keys()[2][2], "line 001");
+    EXPECT_EQ(screens_at_keys()[2][24], "");
     EXPECT_EQ(run.top_line, 2);
+}
+
+std::string summary_page_note(int page, int pages)
+{
+    std::array<char, 128> note{};
+    std::snprintf(note.data(), note.size(), teskv_message::key_summary_more_format, page, pages);
+    return note.data();
+}
+
+TEST(KeyLoop, F1SummaryLongerThanTheScreenGoesAPageAtATime)
+{
+    // 17 text rows on the smallest screen: the rows past them on a second page.
+    const std::size_t rows = key_summary_row_count();
+    ASSERT_GT(rows, 17u);
+    run_viewer(numbered_lines(100), 20, 80, {key_f1, down, down, down});
+    const auto& screens = screens_at_keys();
+    EXPECT_EQ(screens[1][2 + 16], row_text(key_summary_row(16)));
+    EXPECT_EQ(screens[1][19], summary_page_note(1, 2));
+    EXPECT_EQ(screens[2][2], row_text(key_summary_row(17)));
+    EXPECT_EQ(screens[2][2 + rows - 18], row_text(key_summary_row(rows - 1)));
+    EXPECT_EQ(screens[2][2 + rows - 17], "");
+    EXPECT_EQ(screens[2][19], row_text(teskv_message::key_summary_last));
+    EXPECT_EQ(screens[3][2], "line 001");
+    EXPECT_EQ(screens[4][2], "line 002");
+    // ESC goes back to the text at once, and does not end the viewer.
+    const ViewerRun escaped = run_viewer(numbered_lines(100), 20, 80, {key_f1, key_escape, down});
+    EXPECT_EQ(screens_at_keys()[2][2], "line 001");
+    EXPECT_EQ(escaped.top_line, 2);
+}
+
+TEST(KeyLoop, ACodeInNoRowOfTheKeyTableLeavesTheViewUnchanged)
+{
+    // Every code a key can give (bits 0 and 1 clear) that the table does not
+    // name, from a window moved down and right, so that any move would show.
+    std::vector<KeyCode> keys{down, right};
+    for (unsigned code = 0; code <= 0xFFFF; code += 4)
+        if (!action_of(static_cast<KeyCode>(code)))
+            keys.push_back(static_cast<KeyCode>(code));
+    ASSERT_GT(keys.size(), 16000u);
+    const ViewerRun run = run_viewer(wide_text(100) + numbered_lines(100), 25, 80, keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.top_line, 2);
+    EXPECT_EQ(run.left_column, 3);
+    const std::vector<std::size_t>& bytes = bytes_between_keys();
+    const std::vector<int>& scrolls = scrolls_between_keys();
+    ASSERT_EQ(bytes.size(), keys.size() + 1);
+    for (std::size_t k = 3; k < bytes.size(); ++k) {
+        EXPECT_EQ(bytes[k], 0u) << std::hex << keys[k - 2];
+        EXPECT_EQ(scrolls[k], 0) << std::hex << keys[k - 2];
+    }
 }
 
 }  // namespace

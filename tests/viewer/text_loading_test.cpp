@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "text/visible_name.hpp"
 #include "viewer/text_drawing.hpp"
@@ -52,7 +52,7 @@ TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
     start_console_double(25, 80, {});
     ASSERT_TRUE(open_text(path.c_str()));
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     EXPECT_FALSE(text_cut_short());
     EXPECT_EQ(loaded_lines(), c.stored);
     EXPECT_EQ(longest_line(), c.longest_line);
@@ -154,11 +154,11 @@ TEST(TextLoading, LargeTextComesInBlocksAndKeepsEveryLine)
     start_console_double(25, 80, {});
     ASSERT_TRUE(open_text(path.c_str()));
     // Only the first block has been read: the first screen needs no more.
-    EXPECT_FALSE(text_complete());
     EXPECT_GT(line_count(), 22);
     EXPECT_LT(line_count(), static_cast<std::int64_t>(pieces.size()));
+    EXPECT_TRUE(load_more_text());
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     ASSERT_EQ(line_count(), static_cast<std::int64_t>(pieces.size()));
     EXPECT_EQ(loaded_lines(), pieces);
     // Lines asked for out of order are found as well.
@@ -179,7 +179,7 @@ TEST(TextLoading, FileCutShorterWhileShownEndsWhereTheReadingEnded)
     ASSERT_LT(shown, static_cast<std::int64_t>(pieces.size()));
     ASSERT_EQ(truncate(path.c_str(), 0), 0);
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     EXPECT_FALSE(text_cut_short());
     // The lines shown stay; the text line being read when the file was cut
     // ends where the reading ended.
@@ -202,7 +202,7 @@ TEST(TextLoading, FileThatGrowsWhileShownIsReadToItsNewEnd)
     const std::vector<std::string> added = write_large_text(path, 12000, 30000, std::ios::app);
     pieces.insert(pieces.end(), added.begin(), added.end());
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     EXPECT_EQ(loaded_lines(), pieces);
     free_text();
     std::remove(path.c_str());

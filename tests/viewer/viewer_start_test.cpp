@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
 namespace {

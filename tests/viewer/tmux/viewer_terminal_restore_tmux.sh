@@ -85,9 +85,10 @@ expect_equal "$(cat "$work_dir/refusal.txt")" "取得した画面サイズが非
 end_session
 
 # No argument: the usage text on standard error, and the terminal's cursor
-# stays behind it.
+# stays behind it. The pane is wide enough for the program's full path, wherever
+# the tree was cloned.
 rm -f "$work_dir/done"
-start_session 80 25 "$teskv; echo status \$?; touch done; exec sleep 600"
+start_session 250 25 "$teskv; echo status \$?; touch done; exec sleep 600"
 wait_for_file "$work_dir/done"
 expect_equal "$(screen_row 1)" ""
 expect_equal "$(screen_row 2)" "TESK v0.24 : $(readlink -f "$teskv")はTESKの専用ﾋﾞｭｰﾜｰです"

@@ -1,12 +1,12 @@
-#include "console/key_input.hpp"
+#include "console/terminal/key_input.hpp"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
 
-#include "console/terminal_io.hpp"
-#include "console/terminal_signals.hpp"
+#include "console/terminal/terminal_io.hpp"
+#include "console/terminal/terminal_signals.hpp"
 #include "platform/terminal_encoding.hpp"
 #include "text/sjis_characters.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console_sequences.hpp"
+#include "console/fmr/console_sequences.hpp"
 
 // The largest screen kept, in rows and in columns; a larger terminal is clipped.
 inline constexpr int screen_rows_capacity = 255;

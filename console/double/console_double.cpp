@@ -1,4 +1,4 @@
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 
 #include <algorithm>
 #include <deque>

@@ -2,6 +2,7 @@
 // high byte and the modifier bits in its low byte.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 using KeyCode = std::uint16_t;
@@ -67,3 +68,14 @@ inline constexpr KeyCode key_redraw = letter_key('L') | key_ctrl;
 // No key: the screen changed under the program (a new size, or back from a
 // stop), which draws it anew. Key number 0xFE is no key of the keyboard.
 inline constexpr KeyCode key_screen_changed = key_number(0xFE);
+
+// The longest character a key types, in bytes.
+inline constexpr std::size_t typed_text_capacity_bytes = 4;
+
+// A key as it was typed: its code, and the character it types in the
+// terminal's encoding (none for a control byte or a sequence).
+struct TypedKey {
+    KeyCode code = key_unmapped;
+    std::array<char, typed_text_capacity_bytes> text{};
+    std::size_t text_length = 0;
+};
