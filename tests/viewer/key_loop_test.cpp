@@ -319,9 +319,7 @@ TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
 
 std::string summary_page_note(int page, int pages)
 {
-    std::array<char, 128> note{};
-    std::snprintf(note.data(), note.size(), teskv_message::key_summary_more_format, page, pages);
-    return note.data();
+    return splice_message(teskv_message::key_summary_more_format, page, pages);
 }
 
 TEST(KeyLoop, F1SummaryLongerThanTheScreenGoesAPageAtATime)
