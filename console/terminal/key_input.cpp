@@ -34,8 +34,12 @@ constexpr std::array<ControlKey, 6> control_keys{{
     {0x7F, key_backspace},
 }};
 
-// Printable characters that are keys of their own.
-constexpr std::array<ControlKey, 5> symbol_keys{{
+// Printable characters that are keys of their own (the capitals N and G keep
+// their Shift bit).
+constexpr std::array<ControlKey, 8> symbol_keys{{
+    {'N', key_capital_n},
+    {'G', key_capital_g},
+    {'%', key_percent},
     {' ', key_space},
     {'/', key_slash},
     {'?', key_question},
@@ -137,6 +141,8 @@ KeyCode single_byte_key(std::uint8_t byte)
         return letter_key(static_cast<char>('a' + byte - 1)) | key_ctrl;
     if (is_letter(byte))
         return letter_key(byte);
+    if (byte >= '0' && byte <= '9')
+        return digit_key(static_cast<char>(byte));
     return key_unmapped;
 }
 
