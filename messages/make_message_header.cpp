@@ -8,8 +8,8 @@
 // the code page whose ～ is 81 60, which plain SHIFT_JIS refuses.
 // A message that holds placeholders (%s for bytes, %d for an int, %zu for a
 // std::size_t; %% is a '%') becomes a MessageFormat typed by them, in order, so
-// that a call passing other values does not build; any other placeholder is
-// refused. A message without one is a plain char array.
+// that a call passing other values does not build; any other '%' is refused. A
+// message without one is a plain char array, each "%%" in it a '%'.
 // A character without a Shift-JIS code, a faulty line, an unknown placeholder
 // or a name given twice stops it with a message naming the table line and
 // status 1; the header is then not written, so the build fails.
@@ -235,9 +235,13 @@ std::string literal_of(std::string_view bytes)
 // The message's declaration: a char array, or a MessageFormat of its placeholders.
 std::string declaration_of(const Table& table, const Message& message)
 {
-    const std::string bytes = to_shift_jis(table, message);
-    if (message.placeholders.empty())
+    std::string bytes = to_shift_jis(table, message);
+    if (message.placeholders.empty()) {
+        // No placeholder to fill: each "%%" is its '%' now. No Shift-JIS trail byte is 0x25.
+        for (std::size_t at = bytes.find("%%"); at != std::string::npos; at = bytes.find("%%", at + 1))
+            bytes.erase(at, 1);
         return "inline constexpr char " + message.name + "[] = " + literal_of(bytes) + ";\n";
+    }
     std::string kinds;
     for (const std::string_view kind : message.placeholders)
         kinds.append(kinds.empty() ? "" : ", ").append(kind);

@@ -28,6 +28,7 @@ TEST(MessageTable, MapsTheTextToShiftJisWithCp932)
         {sample_message::escapes.text, "\x1b[0m\r\n\t\\\"%s"},
         {sample_message::continued, "first piece, second piecethird"},
         {sample_message::empty, ""},
+        {sample_message::percent, "100% of it"},
     };
     for (const ByteCase& c : cases)
         EXPECT_EQ(c.generated, c.bytes);
