@@ -71,16 +71,16 @@ grep -qaF "$(sjis "試験文書")" "$work/DOC.LOD" || fail "DOC.LOD does not hol
 [ "$(tail -c 9 "$work/DOC.LOD" | od -An -c | tr -d ' ')" = 'DOC.BIN\r\n' ] || fail "DOC.LOD does not end with the document's name"
 
 # The default mode: the viewer beside tesk is found and started on the temporary
-# file (without a terminal it refuses the screen), and the temporary file is gone.
+# file (without a terminal it says there is none), and the temporary file is gone.
 run view tesk DOC.BIN
 [ "$(cat "$top/view.status")" = 0 ] || fail "tesk ended with status $(cat "$top/view.status")"
-grep -qaF "$(sjis "取得した画面サイズが非対応です")" "$top/view.err" || fail "teskv was not started: $(cat "$top/view.err")"
+grep -qaF "$(sjis "表示する端末がありません")" "$top/view.err" || fail "teskv was not started: $(cat "$top/view.err")"
 [ -z "$(ls -A "$work/tmp")" ] || fail "the temporary file is left: $(ls -A "$work/tmp")"
 
 # The viewer by hand, found on PATH.
 run viewer teskv DOC.LOD
 [ "$(cat "$top/viewer.status")" = 1 ] || fail "teskv without a terminal ended with status $(cat "$top/viewer.status")"
-grep -qaF "$(sjis "取得した画面サイズが非対応です")" "$top/viewer.err" || fail "teskv by hand: $(cat "$top/viewer.err")"
+grep -qaF "$(sjis "表示する端末がありません")" "$top/viewer.err" || fail "teskv by hand: $(cat "$top/viewer.err")"
 
 # An archive: lha and mbatwin are found in the helper directory, which is not on
 # PATH. lha extracts the title list; the menu, with no terminal, picks nothing.
