@@ -1,5 +1,8 @@
 #include "text/message_format.hpp"
 
+#include <array>
+#include <cstdio>
+
 // A plain byte search for '%' is safe in Shift-JIS and in UTF-8 alike: no trail
 // byte of either is 0x25.
 std::string splice_placeholders(std::string_view format, std::span<const std::string> values)
@@ -19,12 +22,23 @@ std::string splice_placeholders(std::string_view format, std::span<const std::st
     return message;
 }
 
+namespace {
+
+// Room for the digits of any 64-bit number, its sign and the terminator.
+constexpr std::size_t number_capacity_bytes = 24;
+
+}  // namespace
+
 std::string placeholder_text(int value)
 {
-    return std::to_string(value);
+    std::array<char, number_capacity_bytes> digits{};
+    std::snprintf(digits.data(), digits.size(), "%d", value);
+    return digits.data();
 }
 
 std::string placeholder_text(std::size_t value)
 {
-    return std::to_string(value);
+    std::array<char, number_capacity_bytes> digits{};
+    std::snprintf(digits.data(), digits.size(), "%zu", value);
+    return digits.data();
 }
