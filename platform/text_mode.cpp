@@ -97,8 +97,10 @@ void reserve_ahead(TextOutput& output)
 void release_reservation(TextOutput& output)
 {
     struct stat status {};
-    if (output.reservation.asked && fstat(output.file.get(), &status) == 0)
-        (void)ftruncate(output.file.get(), status.st_size);
+    // A truncation that fails keeps the reserved blocks, and every byte too.
+    const bool released = !output.reservation.asked || fstat(output.file.get(), &status) != 0 ||
+                          ftruncate(output.file.get(), status.st_size) == 0;
+    static_cast<void>(released);
 }
 
 // Writes out what is buffered. After a failure nothing more reaches the file.

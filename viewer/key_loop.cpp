@@ -116,15 +116,6 @@ void page_up()
     draw_text_area();
 }
 
-// Moves only while more than a further page follows; line down and end reach the rest.
-void page_down()
-{
-    if (!below_last_line(top() + 2 * text_rows()))
-        return;
-    set_top(top() + text_rows());
-    draw_text_area();
-}
-
 void go_to_top()
 {
     if (top() <= 1)
@@ -140,6 +131,19 @@ void go_to_end()
     if (!can_move_down())
         return;
     set_top(last() - text_rows() + 2);
+    draw_text_area();
+}
+
+// A page further down while a whole page follows; else to the End position,
+// so the text's last line comes on the bottom row and no line is passed over.
+void page_down()
+{
+    // The top line after a page, top() + H, is at most End's, last() - H + 2.
+    if (!below_last_line(top() + 2 * text_rows() - 3)) {
+        go_to_end();
+        return;
+    }
+    set_top(top() + text_rows());
     draw_text_area();
 }
 
@@ -186,13 +190,72 @@ bool run_shell()
     return follow_screen();
 }
 
+// The number typed before g or %: its digits, as the last row shows them while
+// it is typed. Any other key drops it.
+constexpr std::size_t number_capacity_digits = 18;
+std::array<char, number_capacity_digits> number_digits{};
+std::size_t number_length = 0;
+
+// Adds the digit of key to the number (a digit past the capacity is dropped)
+// and shows the number on the last row.
+void add_number_digit(KeyCode key)
+{
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (key == digit_key(digit) && number_length < number_digits.size())
+            number_digits[number_length++] = digit;
+    draw_plain_row(view_state.screen_rows, {number_digits.data(), number_length});
+    view_state.search_row_written = true;
+}
+
+// The number typed, taken (none left behind it); nullopt when none was typed.
+std::optional<std::int64_t> take_number()
+{
+    if (number_length == 0)
+        return std::nullopt;
+    std::int64_t number = 0;
+    for (std::size_t k = 0; k < number_length; ++k)
+        number = number * 10 + (number_digits[k] - '0');
+    number_length = 0;
+    return number;
+}
+
+// Brings line (1-based) to the top row, or as near as the End position allows.
+void go_to_line(std::int64_t line)
+{
+    line = std::max<std::int64_t>(line, 1);
+    // At most End's top line, last() - H + 2, when the text goes on that far.
+    if (!below_last_line(line + text_rows() - 3))
+        line = std::max<std::int64_t>(1, last() - text_rows() + 2);
+    if (line == top())
+        return;
+    set_top(line);
+    draw_text_area();
+}
+
+// The line that percent (0 to 100) of the text's lines lie before comes to
+// the top row.
+void go_to_percentage(std::int64_t percent)
+{
+    load_whole_text();
+    go_to_line(std::min<std::int64_t>(percent, 100) * line_count() / 100);
+}
+
 // Carries out the action of one key; false for a key that ends the viewer.
 bool carry_out_key(KeyCode key)
 {
     const std::optional<ViewAction> action = action_of(key);
+    if (action == ViewAction::number_digit) {
+        add_number_digit(key);
+        return true;
+    }
+    const std::optional<std::int64_t> number = take_number();
     if (!action)
         return true;
     switch (*action) {
+    case ViewAction::number_digit: break;
+    case ViewAction::go_to_line: number ? go_to_line(*number) : go_to_top(); break;
+    case ViewAction::go_to_percentage: number ? go_to_percentage(*number) : go_to_top(); break;
+    case ViewAction::search_again_reversed: search_again_reversed(); break;
     case ViewAction::line_up: line_up(); break;
     case ViewAction::line_down: line_down(); break;
     case ViewAction::columns_left: columns_left(); break;

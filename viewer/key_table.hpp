@@ -32,6 +32,10 @@ enum class ViewAction : std::uint8_t {
     search_forward,
     search_backward,
     search_again,
+    search_again_reversed,
+    number_digit,
+    go_to_line,
+    go_to_percentage,
     key_summary,
     follow_screen,
 };
@@ -72,7 +76,7 @@ struct KeyRow {
 
 // A code matches only with both of its bytes: an extra modifier bit does
 // nothing. Beside the keys of the FMR keyboard, those a pager's users know: q,
-// Space and b, j and k, < and > (g stays free: G gives its code too).
+// Space and b, j and k, < and >, g and G, n and N, a number before g or %.
 inline constexpr KeyRow key_table[] = {
     {{letter_key('E'), key_up, letter_key('K')}, ViewAction::line_up, "E, Up, k", "line up",
      teskv_message::summary_line_up},
@@ -88,8 +92,16 @@ inline constexpr KeyRow key_table[] = {
      "page down", teskv_message::summary_page_down},
     {{letter_key('R'), letter_key('T'), key_home, key_less}, ViewAction::top, "R, T, Home, Ctrl+Up, <", "top",
      teskv_message::summary_top},
-    {{letter_key('C'), letter_key('L'), key_end, key_greater}, ViewAction::end, "C, L, End, Ctrl+Down, >", "end",
-     teskv_message::summary_end},
+    {{letter_key('C'), letter_key('L'), key_end, key_greater, key_capital_g}, ViewAction::end,
+     "C, L, End, Ctrl+Down, >, G", "end", teskv_message::summary_end},
+    {{digit_key('0'), digit_key('1'), digit_key('2'), digit_key('3'), digit_key('4'), digit_key('5'), digit_key('6'),
+      digit_key('7'), digit_key('8'), digit_key('9')},
+     ViewAction::number_digit, "0 to 9", "a number for g or %", teskv_message::summary_number_digit},
+    {{letter_key('G')}, ViewAction::go_to_line, "g", "the line of that number, or top",
+     teskv_message::summary_go_to_line},
+    {{key_percent}, ViewAction::go_to_percentage, "%",
+     "that percentage of the text, or top",
+     teskv_message::summary_go_to_percentage},
     {{key_f4, key_left | key_ctrl}, ViewAction::leftmost, "F4, Ctrl+Left", "leftmost",
      teskv_message::summary_leftmost},
     {{letter_key('F'), key_right | key_ctrl}, ViewAction::rightmost, "F, Ctrl+Right", "rightmost",
@@ -101,6 +113,8 @@ inline constexpr KeyRow key_table[] = {
     {{key_question}, ViewAction::search_backward, "?", "search backward", teskv_message::summary_search_backward},
     {{letter_key('N')}, ViewAction::search_again, "n", "search again, in the same direction",
      teskv_message::summary_search_again},
+    {{key_capital_n}, ViewAction::search_again_reversed, "N", "search again, in the other direction",
+     teskv_message::summary_search_again_reversed},
     {{key_f1}, ViewAction::key_summary, "F1", "a summary of all keys", teskv_message::summary_key_summary},
     {{key_redraw}, ViewAction::follow_screen, "Ctrl-L", "draw the screen anew", teskv_message::summary_redraw},
     // The console stops the program on Ctrl-Z itself; when it is continued, the

@@ -33,6 +33,23 @@ constexpr KeyCode letter_key(char letter)
     return key_number(letter_key_numbers[static_cast<std::size_t>((letter | 0x20) - 'a')]);
 }
 
+// The capital letters that keep the Shift bit, N and G, as a pager's users
+// know them apart from n and g; every other letter counts in either case.
+constexpr KeyCode capital_letter_key(char letter)
+{
+    return letter_key(letter) | key_shift;
+}
+inline constexpr KeyCode key_capital_n = capital_letter_key('N');
+inline constexpr KeyCode key_capital_g = capital_letter_key('G');
+
+// The code of a digit key, 1 to 9 and 0 on the keyboard's top row from 0x02.
+constexpr KeyCode digit_key(char digit)
+{
+    return key_number(static_cast<std::uint8_t>(digit == '0' ? 0x0B : 0x01 + (digit - '0')));
+}
+// % is Shift with the 5 key.
+inline constexpr KeyCode key_percent = digit_key('5') | key_shift;
+
 inline constexpr KeyCode key_escape = key_number(0x01);
 inline constexpr KeyCode key_backspace = key_number(0x0F);
 inline constexpr KeyCode key_tab = key_number(0x10);

@@ -1,6 +1,7 @@
 #include "console/console_screen.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -178,6 +179,15 @@ void open_console()
 ConsoleSize console_size()
 {
     return {model.rows, model.columns};
+}
+
+ConsoleFitness console_fitness()
+{
+    if (!have_terminal())
+        return {ConsoleLack::no_terminal, {}};
+    const char* setting = std::getenv("TERM");
+    const std::string_view type = setting != nullptr ? setting : "";
+    return {type.empty() || type == "dumb" ? ConsoleLack::dumb_terminal : ConsoleLack::none, type};
 }
 
 void console_put_byte(std::uint8_t byte)

@@ -304,28 +304,95 @@ TEST(BadInputsTest, DefinitionFiles)
     }
     std::string garbage_ended = garbage;
     garbage_ended[1000] = '\x1a';
+    // Line 49 of the garbage names a viewer no program has.
+    garbage.replace(48 * 50, 49, "no-such-viewer" + std::string(35, ' '));
+    const std::string forty_eight_lines = shipped.substr(0, 48 * 58);
 
     const std::string converted_text = lines_of_text(
         {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
     const Expected refused{1, "", definition_unreadable, std::nullopt, false};
-    const Expected without_viewer{0, "", "", converted_text, false};
+    // The text written whole, the .LOD in place, but nothing shown.
+    const auto not_shown = [&](const std::string& command) {
+        return Expected{4, "", viewer_not_started(command), converted_text, false};
+    };
     struct DefinitionCase {
         std::string name;
         std::string contents;
         Expected expected;
+        std::vector<std::string> environment = {};
     };
     const std::vector<DefinitionCase> cases = {
         {"0x1A inside line 30", end_mark_in_line_30, refused},
-        {"2000-byte lines", long_lines, without_viewer},
-        {"binary garbage", garbage, without_viewer},
+        // Line 49 is the 49th piece: 1023 bytes of x.
+        {"2000-byte lines", long_lines, not_shown(std::string(1023, 'x'))},
+        {"binary garbage", garbage, not_shown("no-such-viewer" + std::string(35, ' '))},
         {"binary garbage with an end mark", garbage_ended, refused},
+        // Line 49 is one program name, blanks and all: never split.
+        {"line 49 a viewer and an option", forty_eight_lines + "teskv -R\r\n", not_shown("teskv -R")},
+        {"an empty line 49", forty_eight_lines + "\r\n", not_shown("")},
+        // PAGER is split at blanks: its first word names the program.
+        {"PAGER naming no program", forty_eight_lines, not_shown("absent-pager -R"), {"PAGER=absent-pager -R"}},
     };
     for (const DefinitionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunPlace place = place_for("bad-definition");
         make_document(place.work / "DOC.OAS", two_line_document);
         write_file(place.work / "BAD.DEF", c.contents);
-        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected);
+        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected, c.environment);
+        fs::remove_all(place.root);
+    }
+}
+
+// What the console cannot take, or the system will not let grow, never costs
+// the text: a standard output and error whose reader has gone (SIGPIPE from
+// the first message on), and a limit on the size of a file (SIGXFSZ as the
+// shell left it, at its default), which fails like a full disk.
+TEST(BadInputsTest, ConsoleGoneAndFileSizeLimit)
+{
+    // The run's standard output and error: a FIFO whose only reader has gone
+    // before tesk starts, so that every write to them fails.
+    const std::string into_a_pipe_without_reader =
+        "mkfifo ../pipe && exec 4<>../pipe 5>../pipe 4<&- && rm ../pipe && exec \"$0\" \"$@\" >&5 2>&5";
+    const std::string files_limited_to_512_bytes = "trap - XFSZ; ulimit -f 1; exec \"$0\" \"$@\"";
+    const std::string converted_text = lines_of_text(
+        {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
+    struct LimitCase {
+        std::string name;
+        std::string script;
+        std::string document;
+        int status = 0;
+        std::optional<std::string> lod;
+        bool viewer_started = false;
+        bool write_failures = false;  // standard error tells that both text files could not be written
+    };
+    const std::vector<LimitCase> cases = {
+        {"standard output and error a pipe without reader", into_a_pipe_without_reader, two_line_document, 0,
+         converted_text, true},
+        // The status still says what became of the text: two whole records are recovered.
+        {"a damaged document, into a pipe without reader", into_a_pipe_without_reader,
+         std::string(two_line_document) + "truncate 1100\n", 3, converted_text, true},
+        // The text passes 512 bytes: neither file is kept, nothing is shown.
+        {"files limited to 512 bytes", files_limited_to_512_bytes,
+         "record_cells 40\nline_cells 40\ntitle \"題\"\n" + repeated("line \"" + repeated("本文", 10) + "\"\n", 14), 1,
+         std::nullopt, false, true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("limits");
+        make_document(place.work / "DOC.OAS", c.document);
+        Tree before = tree_of(place.root);
+        const fs::path temporary = place.root / "tmp" / temporary_leaf;
+        const TeskRun run = run_tesk_from_script(place, c.script, {"-ci", "DOC.OAS"}, {"TMP=" + temporary.parent_path().string()});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out.empty(), c.script == into_a_pipe_without_reader) << run.out;
+        const std::string write_failures = message_with(tesk_message::write_failure_format, "DOC.LOD") +
+                                           message_with(tesk_message::write_failure_format, temporary.string());
+        EXPECT_EQ(run.err, c.write_failures ? write_failures : "");
+        Tree after = tree_of(place.root);
+        drop_viewer_records(before);
+        drop_viewer_records(after);
+        EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", c.lod}}));
+        EXPECT_EQ(!viewer_arguments(place).empty(), c.viewer_started);
         fs::remove_all(place.root);
     }
 }
