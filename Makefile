@@ -52,9 +52,11 @@ demo: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# tesk_<version>_<arch>.deb in $(BUILD): what install installs, under /usr.
+# tesk_<version>_<arch>.deb in $(BUILD): what install installs, under /usr and /etc.
 package: build
 	cd $(BUILD) && cpack
+	@for tool in lintian hardening-check; do command -v $$tool >/dev/null || \
+	  echo "$$tool is not installed: scripts/install-deps package installs it; make test then checks the package with it"; done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -27,6 +27,14 @@ struct ConsoleSize {
 void open_console();
 // The screen's rows and columns, clipped to the screen model's capacities.
 ConsoleSize console_size();
+// What keeps the console from being a full screen: no terminal, or one whose
+// TERM is unset, empty or "dumb" (it takes none of the screen's sequences).
+enum class ConsoleLack : std::uint8_t { none, no_terminal, dumb_terminal };
+struct ConsoleFitness {
+    ConsoleLack lack = ConsoleLack::none;
+    std::string_view terminal_type;  // TERM as it stands, empty when unset
+};
+ConsoleFitness console_fitness();
 void console_put_byte(std::uint8_t byte);
 // Writes a byte of a text: it never acts as a control; a control byte of the
 // text shows as one placeholder column.

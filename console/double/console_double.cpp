@@ -134,6 +134,11 @@ ConsoleSize console_size()
     return {screen.rows, screen.columns};
 }
 
+ConsoleFitness console_fitness()
+{
+    return {ConsoleLack::none, "screen"};
+}
+
 void console_put_byte(std::uint8_t byte)
 {
     ++bytes_written;

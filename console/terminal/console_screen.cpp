@@ -1,6 +1,7 @@
 #include "console/console_screen.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -180,6 +181,15 @@ ConsoleSize console_size()
     return {model.rows, model.columns};
 }
 
+ConsoleFitness console_fitness()
+{
+    if (!have_terminal())
+        return {ConsoleLack::no_terminal, {}};
+    const char* setting = std::getenv("TERM");
+    const std::string_view type = setting != nullptr ? setting : "";
+    return {type.empty() || type == "dumb" ? ConsoleLack::dumb_terminal : ConsoleLack::none, type};
+}
+
 void console_put_byte(std::uint8_t byte)
 {
     show_event(feed_console_byte(active_parser(), byte));
@@ -316,7 +326,9 @@ KeyCode console_read_key()
 
 int console_run_program(std::span<const std::string_view> arguments)
 {
-    const int result = run_program(arguments);
+    // An end asked for while the child runs hangs it up and ends the program at once.
+    const int result = run_program(arguments, -1, ChildOnEnd::hang_up);
+    end_on_requested_signal();
     // A stop or a new size while the child ran was the child's business; the
     // size is asked again when the screen is taken.
     take_terminal_events();

@@ -296,19 +296,24 @@ bool read_more(int timeout_ms)
 // Set while an answer to a cursor-position request may still come.
 bool cursor_report_awaited = false;
 
-// The column of the cursor-position report "ESC [ row ; column R" that bytes
-// hold whole; 0 when they are none.
-int cursor_report_column(std::span<const std::uint8_t> bytes)
+// Whether bytes hold whole a cursor-position report, "ESC [ row ; column R",
+// either number possibly empty. Whenever one comes, it is an answer and never
+// a key: F3 with a modifier takes the same shape, and no table has it.
+bool is_cursor_report(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 6 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
-        return 0;
+    if (bytes.size() < 4 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
+        return false;
     const std::span<const std::uint8_t> parameters = bytes.subspan(2, bytes.size() - 3);
     const auto separator = std::find(parameters.begin(), parameters.end(), ';');
     const auto is_digit = [](std::uint8_t byte) { return byte >= '0' && byte <= '9'; };
-    if (separator == parameters.begin() || separator == parameters.end() || separator + 1 == parameters.end() ||
-        !std::all_of(parameters.begin(), separator, is_digit) || !std::all_of(separator + 1, parameters.end(), is_digit))
-        return 0;
-    return parse_parameters(parameters).second;
+    return separator != parameters.end() && std::all_of(parameters.begin(), separator, is_digit) &&
+           std::all_of(separator + 1, parameters.end(), is_digit);
+}
+
+// The column a cursor-position report tells; 0 when it tells none.
+int cursor_report_column(std::span<const std::uint8_t> bytes)
+{
+    return parse_parameters(bytes.subspan(2, bytes.size() - 3)).second;
 }
 
 // Takes length bytes out of the pending input from at on.
@@ -346,7 +351,7 @@ std::optional<TypedKey> next_pending_key()
             continue;
         TypedKey typed{key.code, {}, 0};
         const std::span<const std::uint8_t> bytes(pending.data(), key.length);
-        const bool late_report = cursor_report_awaited && cursor_report_column(bytes) > 0;
+        const bool late_report = is_cursor_report(bytes);
         if (types_a_character(bytes)) {
             std::copy(bytes.begin(), bytes.end(), typed.text.begin());
             typed.text_length = bytes.size();
@@ -378,9 +383,9 @@ ReportPlace find_cursor_report()
         const auto length = static_cast<std::size_t>(final_byte - pending.begin()) + 1 - at;
         if (at + length > end)
             continue;
-        const int column = cursor_report_column(std::span<const std::uint8_t>(pending.data() + at, length));
-        if (column > 0)
-            return {at, length, column};
+        const std::span<const std::uint8_t> bytes(pending.data() + at, length);
+        if (is_cursor_report(bytes))
+            return {at, length, cursor_report_column(bytes)};
     }
     return {};
 }

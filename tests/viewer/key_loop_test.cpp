@@ -244,14 +244,12 @@ TEST(KeyLoop, ViewerEndLeavesTheLastViewAndACleanLastRow)
 // A size message in the window: the first row of the screen.
 std::string size_wait_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 80, 20);
-    return message.data();
+    return splice_message(teskv_message::size_wait_format, 40, 10);
 }
 
 TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
 {
-    screen_changes_to(15, 60);
+    screen_changes_to(9, 60);
     screen_changes_to(25, 80);
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {down, key_screen_changed, key_screen_changed, down});
     const std::vector<std::vector<std::string>>& screens = screens_at_keys();
@@ -267,7 +265,7 @@ TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
 
 TEST(Resize, EscWhileTooSmallEndsTheViewer)
 {
-    screen_changes_to(15, 60);
+    screen_changes_to(10, 39);
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_screen_changed, key_escape, down});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.top_line, 1);
@@ -334,9 +332,7 @@ TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
 
 std::string summary_page_note(int page, int pages)
 {
-    std::array<char, 128> note{};
-    std::snprintf(note.data(), note.size(), teskv_message::key_summary_more_format, page, pages);
-    return note.data();
+    return splice_message(teskv_message::key_summary_more_format, page, pages);
 }
 
 TEST(KeyLoop, F1SummaryLongerThanTheScreenGoesAPageAtATime)

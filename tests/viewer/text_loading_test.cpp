@@ -222,7 +222,7 @@ TEST(TextLoading, FiveThousandLinesAreAllReached)
 // The line that tells a file that cannot be shown.
 std::string cannot_open(const std::string& name, const std::string& reason)
 {
-    std::string line = teskv_message::unopened_file_format;
+    std::string line(teskv_message::unopened_file_format.text);
     return line.replace(line.find("%s"), 2, visible_name(name)) + reason + "\n";
 }
 
@@ -367,9 +367,47 @@ TEST(Header, StatusRowIsEightyColumnsInCyanReverse)
     EXPECT_FALSE(console_double_screen().cells[2][0].reverse);
 }
 
+TEST(Header, NarrowWindowsCutTheHeaderRowsAtTheEdgeBetweenCharacters)
+{
+    // 26 columns of label, then the title: at 40 columns 14 are left, 1 for
+    // the x and 12 for six characters; the seventh would stand across the edge.
+    const std::string kanji = "\x8a\xbf";
+    std::string title = "x";
+    for (int k = 0; k < 10; ++k)
+        title += kanji;
+    ViewerRun run = run_viewer(title + "\nbody\n", 10, 40, {});
+    EXPECT_EQ(run.status, 0);
+    std::string shown = "x";
+    for (int k = 0; k < 6; ++k)
+        shown += kanji;
+    EXPECT_EQ(run.rows[0], header_label + shown);
+    EXPECT_EQ(screen_row_bytes(console_double_screen(), 2), " <" + std::string(teskv_message::banner) + "> " + std::string(26, ' '));
+    EXPECT_EQ(run.rows[3], "body");
+    // At 60 columns the key help is cut before its first character that does not fit.
+    run = run_viewer("title\nbody\n", 20, 61, {});
+    const std::string help(teskv_message::key_help);
+    EXPECT_EQ(screen_row_bytes(console_double_screen(), 2), " <" + std::string(teskv_message::banner) + "> " + std::string(32, ' ') + help.substr(0, 14) + " ");
+}
+
+TEST(Header, EveryByteOfTheTitleShows)
+{
+    const ViewerRun run = run_viewer(std::string("ti\0tle\nbody\n", 12), 25, 80, {});
+    EXPECT_EQ(run.rows[0], header_label + std::string("ti?tle"));
+}
+
 }  // namespace
 
 namespace {
+
+TEST(WindowEdges, EveryByteOfARowShowsAZeroByteAndALoneLeadByteAsOneMark)
+{
+    const std::string text("title\nabc\0def\nD\x81 E\n\x81\n\0\0\0x\n", 27);
+    const ViewerRun run = run_viewer(text, 25, 80, {});
+    EXPECT_EQ(run.rows[3], "abc?def");
+    EXPECT_EQ(run.rows[4], "D? E");
+    EXPECT_EQ(run.rows[5], "?");
+    EXPECT_EQ(run.rows[6], "???x");
+}
 
 TEST(WindowEdges, CharactersCutAtAnEdgeShowAsBlanks)
 {
