@@ -75,7 +75,7 @@ std::string_view archive_name()
 
 // Ends the selection with nothing chosen when the archive declares the member
 // larger than capacity_bytes, before a byte of it is extracted.
-void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, std::string_view message_format)
+void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, MessageFormat<Placeholder::text> message_format)
 {
     const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), member);
     if (!size || *size <= capacity_bytes)
