@@ -9,10 +9,12 @@
 #include "outside/lha/archive_listing.hpp"
 #include "outside/lha/lha_arch.hpp"
 #include "outside/lha/member_extraction.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "platform/standard_requests.hpp"
 
 int main(int argc, char** argv)
 {
+    open_closed_standard_descriptors();
     catch_lha_signals();
     if (answer_standard_request(argc, argv, "lha", lha_message::usage))
         return 0;

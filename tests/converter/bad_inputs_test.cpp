@@ -623,6 +623,24 @@ TEST(BadInputsTest, DocumentFromAPipe)
     fs::remove_all(place.root);
 }
 
+// Started with standard input, output or error closed, tesk opens the files
+// of the run on other numbers: nothing it says lands in the .LOD.
+TEST(BadInputsTest, ClosedStandardDescriptors)
+{
+    for (const std::string closing : {"<&- >&-", "<&- >&- 2>&-", ">&- 2>&-", "<&-", "2>&-"}) {
+        SCOPED_TRACE(closing);
+        const RunPlace place = place_for("closed-descriptors");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        const Tree before = tree_of(place.root);
+        const ProcessResult run =
+            run_process("/bin/sh", {"-c", "exec \"$0\" -c DOC.OAS " + closing, TESK_PROGRAM}, place.work,
+                        {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string()});
+        EXPECT_EQ(run.status, 0) << run.standard_error;
+        EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/DOC.LOD", two_line_text("DOC.OAS")}}));
+        fs::remove_all(place.root);
+    }
+}
+
 namespace {
 
 // Planted by someone else, or left by the user, in the way of the files a run writes.
