@@ -730,6 +730,22 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
         {"the user's file of the member's name", {"-c", "ARC.LZH"},
          [](const RunPlace& p) { fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/members/OA0001.BIN", p.work / "OA0001.BIN"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // The extension is cut from the document's own name only: a '.' in its
+        // directory, or a leading one, names no other file.
+        {"-cj with a '.' in the directory", {"-cj", "my.docs/NOTES"},
+         [](const RunPlace& p) {
+             fs::create_directory(p.work / "my.docs");
+             make_document(p.work / "my.docs/NOTES", two_line_document);
+             write_file(p.work / "my.LOD", "the user's own\n");
+         },
+         "", 0, progress_line("my.docs/NOTES", "my.docs/NOTES.LOD"), "",
+         {{"work/my.docs/NOTES.LOD", two_line_text("my.docs/NOTES")}}},
+        {"-cj with ./ before the name", {"-cj", "./NOTES"},
+         [](const RunPlace& p) {
+             make_document(p.work / "NOTES", two_line_document);
+             write_file(p.work / ".LOD", "the user's own\n");
+         },
+         "", 0, progress_line("./NOTES", "./NOTES.LOD"), "", {{"work/NOTES.LOD", two_line_text("./NOTES")}}},
         // The member picked for an archive named first goes when a later name replaces it.
         {"an archive named before the document", {"-c", "ARC.LZH", "DOC.OAS"}, [](const RunPlace&) {}, "memo.bin\n", 0,
          progress_line("DOC.OAS", "DOC.LOD"), no_title_lists, {{"work/DOC.LOD", converted_document()}}},
