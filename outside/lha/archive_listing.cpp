@@ -3,14 +3,14 @@
 #include "messages/lha_messages.hpp"
 #include <cstdio>
 #include <string_view>
-#include "outside/lha/archive_reading.hpp"
+#include "outside/lha/archive_opening.hpp"
 #include "outside/lha/lha_arch.hpp"
-#include "outside/lha/member_names.hpp"
+#include "lzh/member_names.hpp"
 
 bool list_members(const char* archive_name)
 {
     OpenArchive archive;
-    if (!open_archive(archive, archive_name))
+    if (!open_archive_reporting(archive, archive_name))
         return false;
     while (LHAFileHeader* header = next_file_member(archive)) {
         std::string_view name = member_file_name(*header);

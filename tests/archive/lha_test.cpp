@@ -224,7 +224,7 @@ TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
 
 namespace {
 
-// Starts lha extracting LARGE.LZH's 256 MiB member in directory, with INT, TERM
+// Starts lha extracting ZERO64.LZH's member of 64 MiB, the cap, in directory, with INT, TERM
 // and HUP at their defaults whatever the test runner ignores.
 pid_t start_large_extraction(const fs::path& directory)
 {
@@ -239,7 +239,7 @@ pid_t start_large_extraction(const fs::path& directory)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    const std::string archive = (archives / "large/LARGE.LZH").string();
+    const std::string archive = (archives / "crafted/ZERO64.LZH").string();
     execl(lha_program.c_str(), "lha", "x", "-n2", archive.c_str(), "ZERO.BIN", static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -273,5 +273,61 @@ TEST(LhaTest, AnInterruptedExtractionRemovesItsWorkFileAndEndsByTheSignal)
         EXPECT_TRUE(during[0].starts_with(".lha-work-")) << during[0];
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
         EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// The bound on every file lha may write: the largest document, 64 MiB, and 1 KiB,
+// in the shell's blocks of 512 bytes.
+constexpr const char* file_limit_blocks = "131074";
+
+// lha extracting name under a file-size limit of the bound: a write past it
+// would end lha by SIGXFSZ (or fail it), never pass.
+ProcessResult extract_within_bound(const fs::path& directory, const fs::path& archive, const std::string& name)
+{
+    return run_process("/bin/sh", {"-c", std::string("ulimit -f ") + file_limit_blocks + "; exec \"$0\" \"$@\"",
+                                   lha_program.string(), "x", "-n2", archive.string(), name},
+                       directory, {"PATH=/usr/bin:/bin"});
+}
+
+}  // namespace
+
+// Headers a reader may miss, and sizes one byte past the caps: lha stops at the
+// member's cap (a title list's 1 MiB, a document's 64 MiB), keeps nothing, says
+// nothing (its caller reports it) and ends with status 2. At the cap, a member
+// is written whole.
+TEST(LhaTest, StopsAtTheCapAndKeepsNothing)
+{
+    struct CapCase {
+        std::string archive;
+        std::string member;
+        int status;
+    };
+    const CapCase cases[] = {
+        {"large/LARGE.LZH", "ZERO.BIN", 2},             // 256 MiB
+        {"crafted/LEVEL3.LZH", "ZERO.BIN", 2},          // behind a level-3 header
+        {"crafted/LEVEL3FIRST.LZH", "ZERO.BIN", 2},     // behind a level-3 member
+        {"crafted/JUNK.LZH", "ZERO.BIN", 2},            // 32 bytes of junk first
+        {"crafted/SJISPATH.LZH", "\x95\x5cZERO.BIN", 2},  // stored as d/ + 95 5C + ZERO.BIN
+        {"crafted/TITLES3.LZH", "OASDIR.TXT", 2},       // a title list behind a level-3 header
+        {"crafted/TITLEBIG.LZH", "OASDIR.TXT", 2},      // a title list of 1 MiB + 1
+        {"crafted/DOCBIG.LZH", "OA0003.BIN", 2},        // 64 MiB + 1
+        {"crafted/LISTBIG.LZH", "OA0001.BIN", 2},       // 64 MiB + 1, level 0
+        {"crafted/ZERO64.LZH", "ZERO.BIN", 0},          // 64 MiB, the cap itself
+    };
+    for (const CapCase& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const fs::path directory = scratch_directory("lha-cap");
+        const ProcessResult result = extract_within_bound(directory, archives / c.archive, c.member);
+        EXPECT_EQ(result.status, c.status) << result.standard_error;
+        if (c.status == 0) {
+            EXPECT_EQ(directory_names(directory), std::vector<std::string>{c.member});
+            EXPECT_EQ(fs::file_size(directory / c.member), 64u * 1024 * 1024);
+        } else {
+            EXPECT_EQ(result.standard_error, "");
+            EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+        }
+        fs::remove_all(directory);
     }
 }

@@ -36,6 +36,11 @@ RunPlace fresh_run_place(const std::string& purpose);
 TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& changes = {}, const fs::path& program = TESK_PROGRAM);
 
+// As run_tesk, where no file can grow past limit_blocks blocks of 512 bytes.
+TeskRun run_tesk_within_file_size(const RunPlace& place, const std::vector<std::string>& arguments,
+                                  const std::string& limit_blocks, const std::vector<std::string>& changes = {},
+                                  const fs::path& program = TESK_PROGRAM);
+
 // As run_tesk, on a disk where no file can grow past 512 bytes.
 TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& changes = {});
