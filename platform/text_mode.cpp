@@ -97,8 +97,10 @@ void reserve_ahead(TextOutput& output)
 void release_reservation(TextOutput& output)
 {
     struct stat status {};
-    if (output.reservation.asked && fstat(output.file.get(), &status) == 0)
-        (void)ftruncate(output.file.get(), status.st_size);
+    // A truncation that fails keeps the reserved blocks, and every byte too.
+    const bool released = !output.reservation.asked || fstat(output.file.get(), &status) != 0 ||
+                          ftruncate(output.file.get(), status.st_size) == 0;
+    static_cast<void>(released);
 }
 
 // Writes out what is buffered. After a failure nothing more reaches the file.
@@ -245,11 +247,6 @@ bool read_text_line(TextInput& input, std::span<char> buffer)
     }
     buffer[taken] = '\0';
     return taken > 0;
-}
-
-bool text_input_ended(const TextInput& input)
-{
-    return input.end_seen;
 }
 
 TextOutput create_text_output(const char* name)

@@ -85,7 +85,6 @@ bool is_open(const TextInput& input);
 // feed, or buffer.size() - 1 bytes, or up to the end; a zero byte follows them.
 // False when not a single byte could be read.
 bool read_text_line(TextInput& input, std::span<char> buffer);
-bool text_input_ended(const TextInput& input);
 
 // Creates or empties a file for text writing; an empty handle when it cannot.
 TextOutput create_text_output(const char* name);

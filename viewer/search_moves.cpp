@@ -83,6 +83,12 @@ void search_again()
     run_search(view_state.last_search.direction);
 }
 
+void search_again_reversed()
+{
+    const bool forward = view_state.last_search.direction == SearchDirection::forward;
+    run_search(forward ? SearchDirection::backward : SearchDirection::forward);
+}
+
 void clear_search_row()
 {
     if (!view_state.search_row_written)

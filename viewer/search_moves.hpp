@@ -8,8 +8,10 @@
 // line after (or before) the current one: the shown hit's while it is on the
 // screen, else the top row's. An empty pattern searches for the last one again.
 void search_with_prompt(SearchDirection direction);
-// Searches for the last pattern again, in its direction.
+// Searches for the last pattern again, in its direction; or in the other one,
+// which the next search_again leaves as it was.
 void search_again();
+void search_again_reversed();
 // Blanks the last row when a search wrote on it: called at the next key.
 void clear_search_row();
 // The left column that shows hit on the screen: left_column when it shows it

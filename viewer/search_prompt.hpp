@@ -1,7 +1,7 @@
 // The search prompt on the screen's last row: a pattern typed in the
 // terminal's encoding, kept as Shift-JIS.
 #pragma once
-#include "console/key_input.hpp"
+#include "console/fmr/key_codes.hpp"
 #include "platform/terminal_encoding.hpp"
 #include "platform/utf8_to_sjis.hpp"
 #include "viewer/view_state.hpp"

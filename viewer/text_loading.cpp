@@ -323,11 +323,6 @@ void load_whole_text()
     }
 }
 
-bool text_complete()
-{
-    return text.complete;
-}
-
 bool text_cut_short()
 {
     return text.cut_short;

@@ -42,9 +42,10 @@ extern ViewState view_state;
 inline constexpr int title_row = 1;
 inline constexpr int status_row = 2;
 inline constexpr int first_text_row = 3;
-// The smallest screen the header and the text area fit on.
-inline constexpr int minimum_rows = 20;
-inline constexpr int minimum_columns = 80;
+// The smallest screen the viewer works on; on a narrower one than the
+// header's 80 columns, the header rows are cut at the edge.
+inline constexpr int minimum_rows = 10;
+inline constexpr int minimum_columns = 40;
 
 // Whether the screen is at least the smallest one.
 bool screen_fits();

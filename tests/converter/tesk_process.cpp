@@ -55,21 +55,20 @@ TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& argument
     return {result.status, result.standard_output, result.standard_error};
 }
 
-TeskRun run_tesk_within_file_size(const RunPlace& place, const std::vector<std::string>& arguments,
-                                  const std::string& limit_blocks, const std::vector<std::string>& changes,
-                                  const fs::path& program)
-{
-    // A write past the limit fails (SIGXFSZ ignored), in tesk and its children alike.
-    std::vector<std::string> words{"-c", "trap '' XFSZ; ulimit -f " + limit_blocks + "; exec \"$0\" \"$@\"", program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const ProcessResult result = run_process("/bin/sh", words, place.work, environment_of(place, changes));
-    return {result.status, result.standard_output, result.standard_error};
-}
-
 TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& changes)
 {
-    return run_tesk_within_file_size(place, arguments, "1", changes);
+    // A file may grow to 512 bytes; a write past that fails (SIGXFSZ ignored).
+    return run_tesk_from_script(place, "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", arguments, changes);
+}
+
+TeskRun run_tesk_from_script(const RunPlace& place, const std::string& script, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& changes, const fs::path& program)
+{
+    std::vector<std::string> words{"-c", script, program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = run_process("/bin/sh", words, place.work, environment_of(place, changes));
+    return {result.status, result.standard_output, result.standard_error};
 }
 
 void make_document(const fs::path& path, const std::string& description)

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "console/key_codes.hpp"
+#include "console/fmr/key_codes.hpp"
 #include "platform/terminal_encoding.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "viewer/search_prompt.hpp"
 

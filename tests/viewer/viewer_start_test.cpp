@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 std::string formatted_size_message()
 {
     std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_refused_format, 80, 20);
+    std::snprintf(message.data(), message.size(), teskv_message::size_refused_format, 40, 10);
     return row_text(message.data());
 }
 
@@ -25,15 +25,16 @@ struct SizeCase {
     bool accepted;
 };
 
-TEST(ViewerStart, RefusesScreensBelow20RowsOr80Columns)
+TEST(ViewerStart, RefusesScreensBelow10RowsOr40Columns)
 {
-    const SizeCase cases[] = {{25, 80, true}, {20, 80, true}, {19, 80, false}, {25, 79, false},
-                              {24, 79, false}, {0, 0, false}, {60, 253, true}};
+    const SizeCase cases[] = {{25, 80, true}, {10, 40, true}, {20, 60, true}, {9, 40, false}, {25, 39, false},
+                              {9, 39, false}, {0, 0, false}, {60, 253, true}};
     for (const SizeCase& c : cases) {
         const ViewerRun run = run_viewer(numbered_lines(5), c.rows, c.columns, {});
         EXPECT_EQ(run.status, c.accepted ? 0 : 1) << c.rows << " x " << c.columns;
+        // Narrower than the message, it goes on on the next row.
         if (!c.accepted && c.rows > 0) {
-            EXPECT_EQ(run.rows[0], size_message);
+            EXPECT_EQ(run.rows[0] + run.rows[1], size_message);
         }
         EXPECT_FALSE(screen_taken());
     }
@@ -41,7 +42,7 @@ TEST(ViewerStart, RefusesScreensBelow20RowsOr80Columns)
 
 TEST(ViewerStart, SizeIsCheckedBeforeTheArgument)
 {
-    const ViewerRun run = run_viewer_with({"teskv"}, 19, 80, {});
+    const ViewerRun run = run_viewer_with({"teskv"}, 9, 80, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.rows[0], size_message);
     // The message ends its line: what comes next starts at column 1 of the next row.

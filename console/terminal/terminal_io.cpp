@@ -1,4 +1,4 @@
-#include "console/terminal_io.hpp"
+#include "console/terminal/terminal_io.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -1,10 +1,10 @@
-#include "console/terminal_signals.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 #include <array>
 #include <csignal>
 #include <unistd.h>
 
-#include "console/terminal_io.hpp"
+#include "console/terminal/terminal_io.hpp"
 
 namespace {
 
