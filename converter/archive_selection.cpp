@@ -68,7 +68,7 @@ std::string_view archive_name()
 }
 
 // The one line for a file larger than its cap; the selection ends with nothing chosen.
-[[noreturn]] void refuse_too_large(std::string_view wanted, std::string_view message_format)
+[[noreturn]] void refuse_too_large(std::string_view wanted, MessageFormat<Placeholder::text> message_format)
 {
     put_console_format(ConsoleStream::output, message_format, wanted);
     end_run(2);
@@ -76,7 +76,7 @@ std::string_view archive_name()
 
 // Refuses the file before a byte of it is extracted when the archive declares
 // it larger than its cap.
-void refuse_if_declared_larger(std::string_view wanted, std::string_view message_format)
+void refuse_if_declared_larger(std::string_view wanted, MessageFormat<Placeholder::text> message_format)
 {
     const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), wanted);
     if (size && *size > member_capacity_bytes(wanted))
@@ -89,7 +89,7 @@ constexpr int lha_over_cap_status = 2;
 
 // Runs lha for one file of the archive; true when it reports the file written.
 // A file that lha found larger than its cap ends the selection with the line.
-bool run_extraction(std::string_view wanted, std::string_view too_large_format)
+bool run_extraction(std::string_view wanted, MessageFormat<Placeholder::text> too_large_format)
 {
     const std::string_view arguments[] = {"lha", "x", "-n2", archive_name(), wanted};
     const int status = run_program(arguments);
@@ -101,7 +101,7 @@ bool run_extraction(std::string_view wanted, std::string_view too_large_format)
 // Extracts a file of the run's own. A file that did not stand before is the
 // run's from the start, so that an end during the extraction takes it too; one
 // that stood is the run's only once the extraction has replaced it.
-bool extract_owned_file(OwnedFile which, const char* wanted, std::string_view too_large_format)
+bool extract_owned_file(OwnedFile which, const char* wanted, MessageFormat<Placeholder::text> too_large_format)
 {
     refuse_if_declared_larger(wanted, too_large_format);
     const bool stood = entry_exists(wanted);

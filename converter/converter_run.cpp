@@ -89,14 +89,8 @@ void open_streams()
 void write_closing_lines(TextOutput& output)
 {
     const std::string_view document = text_of(run_settings.document_name);
-    if (document_layout.line_width == 0) {
-        const std::string_view format = tesk_message::no_text_lines_notice_format;
-        const std::size_t at = format.find("%s");
-        std::string notice(format.substr(0, at));
-        notice.append(document);
-        notice.append(format.substr(at + 2));
-        write_text(output, notice);
-    }
+    if (document_layout.line_width == 0)
+        write_text(output, splice_message(tesk_message::no_text_lines_notice_format, document));
     write_text(output, std::string(document) + "\n");
 }
 

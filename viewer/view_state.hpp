@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/message_format.hpp"
+
 // The longest pattern searched for, in bytes: as much as a line's piece holds.
 inline constexpr std::size_t search_pattern_capacity_bytes = 252;
 
@@ -49,8 +51,9 @@ inline constexpr int minimum_columns = 40;
 
 // Whether the screen is at least the smallest one.
 bool screen_fits();
-// Writes a size message (a format taking the smallest columns and rows).
-void put_size_message(const char* format);
+// A size message: a format taking the smallest columns and rows.
+using SizeMessage = MessageFormat<Placeholder::number, Placeholder::number>;
+void put_size_message(SizeMessage format);
 
 // The bottom text row.
 int last_text_row();

@@ -2,8 +2,8 @@
 #include "outside/lha/member_extraction.hpp"
 #include "messages/lha_messages.hpp"
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include "lzh/member_caps.hpp"
@@ -11,7 +11,8 @@
 #include "lzh/member_reading.hpp"
 #include "outside/lha/archive_opening.hpp"
 #include "outside/lha/lha_arch.hpp"
-#include "text/visible_name.hpp"
+#include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 
 namespace {
 
@@ -26,9 +27,9 @@ void report_member_end(const MemberReading& reading, const char* wanted)
     if (reading.end == MemberEnd::damaged) {
         const LHAFileHeader& header = *reading.header;
         const std::string_view method(header.compress_method, strnlen(header.compress_method, method_name_bytes));
-        std::fprintf(stderr, lha_message::member_damaged_format, visible_name(wanted).c_str(), visible_name(method).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_damaged_format, wanted, method);
     } else if (reading.end == MemberEnd::crc_error) {
-        std::fprintf(stderr, lha_message::member_crc_error_format, visible_name(wanted).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_crc_error_format, wanted);
     }
 }
 
@@ -38,7 +39,7 @@ Extraction decode_member(MemberReading& reading, WorkFile& file, const char* wan
     static std::array<std::uint8_t, decode_piece_bytes> piece;
     while (std::size_t got = read_member_piece(reading, piece)) {
         if (!write_work_file(file, std::span<const std::uint8_t>(piece.data(), got))) {
-            std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
+            put_console_format(ConsoleStream::error, lha_message::member_unwritten_format, wanted, system_reason(errno));
             return Extraction::failed;
         }
     }
@@ -58,7 +59,7 @@ Extraction write_member(OpenArchive& archive, const LHAFileHeader& header, const
         return Extraction::over_cap;
     WorkFile file;
     if (!create_work_file(file)) {
-        std::fprintf(stderr, lha_message::work_file_refused_format, last_system_error());
+        put_console_format(ConsoleStream::error, lha_message::work_file_refused_format, system_reason(errno));
         return Extraction::failed;
     }
     const Extraction decoded = decode_member(reading, file, wanted);
@@ -67,7 +68,7 @@ Extraction write_member(OpenArchive& archive, const LHAFileHeader& header, const
         return decoded;
     }
     if (!finish_work_file(file, wanted)) {
-        std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
+        put_console_format(ConsoleStream::error, lha_message::member_unwritten_format, wanted, system_reason(errno));
         return Extraction::failed;
     }
     return Extraction::written;
@@ -78,7 +79,7 @@ Extraction write_member(OpenArchive& archive, const LHAFileHeader& header, const
 Extraction extract_member(const char* archive_name, const char* wanted)
 {
     if (!is_extractable_name(wanted)) {
-        std::fprintf(stderr, lha_message::member_name_refused_format, visible_name(wanted).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_name_refused_format, wanted);
         return Extraction::failed;
     }
     OpenArchive archive;
@@ -89,8 +90,7 @@ Extraction extract_member(const char* archive_name, const char* wanted)
     if (header != nullptr)
         extraction = write_member(archive, *header, wanted);
     else if (!report_unreadable_archive(archive))
-        std::fprintf(stderr, lha_message::member_missing_format, visible_name(wanted).c_str(),
-                     visible_name(archive_name).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_missing_format, wanted, archive_name);
     close_archive(archive);
     return extraction;
 }

@@ -520,7 +520,7 @@ TEST(BadInputsTest, Archives)
 namespace {
 
 // What stands under the document's name before the run.
-enum class DocumentKind { document, fifo_without_writer, directory, none };
+enum class DocumentKind { document, without_text_lines, fifo_without_writer, directory, none };
 
 struct SpecialFileCase {
     std::string name;
@@ -538,6 +538,9 @@ void make_special_file(const fs::path& path, DocumentKind kind)
     switch (kind) {
     case DocumentKind::document:
         make_document(path, two_line_document);
+        return;
+    case DocumentKind::without_text_lines:
+        make_document(path, "record_cells 4\nline_cells 0\ntitle \"題\"\nline \"本文\"\nlast_block_records 1\n");
         return;
     case DocumentKind::fifo_without_writer:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -583,6 +586,14 @@ TEST(BadInputsTest, SpecialFilesAndNames)
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
          progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
+        // The console shows the name's ESC visibly; the text files keep its bytes,
+        // in the notice and in the last line.
+        {"a name holding ESC, in a document without text lines", DocumentKind::without_text_lines, "\x1b[2J.BIN", 0,
+         progress_line("^[[2J.BIN", "^[[2J.LOD") + tesk_message::type2_line + tesk_message::misconversion_warning +
+             header_line(0) + "\n",
+         "",
+         {{"work/\x1b[2J.LOD", lines_of_text({header_line(0), "\x1b[2J.BIN" + sjis("はカルク文書等の通常外の文書みたいですね！"),
+                                                "", "\x1b[2J.BIN"})}}},
         {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
          "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
     };

@@ -12,9 +12,7 @@ namespace {
 // The size message names the smallest screen.
 std::string formatted_size_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_refused_format, 40, 10);
-    return row_text(message.data());
+    return row_text(splice_message(teskv_message::size_refused_format, 40, 10));
 }
 
 const std::string size_message = formatted_size_message();
