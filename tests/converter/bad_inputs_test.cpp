@@ -430,15 +430,6 @@ std::string with_damaged_member(std::string archive, const std::string& member)
     return archive;
 }
 
-// A copy of an archive whose header at the offset declares the member's original
-// size (4 bytes at offset 11 of the header, in every header level) as size.
-std::string with_declared_size(std::string archive, std::size_t header_at, std::uint32_t size)
-{
-    for (int k = 0; k < 4; ++k)
-        archive[header_at + 11 + k] = static_cast<char>(size >> (8 * k));
-    return archive;
-}
-
 struct ArchiveCase {
     std::string name;
     std::string archive;                      // its bytes, as ARC.LZH in the work directory
@@ -465,16 +456,26 @@ TEST(BadInputsTest, Archives)
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
          tesk_message::member_not_extracted, "lha: ", {}},
         // The caps: a title list of more than 1 MiB, a member larger than 65,535
-        // blocks of 1 KiB and a header of 1 KiB, as the archive declares them:
+        // blocks of 1 KiB and a header of 1 KiB, each one byte past its cap:
         // nothing is extracted, nothing chosen.
-        {"a title list declared over 1 MiB", with_declared_size(docs, 0, 1024 * 1024 + 1), "3\n", 2,
+        {"a title list of 1 MiB + 1", read_file(archives / "crafted/TITLEBIG.LZH"), "3\n", 2,
          message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
-        {"a title-list member declared larger than a document",
-         with_declared_size(docs, header_of(docs, "OA0003.BIN"), 65535 * 1024 + 1024 + 1), "3\n", 2,
+        {"a title-list member larger than a document", read_file(archives / "crafted/DOCBIG.LZH"), "3\n", 2,
          message_with(tesk_message::member_too_large_format, "OA0003.BIN"), "", {}},
-        // Header level 0; OA0001.BIN is the first member.
-        {"a listed member declared larger than a document", with_declared_size(read_file(archives / "listing/PLAIN.LZH"), 0, 0xFFFFFFFF),
-         "OA0001.BIN\n", 2, message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // Header level 0.
+        {"a listed member larger than a document", read_file(archives / "crafted/LISTBIG.LZH"), "OA0001.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // Headers that a reader may miss, each before a member of 256 MiB.
+        {"a level-3 header", read_file(archives / "crafted/LEVEL3.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"a level-3 member first", read_file(archives / "crafted/LEVEL3FIRST.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"32 bytes of junk before the first header", read_file(archives / "crafted/JUNK.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"a stored path d/ + 95 5C + ZERO.BIN", read_file(archives / "crafted/SJISPATH.LZH"), "\x95\x5cZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "\x95\x5cZERO.BIN"), "", {}},
+        {"the title list behind a level-3 header", read_file(archives / "crafted/TITLES3.LZH"), "3\n", 2,
+         message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
         // A title list that offers a hidden .profile: it is never extracted.
         {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
          "", {}},
@@ -502,7 +503,9 @@ TEST(BadInputsTest, Archives)
         // directory, whose own mbatwin it would find.
         const fs::path program = c.menu_answer ? fs::path(TESK_PROGRAM) : copy_without_helpers(TESK_PROGRAM, place.root);
         Tree before = tree_of(place.root);
-        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment, program);
+        // No file may pass the largest document and 1 KiB (131074 blocks of 512 bytes).
+        const TeskRun run = run_tesk_from_script(place, "trap '' XFSZ; ulimit -f 131074; exec \"$0\" \"$@\"",
+                                                 {"-c", "ARC.LZH"}, environment, program);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
         EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
