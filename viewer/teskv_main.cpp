@@ -2,11 +2,13 @@
 #include "console/console_screen.hpp"
 #include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "platform/standard_requests.hpp"
 #include "viewer/view_text.hpp"
 
 int main(int argc, char** argv)
 {
+    open_closed_standard_descriptors();
     start_console();
     // Answered before the terminal is touched, so they work in a pipe.
     switch (standard_request(argc, argv)) {
