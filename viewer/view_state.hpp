@@ -32,8 +32,9 @@ struct ViewState {
     std::int64_t left_column = 1;  // the byte position shown in screen column 1
     std::uint16_t screen_rows = 0;
     std::uint16_t screen_columns = 0;
-    TextHit shown_hit;             // drawn in reverse video wherever its line is drawn
+    TextHit shown_hit;             // the last hit a search brought into view
     LastSearch last_search;
+    bool hits_shown = false;       // every hit of last_search is drawn in reverse video
     bool search_row_written = false;  // the last row holds a search's prompt or message
 };
 

@@ -22,7 +22,8 @@ package=$top/packages/tesk_${version}_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$package" Package)" = tesk ] || fail "the package is not named tesk"
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in liblhasa0 libc6; do
+# liblhasa is linked into the programs, so only the C library is named.
+for library in libc6; do
     printf '%s\n' "$depends" | grep -qE "(^|, )$library( |,|$)" || fail "Depends does not name $library: $depends"
 done
 outside_usr=$(dpkg-deb -c "$package" | awk '{print $6}' | grep -vE '^\./(usr/.*|etc/|etc/tesk/|etc/tesk/tesk\.DEF)?$' || true)
