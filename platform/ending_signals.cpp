@@ -9,18 +9,16 @@ void do_nothing(int)
 {
 }
 
-void set_disposition(int signal_number, void (*handler)(int))
+}  // namespace
+
+void install_signal_handler(int signal_number, void (*handler)(int), int flags)
 {
-    if (ignored_from_start(signal_number))
-        return;
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
 }
-
-}  // namespace
 
 void note_inherited_signals()
 {
@@ -53,7 +51,9 @@ sigset_t signals_reset_in_child()
 void make_write_failures_plain()
 {
     note_inherited_signals();
-    set_disposition(SIGXFSZ, SIG_IGN);
+    if (!ignored_from_start(SIGXFSZ))
+        install_signal_handler(SIGXFSZ, SIG_IGN, 0);
     // Caught rather than ignored: a program started later gets it at its default.
-    set_disposition(SIGPIPE, do_nothing);
+    if (!ignored_from_start(SIGPIPE))
+        install_signal_handler(SIGPIPE, do_nothing, SA_RESTART);
 }

@@ -19,6 +19,10 @@ inline sigset_t ending_signal_set()
     return set;
 }
 
+// Sets the handler (or SIG_DFL, SIG_IGN) of the signal, with the flags and no
+// other signal held while it runs.
+void install_signal_handler(int signal_number, void (*handler)(int), int flags);
+
 // Notes which signals were ignored when the program started (nohup, a job in
 // the background): those stay ignored, in the program and in its children.
 // Called before the program sets any signal of its own; later calls do nothing.

@@ -31,7 +31,8 @@ volatile std::sig_atomic_t passed_signal = 0;
 
 // A closed terminal hangs up its foreground process group. A shell with job
 // control has a group of its own; a child still in ours is hung up alone, so
-// that the signal never comes back to this program or its parent.
+// that the signal never comes back to this program or its parent. (getpgid is
+// a bare system call on Linux, safe in a handler though POSIX does not list it.)
 void hang_up(pid_t child)
 {
     const pid_t group = getpgid(child);

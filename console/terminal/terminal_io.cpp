@@ -106,6 +106,19 @@ int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
     return static_cast<int>(count);
 }
 
+void take_terminal_foreground()
+{
+    if (!terminal)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, nullptr);
+    const pid_t group = getpgrp();
+    if (tcgetpgrp(terminal.get()) != group)
+        tcsetpgrp(terminal.get(), group);
+}
+
 void end_on_clean_last_row()
 {
     clean_last_row = 1;

@@ -28,5 +28,3 @@ bool write_work_file(WorkFile& file, std::span<const std::uint8_t> bytes);
 bool finish_work_file(WorkFile& file, const char* final_name);
 // Closes and removes the work file.
 void discard_work_file(WorkFile& file);
-// The text of the last system call's failure.
-const char* last_system_error();

@@ -128,8 +128,3 @@ void discard_work_file(WorkFile& file)
     unblock_signals(previous);
     errno = error;
 }
-
-const char* last_system_error()
-{
-    return std::strerror(errno);
-}

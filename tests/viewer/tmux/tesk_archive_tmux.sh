@@ -35,14 +35,14 @@ expect_equal "$(cd "$work_dir" && ls | grep -v -e '^tmux' -e '^status$' -e '^don
 end_session
 
 # Ctrl-C while lha extracts a large member: lha removes its hidden work file and
-# ends, and the run leaves only the archive. The member, of 256 MiB, is larger
-# than any document, so tesk would not have it extracted: lha runs alone.
+# ends, and the run leaves only the archive. The member, of 64 MiB (the cap),
+# is no document; lha runs alone.
 rm -f "$work_dir/done" "$work_dir/status"
-cp "$DATA_DIR/archives/large/LARGE.LZH" "$work_dir/LARGE.LZH"
+cp "$DATA_DIR/archives/crafted/ZERO64.LZH" "$work_dir/ZERO64.LZH"
 # The shell around the run catches INT, so that it lives on to write the status.
 cat > "$work_dir/run.sh" <<SCRIPT
 trap : INT
-"$BUILD_DIR/libexec/tesk/lha" x -n2 LARGE.LZH ZERO.BIN
+"$BUILD_DIR/libexec/tesk/lha" x -n2 ZERO64.LZH ZERO.BIN
 echo \$? > status
 touch done
 exec sleep 600

@@ -49,9 +49,10 @@ expect_equal "$(screen_row 25)" "" "the message cleared at the next key"
 # A of ア (83 41) is no hit.
 search / A
 expect_equal "$(screen_row 3)" "line 70 A" "A found past the kana"
-# The hit at byte 152 of the long line: the left column becomes 151.
+# The hit at byte 152 of the long line: the left column becomes 125, the
+# largest odd one a third of the width (26 columns) before it.
 search / wide
-expect_equal "$(screen_row 3 | cut -c 1-8)" " wide 00" "the hit right of the window"
+expect_equal "$(screen_row 3 | cut -c 1-31)" "00000000000000000000000000 wide" "the hit right of the window"
 # Backspace takes back a character, ESC gives up: the view stays.
 press /
 send -l "見出"
@@ -60,7 +61,7 @@ press BSpace
 expect_equal "$(screen_row 25)" "/見" "Backspace took one character"
 press Escape
 expect_equal "$(screen_row 25)" "" "ESC gave up"
-expect_equal "$(screen_row 3 | cut -c 1-8)" " wide 00" "the view after ESC"
+expect_equal "$(screen_row 3 | cut -c 1-31)" "00000000000000000000000000 wide" "the view after ESC"
 send q
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 0 "q ends with status 0"
