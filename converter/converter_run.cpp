@@ -1,6 +1,5 @@
 #include "converter/converter_run.hpp"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,9 @@
 #include "converter/option_letters.hpp"
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/viewer_start.hpp"
 #include "converter/work_files.hpp"
 #include "messages/tesk_messages.hpp"
-#include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/run_signals.hpp"
@@ -21,6 +20,12 @@
 #include "text/bounded_text.hpp"
 
 namespace {
+
+// tesk --help: the synopsis, a line for each option letter, the rest.
+std::string help_text()
+{
+    return std::string(tesk_message::help_synopsis) + option_letter_help() + tesk_message::help_details;
+}
 
 [[noreturn]] void show_usage()
 {
@@ -90,25 +95,9 @@ void open_streams()
 void write_closing_lines(TextOutput& output)
 {
     const std::string_view document = text_of(run_settings.document_name);
-    if (document_layout.line_width == 0) {
-        const std::string_view format = tesk_message::no_text_lines_notice_format;
-        const std::size_t at = format.find("%s");
-        std::string notice(format.substr(0, at));
-        notice.append(document);
-        notice.append(format.substr(at + 2));
-        write_text(output, notice);
-    }
+    if (document_layout.line_width == 0)
+        write_text(output, splice_message(tesk_message::no_text_lines_notice_format, document));
     write_text(output, std::string(document) + "\n");
-}
-
-// The viewer's end code is not looked at, and a viewer that cannot be started
-// is not reported: the temporary file goes all the same.
-void show_in_viewer()
-{
-    const std::array<std::string_view, 2> viewer_arguments{text_of(run_settings.viewer_command),
-                                                           text_of(run_settings.temporary_file_name)};
-    run_program(viewer_arguments);
-    delete_owned_file(work_file::temporary);
 }
 
 // Writes the closing lines and closes the file. A file that could not be written
@@ -134,12 +123,15 @@ bool finish_output_file()
 }
 
 // 0 for a whole text, 3 for a text written whole but incomplete, as its document
-// ended early; 1 when no text could be written.
-int run_status(bool written)
+// ended early; 4 for a whole text that the viewer could not show; 1 when no
+// text could be written.
+int run_status(bool written, ViewerOutcome viewer)
 {
     if (!written)
         return 1;
-    return document_end.early ? 3 : 0;
+    if (document_end.early)
+        return 3;
+    return viewer == ViewerOutcome::not_started ? 4 : 0;
 }
 
 // The text files finished (closing lines; the .LOD put in place), the text shown
@@ -148,18 +140,20 @@ int run_status(bool written)
 {
     run_settings.document_stream = {};
     bool written = true;
+    ViewerOutcome viewer = ViewerOutcome::shown;
     if (run_settings.lod_output)
         written = finish_output_file();
     if (run_settings.view_output) {
         written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
         // After a failure the viewer is not started: it would cover the message.
         if (written)
-            show_in_viewer();
+            viewer = show_in_viewer();
+        delete_owned_file(work_file::temporary);
     }
     // After the viewer, so that its screen does not hide the line.
     if (document_end.early)
         report_early_end();
-    end_run(run_status(written));
+    end_run(run_status(written, viewer));
 }
 
 }  // namespace
@@ -170,8 +164,16 @@ void run_converter(std::span<const char* const> arguments)
     if (arguments.size() <= 1)
         show_usage();
     // "--help" and "--version" alone; beside anything else they are option arguments.
-    if (answer_standard_request(static_cast<int>(arguments.size()), arguments.data(), "tesk", tesk_message::usage))
+    switch (standard_request(static_cast<int>(arguments.size()), arguments.data())) {
+    case StandardRequest::help:
+        put_console_text(ConsoleStream::output, help_text());
         end_run(0);
+    case StandardRequest::version:
+        put_version("tesk");
+        end_run(0);
+    case StandardRequest::none:
+        break;
+    }
     take_program_path();
     take_arguments(arguments.subspan(1));
     settle_names();

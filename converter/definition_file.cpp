@@ -72,8 +72,8 @@ void read_external_char_lines()
     }
 }
 
-// Line 49 names the viewer, up to its line feed; without it PAGER does, else
-// the viewer stays "teskv".
+// Line 49 names the viewer, up to its line feed, as one program name; without
+// it PAGER does, as a program and its arguments; else the viewer stays "teskv".
 void settle_viewer_command()
 {
     if (read_definition_line()) {
@@ -81,8 +81,10 @@ void settle_viewer_command()
         take_name(run_settings.viewer_command, line.substr(0, line.find('\n')), tesk_message::viewer_command_label);
         return;
     }
-    if (const char* pager = std::getenv("PAGER"))
+    if (const char* pager = std::getenv("PAGER")) {
         take_name(run_settings.viewer_command, pager, "PAGER");
+        run_settings.viewer_command_from_pager = true;
+    }
 }
 
 constexpr std::string_view configured_definition_file = "tesk/tesk.DEF";

@@ -10,6 +10,7 @@
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 #include "text/byte_run.hpp"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr std::size_t header_piece_bytes = 256;
 constexpr std::size_t block_bytes = 1024;
 constexpr std::size_t record_capacity_bytes = 2 * 255 + 5;
-constexpr std::size_t header_line_capacity_bytes = 160;
 
 // A byte of the header area: its piece (0 is the identification piece) and its
 // offset in that piece.
@@ -134,7 +134,7 @@ void read_header_pieces_through(std::size_t piece)
 {
     run_settings.document_stream = {};
     put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
-    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, system_reason(document_end.read_error));
     end_run(1);
 }
 
@@ -187,10 +187,8 @@ void write_to_text_files(std::string_view text)
 
 void put_header_line()
 {
-    std::array<char, header_line_capacity_bytes> line{};
-    std::snprintf(line.data(), line.size(), tesk_message::header_line_format, document_layout.bracketed_title.data(),
-                  int{document_layout.edition}, int{document_layout.line_width});
-    const std::string_view text = text_of(line);
+    const std::string text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
+                                            int{document_layout.edition}, int{document_layout.line_width});
     put_console_text(ConsoleStream::output, text);
     // The header line goes to the output file first, then to the temporary file.
     if (run_settings.lod_output)
@@ -345,7 +343,7 @@ void report_early_end()
         put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
         return;
     }
-    const std::string how_far = blocks + " (" + std::string(error_reason(document_end.read_error)) + ")";
+    const std::string how_far = blocks + " (" + std::string(system_reason(document_end.read_error)) + ")";
     put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
 }
 

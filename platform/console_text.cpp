@@ -58,18 +58,25 @@ void put_console_text(ConsoleStream stream, std::string_view sjis_text)
     put_console_bytes(stream, converted);
 }
 
-void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name)
+std::string console_placeholder_text(std::string_view value)
 {
-    const std::size_t at = sjis_format.find("%s");
-    if (at == std::string_view::npos) {
-        put_console_text(stream, sjis_format);
-        return;
-    }
-    // One write per piece; the streams are unbuffered, so compose the whole message first.
-    std::string message = console_is_utf8() ? sjis_text_to_utf8(sjis_format.substr(0, at)) : std::string(sjis_format.substr(0, at));
     // The name comes from outside: its control bytes must not reach the terminal.
-    message.append(visible_name(name));
-    const std::string_view rest = sjis_format.substr(at + 2);
-    message.append(console_is_utf8() ? sjis_text_to_utf8(rest) : std::string(rest));
-    put_console_bytes(stream, message);
+    return visible_name(value);
+}
+
+std::string console_placeholder_text(int value)
+{
+    return placeholder_text(value);
+}
+
+std::string console_placeholder_text(std::size_t value)
+{
+    return placeholder_text(value);
+}
+
+void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts)
+{
+    // One write for the whole message: the streams are unbuffered.
+    const std::string format = console_is_utf8() ? sjis_text_to_utf8(sjis_format) : std::string(sjis_format);
+    put_console_bytes(stream, splice_placeholders(format, texts));
 }

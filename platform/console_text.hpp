@@ -3,7 +3,13 @@
 // unconverted, their control bytes made visible; in any other locale the
 // program's own text passes unchanged.
 #pragma once
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "text/message_format.hpp"
 
 enum class ConsoleStream { output, error };
 
@@ -17,6 +23,20 @@ void put_console_bytes(ConsoleStream stream, std::string_view bytes);
 // terminal and NO_COLOR is unset or empty: a file, a pipe or a reader who asked
 // for no colour gets the words alone.
 void put_console_decoration(ConsoleStream stream, std::string_view sequence);
-// Writes a Shift-JIS format holding one "%s", with name (a file name, a member
-// name: text from outside) inserted as visible_name shows it.
-void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name);
+// A placeholder's value as the console shows it: a text (a file name, a member
+// name, the system's reason: bytes from outside) as visible_name shows it,
+// unconverted; a number in digits.
+std::string console_placeholder_text(std::string_view value);
+std::string console_placeholder_text(int value);
+std::string console_placeholder_text(std::size_t value);
+// Writes a Shift-JIS format, converted as the program's own text is, with
+// texts already as the console shows them in place of its placeholders.
+void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts);
+
+// Writes a Shift-JIS message filled with values, in one write.
+template <Placeholder... kinds>
+void put_console_format(ConsoleStream stream, MessageFormat<kinds...> format, PlaceholderValueType<kinds>... values)
+{
+    const std::array<std::string, sizeof...(kinds)> texts{console_placeholder_text(values)...};
+    put_console_spliced(stream, format.text, texts);
+}

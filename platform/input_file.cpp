@@ -1,7 +1,6 @@
 #include "platform/input_file.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -94,9 +93,4 @@ void close_input_file(InputFile& file)
     if (file.descriptor >= 0)
         close(file.descriptor);
     file = InputFile{};
-}
-
-const char* system_reason(int error)
-{
-    return std::strerror(error);
 }

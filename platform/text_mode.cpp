@@ -11,32 +11,20 @@
 #include <unistd.h>
 #include <utility>
 
-#include "messages/platform_messages.hpp"
+#include "platform/input_file.hpp"
 
 namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
 constexpr std::string_view line_end = "\r\n";
 
-// A file that can be read as a document or a text: a regular file, or a FIFO or
-// pipe read as a stream. Directories and devices are refused.
-bool is_readable_kind(int descriptor)
-{
-    struct stat status {};
-    return fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode));
-}
-
-// Opens without waiting, as a FIFO without a writer would hold open() for ever;
-// once the kind is known, reads block again, so a stream is read whole and a FIFO
-// without a writer reads as empty.
+// Opened as every input is (open_input_file), then read through a stream.
 OwnedStream open_readable_file(const char* name)
 {
-    OwnedDescriptor descriptor(open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!descriptor)
+    InputFile input;
+    if (open_input_file(input, name) != InputOpening::opened)
         return nullptr;
-    const int flags = fcntl(descriptor.get(), F_GETFL);
-    if (!is_readable_kind(descriptor.get()) || flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return nullptr;
+    OwnedDescriptor descriptor(input.descriptor);
     OwnedStream file(fdopen(descriptor.get(), "rb"));
     if (file != nullptr)
         descriptor.release();  // the stream owns it now
@@ -202,12 +190,6 @@ bool skip_bytes(BinaryInput& input, std::uint64_t count)
 int read_error_of(const BinaryInput& input)
 {
     return input.read_error;
-}
-
-std::string_view error_reason(int error)
-{
-    const char* reason = strerrordesc_np(error);
-    return reason != nullptr ? reason : platform_message::unknown_error;
 }
 
 bool names_file_of(const BinaryInput& input, const char* name)

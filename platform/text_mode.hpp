@@ -59,9 +59,8 @@ struct TextOutput {
     ~TextOutput();
 };
 
-// Opens a file for binary reading, without waiting for a FIFO's writer; an empty
-// handle when it cannot be opened. Only a regular file, a FIFO or a pipe can be
-// opened; a directory or a device cannot.
+// Opens a file for binary reading as open_input_file opens every input; an
+// empty handle when it cannot be opened (a directory or a device included).
 BinaryInput open_binary_input(const char* name);
 bool is_open(const BinaryInput& input);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
@@ -71,9 +70,6 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 bool skip_bytes(BinaryInput& input, std::uint64_t count);
 // The system's error number of a read that failed; 0 when every read succeeded.
 int read_error_of(const BinaryInput& input);
-// The system's reason for an error number, in English whatever the locale, so
-// that it fits an English message in any console encoding.
-std::string_view error_reason(int error);
 // True when name (links followed) is the very file that input reads, so that
 // creating it for writing would empty the document before it is read.
 bool names_file_of(const BinaryInput& input, const char* name);

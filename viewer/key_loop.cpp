@@ -182,6 +182,8 @@ bool run_shell()
 {
     release_screen();
     clear_screen();
+    locate(1, 1);
+    put_text(teskv_message::shell_way_back);
     // The keys typed behind the shell key were meant for the viewer's screen.
     flush_keys();
     // Its status is not looked at, and one that cannot be started is not reported.
@@ -270,8 +272,8 @@ bool carry_out_key(KeyCode key)
     case ViewAction::shell: return run_shell();
     case ViewAction::floppy_transfer: run_floppy_transfer(); return follow_screen();
     case ViewAction::follow_screen: return follow_screen();
-    case ViewAction::search_forward: search_with_prompt(SearchDirection::forward); break;
-    case ViewAction::search_backward: search_with_prompt(SearchDirection::backward); break;
+    case ViewAction::search_forward: return search_with_prompt(SearchDirection::forward);
+    case ViewAction::search_backward: return search_with_prompt(SearchDirection::backward);
     case ViewAction::search_again: search_again(); break;
     case ViewAction::key_summary: return show_key_summary();
     case ViewAction::end_of_viewer: return false;

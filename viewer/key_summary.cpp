@@ -49,13 +49,11 @@ void draw_page(std::size_t page)
         draw_plain_row(first_text_row + static_cast<int>(k),
                        index < key_summary_row_count() ? key_summary_row(index) : std::string());
     }
-    std::array<char, 128> note{};
-    if (page + 1 < page_count())
-        std::snprintf(note.data(), note.size(), teskv_message::key_summary_more_format, static_cast<int>(page + 1),
-                      static_cast<int>(page_count()));
-    else
-        std::snprintf(note.data(), note.size(), "%s", teskv_message::key_summary_last);
-    draw_plain_row(view_state.screen_rows, note.data());
+    const std::string note = page + 1 < page_count()
+                                 ? splice_message(teskv_message::key_summary_more_format, static_cast<int>(page + 1),
+                                                  static_cast<int>(page_count()))
+                                 : std::string(teskv_message::key_summary_last);
+    draw_plain_row(view_state.screen_rows, note);
     view_state.search_row_written = true;
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/screen_access.hpp"
 #include "viewer/status_row.hpp"
 #include "viewer/text_lines.hpp"
+#include "viewer/text_search.hpp"
 #include "viewer/view_state.hpp"
 
 namespace {
@@ -95,18 +96,22 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
     const std::string_view line = text_line(index);
     locate(row, column);
     put_window(line, first, width);
-    const TextHit& hit = view_state.shown_hit;
-    if (index != hit.line)
+    if (!view_state.hits_shown)
         return;
-    // The part of the window that shows the hit, once more in reverse video.
-    const std::int64_t from = std::max(first, hit.position);
-    const std::int64_t to = std::min(first + width, hit.position + hit.length);
-    if (from >= to)
-        return;
-    locate(row, column + static_cast<int>(from - first));
-    set_attribute(7);
-    put_window(line, from, static_cast<int>(to - from));
-    set_attribute(0);
+    const LastSearch& search = view_state.last_search;
+    std::array<TextHit, piece_capacity_bytes> hits{};
+    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
+    // The parts of the window that show a hit, once more in reverse video.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int64_t from = std::max(first, hits[k].position);
+        const std::int64_t to = std::min(first + width, hits[k].position + hits[k].length);
+        if (from >= to)
+            continue;
+        locate(row, column + static_cast<int>(from - first));
+        set_attribute(7);
+        put_window(line, from, static_cast<int>(to - from));
+        set_attribute(0);
+    }
 }
 
 void put_row_text(std::string_view text, int& columns, RowText kind)
@@ -127,7 +132,14 @@ void put_row_text(std::string_view text, int& columns, RowText kind)
 
 void draw_plain_row(int row, std::string_view text)
 {
-    const std::size_t shown = std::min(text.size(), static_cast<std::size_t>(view_state.screen_columns));
+    // Cut at the last column, never inside a character.
+    std::size_t shown = 0;
+    while (shown < text.size()) {
+        const std::size_t next = sjis_step(text, shown, SjisTrail::valid_only);
+        if (next > view_state.screen_columns)
+            break;
+        shown = next;
+    }
     locate(row, 1);
     for (std::size_t k = 0; k < view_state.screen_columns; ++k)
         put_char(static_cast<std::uint8_t>(k < shown ? text[k] : ' '));

@@ -24,7 +24,8 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
 // the text shown (whose bytes never act as controls).
 enum class RowText : std::uint8_t { system, shown };
 void put_row_text(std::string_view text, int& columns, RowText kind);
-// Writes a whole screen row: text from column 1 (cut at the last column), then blanks.
+// Writes a whole screen row: text from column 1 (cut at the last column, never
+// inside a character), then blanks.
 void draw_plain_row(int row, std::string_view text);
 // Writes on the screen's last row that the text could not be read to its end,
 // when memory ran out while loading; the viewer draws nothing else there.

@@ -9,9 +9,9 @@
 #include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/input_file.hpp"
+#include "platform/system_reason.hpp"
 #include "platform/text_memory.hpp"
 #include "text/sjis_characters.hpp"
-#include "text/visible_name.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 
@@ -90,7 +90,7 @@ StoredText text;
 // locale's own words) or ours for a device.
 void report_cannot_open(const char* file_name, InputOpening opening, int error)
 {
-    put_console_format(ConsoleStream::error, teskv_message::unopened_file_format, visible_name(file_name));
+    put_console_format(ConsoleStream::error, teskv_message::unopened_file_format, file_name);
     if (opening == InputOpening::device)
         put_console_text(ConsoleStream::error, teskv_message::device_refused);
     else

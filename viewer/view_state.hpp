@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/message_format.hpp"
+
 // The longest pattern searched for, in bytes: as much as a line's piece holds.
 inline constexpr std::size_t search_pattern_capacity_bytes = 252;
 
@@ -31,8 +33,9 @@ struct ViewState {
     std::int64_t left_column = 1;  // the byte position shown in screen column 1
     std::uint16_t screen_rows = 0;
     std::uint16_t screen_columns = 0;
-    TextHit shown_hit;             // drawn in reverse video wherever its line is drawn
+    TextHit shown_hit;             // the last hit a search brought into view
     LastSearch last_search;
+    bool hits_shown = false;       // every hit of last_search is drawn in reverse video
     bool search_row_written = false;  // the last row holds a search's prompt or message
     std::string_view file_name;       // as the status row names it
 };
@@ -51,8 +54,9 @@ inline constexpr int minimum_columns = 40;
 
 // Whether the screen is at least the smallest one.
 bool screen_fits();
-// Writes a size message (a format taking the smallest columns and rows).
-void put_size_message(const char* format);
+// A size message: a format taking the smallest columns and rows.
+using SizeMessage = MessageFormat<Placeholder::number, Placeholder::number>;
+void put_size_message(SizeMessage format);
 
 // The bottom text row.
 int last_text_row();

@@ -117,6 +117,19 @@ bool wait_for_terminal_or(int descriptor)
     return waiting[0].revents != 0 || waiting[1].revents == 0;
 }
 
+void take_terminal_foreground()
+{
+    if (!terminal)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, nullptr);
+    const pid_t group = getpgrp();
+    if (tcgetpgrp(terminal.get()) != group)
+        tcsetpgrp(terminal.get(), group);
+}
+
 void end_on_clean_last_row()
 {
     clean_last_row = 1;

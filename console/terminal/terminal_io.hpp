@@ -36,6 +36,11 @@ int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms);
 // Waits until the terminal has bytes to read (true; also when a signal came
 // meanwhile or the terminal has gone) or descriptor has (false).
 bool wait_for_terminal_or(int descriptor);
+// Makes this program's process group the terminal's foreground one again, when
+// a child with a group of its own (a shell with job control) ended without
+// giving it back; from then on the terminal never stops this program for
+// writing or setting it (SIGTTOU ignored). Async-signal-safe.
+void take_terminal_foreground();
 // Makes restore_terminal leave the cursor at the start of the last row, cleared.
 void end_on_clean_last_row();
 // Puts back the scroll region, the attributes, the line wrap, the cursor and the

@@ -1,13 +1,12 @@
 // mob.exe: stands in for the OASYS floppy tool. There is no OASYS floppy drive
 // on this system, so it says so on the terminal, shows the arguments it was
 // given, and ends with status 1.
-#include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "console/console_screen.hpp"
 #include "messages/mob_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_descriptors.hpp"
 
 namespace {
 
@@ -23,14 +22,13 @@ void put_console_string(std::string_view text)
 
 int main(int argc, char** argv)
 {
+    open_closed_standard_descriptors();
     start_console();
     open_console();
     put_console_string(mob_message::not_available);
     put_console_string(mob_message::arguments_given);
     for (int k = 1; k < argc; ++k) {
-        std::array<char, 16> number{};
-        std::snprintf(number.data(), number.size(), mob_message::argument_format, k);
-        put_console_string(number.data());
+        put_console_string(splice_message(mob_message::argument_format, k));
         put_console_string(argv[k]);
         put_console_string(mob_message::argument_closing);
     }

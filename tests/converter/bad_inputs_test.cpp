@@ -2,8 +2,11 @@
 // hostile documents, definition files and archives. Each runs the real tesk and
 // checks its message, its exit status, what it leaves on disk, and that nothing
 // else in its directories was touched.
+#include <cstdlib>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <optional>
 #include <string>
@@ -237,17 +240,15 @@ TEST(BadInputsTest, Documents)
     }
 }
 
-// A document the user may not read: as root, the run is made as the user nobody.
-TEST(BadInputsTest, UnreadableDocument)
+namespace {
+
+// Runs tesk with the arguments in the work directory: as root, as the user
+// nobody of the group nogroup alone, from a copy in bin/ that nobody can reach
+// wherever the build lies.
+ProcessResult run_tesk_as_a_user(const RunPlace& place, std::vector<std::string> arguments)
 {
-    const RunPlace place = place_for("unreadable");
-    make_document(place.work / "DOC.OAS", two_line_document);
-    fs::permissions(place.work / "DOC.OAS", fs::perms::none);
-    const Tree before = tree_of(place.root);
-    std::vector<std::string> arguments = {"-ci", "DOC.OAS"};
     fs::path program = TESK_PROGRAM;
     if (geteuid() == 0) {
-        // A copy the user nobody can reach, wherever the build lies.
         const fs::path copy = place.root / "bin/tesk";
         fs::create_directories(copy.parent_path());
         fs::copy_file(program, copy);
@@ -255,9 +256,28 @@ TEST(BadInputsTest, UnreadableDocument)
         arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", copy.string()});
         program = "/usr/bin/setpriv";
     }
-    const ProcessResult run = run_process(program, arguments, place.work,
-                                          {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
-                                           "TMP=" + (place.root / "tmp").string()});
+    return run_process(program, arguments, place.work,
+                       {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
+                        "TMP=" + (place.root / "tmp").string()});
+}
+
+struct stat status_of(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+}  // namespace
+
+// A document the user may not read.
+TEST(BadInputsTest, UnreadableDocument)
+{
+    const RunPlace place = place_for("unreadable");
+    make_document(place.work / "DOC.OAS", two_line_document);
+    fs::permissions(place.work / "DOC.OAS", fs::perms::none);
+    const Tree before = tree_of(place.root);
+    const ProcessResult run = run_tesk_as_a_user(place, {"-ci", "DOC.OAS"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standard_error, could_not_open("DOC.OAS"));
     Tree after = tree_of(place.root);
@@ -284,28 +304,95 @@ TEST(BadInputsTest, DefinitionFiles)
     }
     std::string garbage_ended = garbage;
     garbage_ended[1000] = '\x1a';
+    // Line 49 of the garbage names a viewer no program has.
+    garbage.replace(48 * 50, 49, "no-such-viewer" + std::string(35, ' '));
+    const std::string forty_eight_lines = shipped.substr(0, 48 * 58);
 
     const std::string converted_text = lines_of_text(
         {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
     const Expected refused{1, "", definition_unreadable, std::nullopt, false};
-    const Expected without_viewer{0, "", "", converted_text, false};
+    // The text written whole, the .LOD in place, but nothing shown.
+    const auto not_shown = [&](const std::string& command) {
+        return Expected{4, "", viewer_not_started(command), converted_text, false};
+    };
     struct DefinitionCase {
         std::string name;
         std::string contents;
         Expected expected;
+        std::vector<std::string> environment = {};
     };
     const std::vector<DefinitionCase> cases = {
         {"0x1A inside line 30", end_mark_in_line_30, refused},
-        {"2000-byte lines", long_lines, without_viewer},
-        {"binary garbage", garbage, without_viewer},
+        // Line 49 is the 49th piece: 1023 bytes of x.
+        {"2000-byte lines", long_lines, not_shown(std::string(1023, 'x'))},
+        {"binary garbage", garbage, not_shown("no-such-viewer" + std::string(35, ' '))},
         {"binary garbage with an end mark", garbage_ended, refused},
+        // Line 49 is one program name, blanks and all: never split.
+        {"line 49 a viewer and an option", forty_eight_lines + "teskv -R\r\n", not_shown("teskv -R")},
+        {"an empty line 49", forty_eight_lines + "\r\n", not_shown("")},
+        // PAGER is split at blanks: its first word names the program.
+        {"PAGER naming no program", forty_eight_lines, not_shown("absent-pager -R"), {"PAGER=absent-pager -R"}},
     };
     for (const DefinitionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunPlace place = place_for("bad-definition");
         make_document(place.work / "DOC.OAS", two_line_document);
         write_file(place.work / "BAD.DEF", c.contents);
-        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected);
+        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected, c.environment);
+        fs::remove_all(place.root);
+    }
+}
+
+// What the console cannot take, or the system will not let grow, never costs
+// the text: a standard output and error whose reader has gone (SIGPIPE from
+// the first message on), and a limit on the size of a file (SIGXFSZ as the
+// shell left it, at its default), which fails like a full disk.
+TEST(BadInputsTest, ConsoleGoneAndFileSizeLimit)
+{
+    // The run's standard output and error: a FIFO whose only reader has gone
+    // before tesk starts, so that every write to them fails.
+    const std::string into_a_pipe_without_reader =
+        "mkfifo ../pipe && exec 4<>../pipe 5>../pipe 4<&- && rm ../pipe && exec \"$0\" \"$@\" >&5 2>&5";
+    const std::string files_limited_to_512_bytes = "trap - XFSZ; ulimit -f 1; exec \"$0\" \"$@\"";
+    const std::string converted_text = lines_of_text(
+        {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
+    struct LimitCase {
+        std::string name;
+        std::string script;
+        std::string document;
+        int status = 0;
+        std::optional<std::string> lod;
+        bool viewer_started = false;
+        bool write_failures = false;  // standard error tells that both text files could not be written
+    };
+    const std::vector<LimitCase> cases = {
+        {"standard output and error a pipe without reader", into_a_pipe_without_reader, two_line_document, 0,
+         converted_text, true},
+        // The status still says what became of the text: two whole records are recovered.
+        {"a damaged document, into a pipe without reader", into_a_pipe_without_reader,
+         std::string(two_line_document) + "truncate 1100\n", 3, converted_text, true},
+        // The text passes 512 bytes: neither file is kept, nothing is shown.
+        {"files limited to 512 bytes", files_limited_to_512_bytes,
+         "record_cells 40\nline_cells 40\ntitle \"題\"\n" + repeated("line \"" + repeated("本文", 10) + "\"\n", 14), 1,
+         std::nullopt, false, true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("limits");
+        make_document(place.work / "DOC.OAS", c.document);
+        Tree before = tree_of(place.root);
+        const fs::path temporary = place.root / "tmp" / temporary_leaf;
+        const TeskRun run = run_tesk_from_script(place, c.script, {"-ci", "DOC.OAS"}, {"TMP=" + temporary.parent_path().string()});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out.empty(), c.script == into_a_pipe_without_reader) << run.out;
+        const std::string write_failures = message_with(tesk_message::write_failure_format, "DOC.LOD") +
+                                           message_with(tesk_message::write_failure_format, temporary.string());
+        EXPECT_EQ(run.err, c.write_failures ? write_failures : "");
+        Tree after = tree_of(place.root);
+        drop_viewer_records(before);
+        drop_viewer_records(after);
+        EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", c.lod}}));
+        EXPECT_EQ(!viewer_arguments(place).empty(), c.viewer_started);
         fs::remove_all(place.root);
     }
 }
@@ -343,15 +430,6 @@ std::string with_damaged_member(std::string archive, const std::string& member)
     return archive;
 }
 
-// A copy of an archive whose header at the offset declares the member's original
-// size (4 bytes at offset 11 of the header, in every header level) as size.
-std::string with_declared_size(std::string archive, std::size_t header_at, std::uint32_t size)
-{
-    for (int k = 0; k < 4; ++k)
-        archive[header_at + 11 + k] = static_cast<char>(size >> (8 * k));
-    return archive;
-}
-
 struct ArchiveCase {
     std::string name;
     std::string archive;                      // its bytes, as ARC.LZH in the work directory
@@ -378,16 +456,26 @@ TEST(BadInputsTest, Archives)
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
          tesk_message::member_not_extracted, "lha: ", {}},
         // The caps: a title list of more than 1 MiB, a member larger than 65,535
-        // blocks of 1 KiB and a header of 1 KiB, as the archive declares them:
+        // blocks of 1 KiB and a header of 1 KiB, each one byte past its cap:
         // nothing is extracted, nothing chosen.
-        {"a title list declared over 1 MiB", with_declared_size(docs, 0, 1024 * 1024 + 1), "3\n", 2,
+        {"a title list of 1 MiB + 1", read_file(archives / "crafted/TITLEBIG.LZH"), "3\n", 2,
          message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
-        {"a title-list member declared larger than a document",
-         with_declared_size(docs, header_of(docs, "OA0003.BIN"), 65535 * 1024 + 1024 + 1), "3\n", 2,
+        {"a title-list member larger than a document", read_file(archives / "crafted/DOCBIG.LZH"), "3\n", 2,
          message_with(tesk_message::member_too_large_format, "OA0003.BIN"), "", {}},
-        // Header level 0; OA0001.BIN is the first member.
-        {"a listed member declared larger than a document", with_declared_size(read_file(archives / "listing/PLAIN.LZH"), 0, 0xFFFFFFFF),
-         "OA0001.BIN\n", 2, message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // Header level 0.
+        {"a listed member larger than a document", read_file(archives / "crafted/LISTBIG.LZH"), "OA0001.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // Headers that a reader may miss, each before a member of 256 MiB.
+        {"a level-3 header", read_file(archives / "crafted/LEVEL3.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"a level-3 member first", read_file(archives / "crafted/LEVEL3FIRST.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"32 bytes of junk before the first header", read_file(archives / "crafted/JUNK.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"a stored path d/ + 95 5C + ZERO.BIN", read_file(archives / "crafted/SJISPATH.LZH"), "\x95\x5cZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "\x95\x5cZERO.BIN"), "", {}},
+        {"the title list behind a level-3 header", read_file(archives / "crafted/TITLES3.LZH"), "3\n", 2,
+         message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
         // A title list that offers a hidden .profile: it is never extracted.
         {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
          "", {}},
@@ -415,7 +503,9 @@ TEST(BadInputsTest, Archives)
         // directory, whose own mbatwin it would find.
         const fs::path program = c.menu_answer ? fs::path(TESK_PROGRAM) : copy_without_helpers(TESK_PROGRAM, place.root);
         Tree before = tree_of(place.root);
-        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment, program);
+        // No file may pass the largest document and 1 KiB (131074 blocks of 512 bytes).
+        const TeskRun run = run_tesk_from_script(place, "trap '' XFSZ; ulimit -f 131074; exec \"$0\" \"$@\"",
+                                                 {"-c", "ARC.LZH"}, environment, program);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
         EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
@@ -430,7 +520,7 @@ TEST(BadInputsTest, Archives)
 namespace {
 
 // What stands under the document's name before the run.
-enum class DocumentKind { document, fifo_without_writer, directory, none };
+enum class DocumentKind { document, without_text_lines, fifo_without_writer, directory, none };
 
 struct SpecialFileCase {
     std::string name;
@@ -448,6 +538,9 @@ void make_special_file(const fs::path& path, DocumentKind kind)
     switch (kind) {
     case DocumentKind::document:
         make_document(path, two_line_document);
+        return;
+    case DocumentKind::without_text_lines:
+        make_document(path, "record_cells 4\nline_cells 0\ntitle \"題\"\nline \"本文\"\nlast_block_records 1\n");
         return;
     case DocumentKind::fifo_without_writer:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -493,6 +586,14 @@ TEST(BadInputsTest, SpecialFilesAndNames)
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
          progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
+        // The console shows the name's ESC visibly; the text files keep its bytes,
+        // in the notice and in the last line.
+        {"a name holding ESC, in a document without text lines", DocumentKind::without_text_lines, "\x1b[2J.BIN", 0,
+         progress_line("^[[2J.BIN", "^[[2J.LOD") + tesk_message::type2_line + tesk_message::misconversion_warning +
+             header_line(0) + "\n",
+         "",
+         {{"work/\x1b[2J.LOD", lines_of_text({header_line(0), "\x1b[2J.BIN" + sjis("はカルク文書等の通常外の文書みたいですね！"),
+                                                "", "\x1b[2J.BIN"})}}},
         {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
          "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
     };
@@ -523,6 +624,24 @@ TEST(BadInputsTest, DocumentFromAPipe)
     EXPECT_EQ(run.standard_error, "");
     EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/stdin.LOD", two_line_text("/dev/stdin")}}));
     fs::remove_all(place.root);
+}
+
+// Started with standard input, output or error closed, tesk opens the files
+// of the run on other numbers: nothing it says lands in the .LOD.
+TEST(BadInputsTest, ClosedStandardDescriptors)
+{
+    for (const std::string closing : {"<&- >&-", "<&- >&- 2>&-", ">&- 2>&-", "<&-", "2>&-"}) {
+        SCOPED_TRACE(closing);
+        const RunPlace place = place_for("closed-descriptors");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        const Tree before = tree_of(place.root);
+        const ProcessResult run =
+            run_process("/bin/sh", {"-c", "exec \"$0\" -c DOC.OAS " + closing, TESK_PROGRAM}, place.work,
+                        {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string()});
+        EXPECT_EQ(run.status, 0) << run.standard_error;
+        EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/DOC.LOD", two_line_text("DOC.OAS")}}));
+        fs::remove_all(place.root);
+    }
 }
 
 namespace {
@@ -614,6 +733,22 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
         {"the user's file of the member's name", {"-c", "ARC.LZH"},
          [](const RunPlace& p) { fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/members/OA0001.BIN", p.work / "OA0001.BIN"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // The extension is cut from the document's own name only: a '.' in its
+        // directory, or a leading one, names no other file.
+        {"-cj with a '.' in the directory", {"-cj", "my.docs/NOTES"},
+         [](const RunPlace& p) {
+             fs::create_directory(p.work / "my.docs");
+             make_document(p.work / "my.docs/NOTES", two_line_document);
+             write_file(p.work / "my.LOD", "the user's own\n");
+         },
+         "", 0, progress_line("my.docs/NOTES", "my.docs/NOTES.LOD"), "",
+         {{"work/my.docs/NOTES.LOD", two_line_text("my.docs/NOTES")}}},
+        {"-cj with ./ before the name", {"-cj", "./NOTES"},
+         [](const RunPlace& p) {
+             make_document(p.work / "NOTES", two_line_document);
+             write_file(p.work / ".LOD", "the user's own\n");
+         },
+         "", 0, progress_line("./NOTES", "./NOTES.LOD"), "", {{"work/NOTES.LOD", two_line_text("./NOTES")}}},
         // The member picked for an archive named first goes when a later name replaces it.
         {"an archive named before the document", {"-c", "ARC.LZH", "DOC.OAS"}, [](const RunPlace&) {}, "memo.bin\n", 0,
          progress_line("DOC.OAS", "DOC.LOD"), no_title_lists, {{"work/DOC.LOD", converted_document()}}},
@@ -654,4 +789,61 @@ TEST(BadInputsTest, AnotherUsersTemporaryFile)
     ASSERT_EQ(chown((place.root / "tmp" / temporary_leaf).c_str(), 65534, 65534), 0);
     expect_run(place, {"-i", "DOC.OAS"}, {0, "", "", std::nullopt, true});
     EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), "DOC.OAS");
+}
+
+// A .LOD that a new text replaces keeps who may read it: the user's own file
+// lends its group and ACL. Where the user cannot give its group (no longer one
+// of it), the new text is the user's alone. Anything else lends nothing.
+TEST(BadInputsTest, AReplacedLodKeepsWhoMayReadIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to plant files of another group and to run as another user";
+    constexpr gid_t project = 4242;
+    const uid_t nobody = getpwnam("nobody")->pw_uid;
+    const gid_t nogroup = getgrnam("nogroup")->gr_gid;
+    struct AccessCase {
+        std::string name;
+        uid_t owner;         // of the .LOD before
+        bool as_nobody;      // the run is made as nobody, else as root
+        std::string acl;     // given to the .LOD before, with setfacl -m
+        unsigned mode;       // of the .LOD after
+        gid_t group;         // of the .LOD after
+        std::string acl_after;
+    };
+    const std::vector<AccessCase> cases = {
+        {"root's own, of the project group, with an ACL", 0, false, "user:nobody:rw-,group::r--,mask::rw-,other::---", 0660,
+         project, "user::rw-\nuser:nobody:rw-\ngroup::r--\nmask::rw-\nother::---\n\n"},
+        {"nobody's own, of a group nobody is not in", nobody, true, "group::rw-,other::r--", 0600, nogroup,
+         "user::rw-\ngroup::---\nother::---\n\n"},
+        {"root's own, at a run made by nobody", 0, true, "group::rw-,other::r--", 0644, nogroup,
+         "user::rw-\ngroup::r--\nother::r--\n\n"},
+    };
+    const mode_t mask = umask(022);
+    for (const AccessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("replaced-access");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        fs::permissions(place.root, fs::perms(0755));
+        ASSERT_EQ(chown(place.work.c_str(), nobody, nogroup), 0);
+        const fs::path lod = place.work / "DOC.LOD";
+        write_file(lod, "an earlier text\r\n");
+        ASSERT_EQ(chown(lod.c_str(), c.owner, project), 0);
+        const std::string set_acl = "setfacl -m " + c.acl + " '" + lod.string() + "' 2>&1";
+        if (std::system(set_acl.c_str()) != 0)
+            GTEST_SKIP() << "the file system under " << place.root << " holds no ACLs";
+        ProcessResult run;
+        if (c.as_nobody) {
+            run = run_tesk_as_a_user(place, {"-c", "DOC.OAS"});
+        } else {
+            const TeskRun as_root = run_tesk(place, {"-c", "DOC.OAS"});
+            run = {as_root.status, as_root.out, as_root.err};
+        }
+        EXPECT_EQ(run.status, 0) << run.standard_error;
+        EXPECT_EQ(read_file(lod), converted_document());
+        EXPECT_EQ(status_of(lod).st_mode & 0777, c.mode);
+        EXPECT_EQ(status_of(lod).st_gid, c.group);
+        EXPECT_EQ(acl_of(lod), c.acl_after);
+        fs::remove_all(place.root);
+    }
+    umask(mask);
 }

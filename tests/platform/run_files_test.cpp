@@ -1,12 +1,14 @@
 // The files a run writes beside others' files: the temporary file in a shared
 // directory and a text put in place over an older one.
 #include <array>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/file_replacement.hpp"
@@ -55,6 +57,20 @@ std::vector<std::string> new_names(const fs::path& dir, const std::vector<std::s
             names.push_back(name);
     }
     return names;
+}
+
+std::string attribute_of(const fs::path& path, const char* name)
+{
+    std::array<char, 64> value{};
+    const ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
+    return size < 0 ? "" : std::string(value.data(), static_cast<std::size_t>(size));
+}
+
+gid_t group_of(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_gid;
 }
 
 }  // namespace
@@ -214,7 +230,7 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
         {"our own file, 0604", [](const fs::path& d) { write_whole_file(d / "A.LOD", "old"); fs::permissions(d / "A.LOD", fs::perms(0604)); }, 0604},
         {"a symbolic link", [](const fs::path& d) { fs::create_symlink(d / "victim", d / "A.LOD"); }, 0644},
         {"a dangling link", [](const fs::path& d) { fs::create_symlink(d / "nowhere", d / "A.LOD"); }, 0644},
-        {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0640},
+        {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0644},
         {"a fifo", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "A.LOD").c_str(), 0600), 0); }, 0644},
     };
     for (const TargetCase& c : cases) {
@@ -235,4 +251,46 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
     fs::create_directory(dir / "A.LOD");
     EXPECT_EQ(begin_replacement(work_file, (dir / "A.LOD").c_str()), -1);
     EXPECT_EQ(new_names(dir, {"A.LOD", "victim"}), std::vector<std::string>{});
+}
+
+// The user's own file at the target lends the new text its group, ACL and user
+// attributes; another user's file lends nothing.
+TEST(FileReplacementTest, TheUsersOwnFileLendsWhoMayReadIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to plant files of another group and of another user";
+    const fs::path dir = scratch_directory("replacement");
+    const fs::path target = dir / "A.LOD";
+    constexpr gid_t project = 4242;
+    constexpr uid_t someone_else = 4243;
+    write_whole_file(target, "old");
+    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), project), 0);
+    const std::string acl_set = "setfacl -m user:nobody:rw-,group::r--,mask::rw-,other::--- '" + target.string() + "' 2>&1";
+    if (std::system(acl_set.c_str()) != 0)
+        GTEST_SKIP() << "the file system under " << dir << " holds no ACLs";
+    if (lsetxattr(target.c_str(), "user.project", "tesk", 4, 0) != 0)
+        GTEST_SKIP() << "the file system under " << dir << " holds no user attributes";
+    const std::string acl = acl_of(target);
+    ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+    const mode_t mask = umask(022);
+
+    write_and_close(begin_replacement(work_file, target.c_str()), "new text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "new text");
+    EXPECT_EQ(group_of(target), project);
+    EXPECT_EQ(acl_of(target), acl);
+    EXPECT_EQ(mode_of(target), 0660u);
+    EXPECT_EQ(attribute_of(target, "user.project"), "tesk");
+
+    // Another user's file, of the same group, ACL and attributes: the new text
+    // is the run's own, with the umask's permissions and none of the rest.
+    ASSERT_EQ(chown(target.c_str(), someone_else, project), 0);
+    write_and_close(begin_replacement(work_file, target.c_str()), "newer text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "newer text");
+    EXPECT_EQ(group_of(target), getegid());
+    EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::r--\n\n");
+    EXPECT_EQ(attribute_of(target, "user.project"), "");
+    umask(mask);
+    EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }

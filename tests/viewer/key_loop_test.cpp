@@ -247,9 +247,7 @@ TEST(KeyLoop, ViewerEndLeavesTheLastViewAndACleanLastRow)
 // A size message in the window: the first row of the screen.
 std::string size_wait_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 40, 10);
-    return message.data();
+    return splice_message(teskv_message::size_wait_format, 40, 10);
 }
 
 TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
@@ -337,9 +335,7 @@ TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
 
 std::string summary_page_note(int page, int pages)
 {
-    std::array<char, 128> note{};
-    std::snprintf(note.data(), note.size(), teskv_message::key_summary_more_format, page, pages);
-    return note.data();
+    return splice_message(teskv_message::key_summary_more_format, page, pages);
 }
 
 TEST(KeyLoop, F1SummaryLongerThanTheScreenGoesAPageAtATime)

@@ -222,7 +222,7 @@ TEST(TextLoading, FiveThousandLinesAreAllReached)
 // The line that tells a file that cannot be shown.
 std::string cannot_open(const std::string& name, const std::string& reason)
 {
-    std::string line = teskv_message::unopened_file_format;
+    std::string line(teskv_message::unopened_file_format.text);
     return line.replace(line.find("%s"), 2, visible_name(name)) + reason + "\n";
 }
 

@@ -12,9 +12,7 @@ namespace {
 // The size message names the smallest screen.
 std::string formatted_size_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_refused_format, 40, 10);
-    return row_text(message.data());
+    return row_text(splice_message(teskv_message::size_refused_format, 40, 10));
 }
 
 const std::string size_message = formatted_size_message();
@@ -73,9 +71,12 @@ TEST(ShellKey, StartsCommandComAndRedrawsOverWhatTheShellLeft)
     const ViewerRun run = run_viewer("title\n" + numbered_lines(40), 25, 80, {0x5000, 0x5000, 0x2300});
     ASSERT_EQ(child_calls().size(), 1u);
     EXPECT_EQ(child_calls()[0].arguments, std::vector<std::string>{"command.com"});
-    // The screen was released and cleared for the shell.
-    for (const std::string& row : child_calls()[0].screen_rows)
-        EXPECT_EQ(row, "");
+    // The screen was released and cleared for the shell, but for its first
+    // row, which says how to come back.
+    const std::vector<std::string>& for_shell = child_calls()[0].screen_rows;
+    EXPECT_EQ(for_shell[0], row_text(teskv_message::shell_way_back));
+    for (std::size_t row = 1; row < for_shell.size(); ++row)
+        EXPECT_EQ(for_shell[row], "") << row;
     // T and L unchanged, the header and the text rows drawn again.
     EXPECT_EQ(run.top_line, 3);
     EXPECT_EQ(run.rows[2], "line 002");

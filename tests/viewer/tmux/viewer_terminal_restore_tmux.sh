@@ -40,13 +40,12 @@ way_out() {
 }
 
 signal() { kill "-$1" "$(cat "$work_dir/pid")"; }
-# A request to end while the shell runs is carried out when the shell ends.
+# A request to end while the shell runs hangs the shell up, as a closed
+# terminal would, and ends teskv at once.
 term_during_shell() {
     press h
     wait_for "shell-prompt:"
     signal TERM
-    sleep 0.2
-    send exit Enter
 }
 
 way_out ESC send Escape
@@ -56,6 +55,10 @@ way_out F10 send F10
 way_out SIGTERM signal TERM
 way_out SIGHUP signal HUP
 way_out SIGINT signal INT
+for each in QUIT ALRM USR1 USR2 XCPU VTALRM PROF; do
+    way_out "SIG$each" signal "$each"
+    expect_equal "$(cat "$work_dir/status")" $((128 + $(kill -l "$each"))) "status after SIG$each"
+done
 way_out "SIGTERM during the shell" term_during_shell
 expect_equal "$(cat "$work_dir/status")" 143 "status after SIGTERM during the shell"
 way_out SIGSEGV signal SEGV

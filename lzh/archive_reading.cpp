@@ -1,30 +1,24 @@
 // Opening an archive and walking its members.
-#include "outside/lha/archive_reading.hpp"
-#include "messages/lha_messages.hpp"
+#include "lzh/archive_reading.hpp"
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include "outside/lha/lha_arch.hpp"
-#include "text/visible_name.hpp"
+#include "lzh/member_names.hpp"
 
-bool open_archive(OpenArchive& archive, const char* name)
+ArchiveOpening open_archive(OpenArchive& archive, const char* name)
 {
     archive.name = name;
     errno = 0;
     archive.stream = lha_input_stream_from(const_cast<char*>(name));
-    if (archive.stream == nullptr) {
-        std::fprintf(stderr, lha_message::archive_unopened_format, visible_name(name).c_str(), errno != 0 ? last_system_error() : lha_message::unknown_error);
-        return false;
-    }
+    if (archive.stream == nullptr)
+        return ArchiveOpening::unopened;
     archive.reader = lha_reader_new(archive.stream);
     if (archive.reader == nullptr) {
-        std::fprintf(stderr, lha_message::archive_memory_short_format, visible_name(name).c_str());
         close_archive(archive);
-        return false;
+        return ArchiveOpening::out_of_memory;
     }
     // Directories are never extracted, so none comes back a second time.
     lha_reader_set_dir_policy(archive.reader, LHA_READER_DIR_PLAIN);
-    return true;
+    return ArchiveOpening::opened;
 }
 
 LHAFileHeader* next_file_member(OpenArchive& archive)
@@ -40,12 +34,12 @@ LHAFileHeader* next_file_member(OpenArchive& archive)
     }
 }
 
-bool report_unreadable_archive(const OpenArchive& archive)
+LHAFileHeader* find_member(OpenArchive& archive, std::string_view wanted)
 {
-    if (archive.any_header)
-        return false;
-    std::fprintf(stderr, lha_message::not_an_archive_format, visible_name(archive.name).c_str());
-    return true;
+    while (LHAFileHeader* header = next_file_member(archive))
+        if (same_name_ignoring_case(member_file_name(*header), wanted))
+            return header;
+    return nullptr;
 }
 
 void close_archive(OpenArchive& archive)
