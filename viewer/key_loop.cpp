@@ -308,7 +308,10 @@ void run_key_loop()
     for (;;) {
         read_ahead_until_key();
         const KeyCode key = read_key();
-        note_first_key();
+        // A new size, the way back from a stop and Ctrl-L draw the screen anew:
+        // no move, and the help stays.
+        if (key != key_screen_changed && key != key_redraw)
+            note_first_key();
         clear_search_row();
         if (!carry_out_key(key))
             return;

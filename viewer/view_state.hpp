@@ -37,7 +37,7 @@ struct ViewState {
     LastSearch last_search;
     bool hits_shown = false;       // every hit of last_search is drawn in reverse video
     bool search_row_written = false;  // the last row holds a search's prompt or message
-    std::string_view file_name;       // as the status row names it
+    std::string_view file_name;       // as the status row names it: the name's last part
 };
 
 extern ViewState view_state;

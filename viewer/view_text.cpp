@@ -53,7 +53,10 @@ int view_text(int argument_count, char** arguments)
         if (!open_text(arguments[1]))
             return 1;
         text_opened = true;
-        view_state.file_name = arguments[1];
+        // The status row names the file by its last part.
+        const std::string_view name = arguments[1];
+        const std::size_t slash = name.find_last_of('/');
+        view_state.file_name = slash == std::string_view::npos || slash + 1 == name.size() ? name : name.substr(slash + 1);
     }
     open_screen();
     if (!console_takes_full_screen())

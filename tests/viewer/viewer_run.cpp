@@ -12,7 +12,8 @@
 
 std::string status_of_viewed(std::string_view numbers)
 {
-    return test_file_path("viewed.txt") + "  " + std::string(numbers);
+    const std::string path = test_file_path("viewed.txt");
+    return path.substr(path.rfind('/') + 1) + "  " + std::string(numbers);
 }
 
 std::string test_file_path(const std::string& name)
