@@ -1,5 +1,6 @@
 // teskv: a full-screen viewer for one Shift-JIS text file.
 #include "console/console_screen.hpp"
+#include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/standard_descriptors.hpp"
 #include "platform/standard_requests.hpp"
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     // Answered before the terminal is touched, so they work in a pipe.
     switch (standard_request(argc, argv)) {
     case StandardRequest::help:
-        write_usage(ConsoleStream::output, argv[0]);
+        put_console_text(ConsoleStream::output, teskv_message::help_synopsis);
         return 0;
     case StandardRequest::version:
         put_version("teskv");

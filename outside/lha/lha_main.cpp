@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 {
     open_closed_standard_descriptors();
     catch_lha_signals();
-    if (answer_standard_request(argc, argv, "lha", lha_message::usage))
+    if (answer_standard_request(argc, argv, "lha", lha_message::help_synopsis))
         return 0;
     // -n2 asks for no progress display; this lha never shows any.
     if (argc == 5 && std::string_view(argv[1]) == "x" && std::string_view(argv[2]) == "-n2")

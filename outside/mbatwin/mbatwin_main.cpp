@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 {
     open_closed_standard_descriptors();
     start_console();
-    if (answer_standard_request(argc, argv, "mbatwin", mbatwin_message::usage))
+    if (answer_standard_request(argc, argv, "mbatwin", mbatwin_message::help_synopsis))
         return 0;
     MenuOptions options;
     if (!read_menu_options(argc, argv, options)) {

@@ -681,11 +681,11 @@ std::string listing_member_text()
     return read_file(fs::path(ARCHIVE_DATA_DIR) / "listing/expected/OA0001.LOD");
 }
 
-// lha's lines with the archive named as lha is given it, absolute, for " in ARC.LZH".
+// lha's lines with the archive named as lha is given it, absolute, for ARC.LZH.
 std::string with_archive_path(std::string lines, const std::string& archive)
 {
-    for (std::size_t at = 0; (at = lines.find(" in ARC.LZH\n", at)) != std::string::npos; at += archive.size())
-        lines.replace(at + 4, 7, archive);
+    for (std::size_t at = 0; (at = lines.find("ARC.LZH", at)) != std::string::npos; at += archive.size())
+        lines.replace(at, 7, archive);
     return lines;
 }
 

@@ -17,6 +17,7 @@ shell_key_at() {
     title_row=$(screen_row 1)
     press h
     wait_for "shell-prompt:"
+    expect_equal "$(screen_row 1)" "exit で teskv に戻ります" "how to come back, above the shell"
     # The shell starts with the user's own terminal settings.
     rm -f "$work_dir/child-settings"
     send 'stty -g > child.tmp && mv child.tmp child-settings' Enter
@@ -42,7 +43,7 @@ press m
 wait_for "[TESK]>mob -r SAMPLE.BIN"
 press a
 wait_for "hit any key"
-wait_for "OASYS floppy transfer is not available on this system"
+wait_for "OASYSフロッピーの転送はできません"
 wait_for '[1] "-r" [2] "SAMPLE.BIN" [3] "a:"'
 press x
 wait_for "TESK v0.24"
