@@ -85,22 +85,6 @@ void open_streams()
     }
 }
 
-// The notice for a document without text lines, then the document's name: the
-// last lines of a converted text file.
-void write_closing_lines(TextOutput& output)
-{
-    const std::string_view document = text_of(run_settings.document_name);
-    if (document_layout.line_width == 0) {
-        const std::string_view format = tesk_message::no_text_lines_notice_format;
-        const std::size_t at = format.find("%s");
-        std::string notice(format.substr(0, at));
-        notice.append(document);
-        notice.append(format.substr(at + 2));
-        write_text(output, notice);
-    }
-    write_text(output, std::string(document) + "\n");
-}
-
 // The viewer's end code is not looked at, and a viewer that cannot be started
 // is not reported: the temporary file goes all the same.
 void show_in_viewer()
@@ -115,7 +99,7 @@ void show_in_viewer()
 // whole (a full disk) is reported, so a cut text never passes for a finished one.
 bool finish_text_file(TextOutput& output, const NameBuffer& name)
 {
-    write_closing_lines(output);
+    write_closing_lines(output, text_of(run_settings.document_name));
     if (close_text_output(output))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::write_failure_format, text_of(name));

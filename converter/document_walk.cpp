@@ -15,6 +15,7 @@
 
 DocumentLayout document_layout;
 DocumentEnd document_end;
+WalkTally walk_tally;
 
 namespace {
 
@@ -145,12 +146,17 @@ void write_to_text_files(std::string_view text)
         write_text(run_settings.output_stream, text);
 }
 
+std::array<char, header_line_capacity_bytes> header_line_text{};
+
+void format_header_line()
+{
+    std::snprintf(header_line_text.data(), header_line_text.size(), tesk_message::header_line_format,
+                  document_layout.bracketed_title.data(), int{document_layout.edition}, int{document_layout.line_width});
+}
+
 void put_header_line()
 {
-    std::array<char, header_line_capacity_bytes> line{};
-    std::snprintf(line.data(), line.size(), tesk_message::header_line_format, document_layout.bracketed_title.data(),
-                  int{document_layout.edition}, int{document_layout.line_width});
-    const std::string_view text = text_of(line);
+    const std::string_view text = text_of(header_line_text);
     put_console_text(ConsoleStream::output, text);
     // The header line goes to the output file first, then to the temporary file.
     if (run_settings.lod_output)
@@ -182,6 +188,7 @@ bool read_block()
     if (got == 0)
         return false;
     ++walk.blocks_read;
+    ++walk_tally.blocks_read;
     return true;
 }
 
@@ -263,6 +270,7 @@ void convert_and_write_line(LineRecord record)
 {
     if (document_layout.line_width == 0)
         return;
+    ++walk_tally.lines;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
     const std::span<char> room = line_room(first, line_text_room_bytes);
     const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, document_layout.line_width,
@@ -311,25 +319,32 @@ void report_early_end()
     put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
 }
 
-void identify_document()
+void read_identification()
 {
     document_end = {};
+    walk_tally = {};
+    document_layout.type = 0;
     read_header_piece();
     if (piece_starts_with(type1_mark)) {
         document_layout.type = 1;
-        put_console_text(ConsoleStream::output, tesk_message::type1_line);
         read_header_piece();
     } else if (piece_starts_with(type2_mark)) {
         document_layout.type = 2;
-        put_console_text(ConsoleStream::output, tesk_message::type2_line);
-        put_console_text(ConsoleStream::output, tesk_message::misconversion_warning);
         set_record_geometry(block_buffer[type2_record_cells_at], block_buffer[type2_line_cells_at]);
-    } else {
-        refuse_document();
     }
 }
 
-void read_document_header()
+void identify_document()
+{
+    read_identification();
+    if (document_layout.type == 0)
+        refuse_document();
+    put_console_text(ConsoleStream::output, document_layout.type == 1 ? tesk_message::type1_line : tesk_message::type2_line);
+    if (document_layout.type == 2)
+        put_console_text(ConsoleStream::output, tesk_message::misconversion_warning);
+}
+
+void read_header_fields()
 {
     read_header_piece();
     if (document_layout.type == 1)
@@ -338,11 +353,35 @@ void read_document_header()
     convert_title();
     compute_block_count();
     document_layout.last_block_records = block_buffer[last_block_records_at];
-    put_header_line();
+    format_header_line();
     if (document_layout.type == 2) {
         read_header_piece();
         read_header_piece();
     }
+}
+
+std::string_view header_line()
+{
+    return text_of(header_line_text);
+}
+
+void read_document_header()
+{
+    read_header_fields();
+    put_header_line();
+}
+
+void write_closing_lines(TextOutput& output, std::string_view document_name)
+{
+    if (document_layout.line_width == 0) {
+        const std::string_view format = tesk_message::no_text_lines_notice_format;
+        const std::size_t at = format.find("%s");
+        write_text(output, format.substr(0, at));
+        write_name(output, document_name);
+        write_text(output, format.substr(at + 2));
+    }
+    write_name(output, document_name);
+    write_text(output, "\n");
 }
 
 void walk_document_blocks()

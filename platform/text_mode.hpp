@@ -44,6 +44,16 @@ struct BlockReservation {
     bool refused = false;           // none is asked for any more
 };
 
+// How the text reaches the file: the program's Shift-JIS as it stands or in its
+// UTF-8 form (decoded as CP932, 〓 for a code without a character), each line
+// feed as CR LF or as it stands.
+enum class TextEncoding : std::uint8_t { shift_jis, utf8 };
+struct TextForm {
+    TextEncoding encoding = TextEncoding::shift_jis;
+    bool cr_lf = true;
+    bool count_geta_marks = false;  // the Shift-JIS form counts its 〓 only when asked: it costs a pass
+};
+
 // A text file open for writing through a buffer of its own. Whatever is still
 // buffered is written when the handle goes or is replaced.
 struct TextOutput {
@@ -52,6 +62,9 @@ struct TextOutput {
     std::size_t buffered = 0;  // bytes waiting in the buffer
     bool failed = false;       // a write went wrong: the file is not whole
     BlockReservation reservation;
+    TextForm form;
+    std::unique_ptr<StreamBuffer> line_side;  // the UTF-8 form's line room, its Shift-JIS before it is decoded
+    std::uint64_t geta_marks = 0;             // 〓 written (UTF-8 form: codes without a character among them)
 
     TextOutput() = default;
     TextOutput(TextOutput&& other) noexcept;
@@ -91,10 +104,15 @@ bool text_input_ended(const TextInput& input);
 TextOutput create_text_output(const char* name);
 // Takes over a descriptor open for writing as a text output; an empty handle
 // for a descriptor below 0.
-TextOutput attach_text_output(int descriptor);
+TextOutput attach_text_output(int descriptor, TextForm form = {});
 bool is_open(const TextOutput& output);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);
+// Writes a name from outside (a file's, a member's), which holds no line feed:
+// in the UTF-8 form as it stands when it is UTF-8 already, else decoded as CP932.
+void write_name(TextOutput& output, std::string_view name);
+// Bytes handed to the file so far, those still buffered included.
+std::uint64_t bytes_written(const TextOutput& output);
 // The most line_room hands out.
 inline constexpr std::size_t line_room_max_bytes = 4096;
 // Room for a line of up to bytes bytes (at most line_room_max_bytes), right in
