@@ -3,12 +3,14 @@
 // chosen member is extracted into the current directory. All messages go to
 // standard output.
 #include "converter/archive_selection.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 #include "converter/archive_member_sizes.hpp"
+#include "converter/document_walk.hpp"
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
@@ -29,9 +31,6 @@ constexpr char selection_file_name[] = "_OASDIR.TXT";
 
 // A title list is a menu's input; one larger than this is no list to choose from.
 constexpr std::uint64_t title_list_capacity_bytes = 1024 * 1024;
-// The largest document the format can hold: 65,535 blocks of 1 KiB behind the
-// longer (type 2) header area of 1 KiB.
-constexpr std::uint64_t document_capacity_bytes = 65535ULL * 1024 + 1024;
 
 // The first line of the selection file, in bytes, its zero byte included.
 constexpr std::size_t selection_line_capacity_bytes = 1024;

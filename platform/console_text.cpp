@@ -60,16 +60,30 @@ void put_console_text(ConsoleStream stream, std::string_view sjis_text)
 
 void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name)
 {
-    const std::size_t at = sjis_format.find("%s");
-    if (at == std::string_view::npos) {
-        put_console_text(stream, sjis_format);
-        return;
+    // One write; the streams are unbuffered, so the whole message is composed first.
+    put_console_bytes(stream, console_message(sjis_format, {name}));
+}
+
+std::string console_message(std::string_view sjis_format, std::initializer_list<std::string_view> parts)
+{
+    const auto own_text = [](std::string_view sjis) {
+        return console_is_utf8() ? sjis_text_to_utf8(sjis) : std::string(sjis);
+    };
+    std::string message;
+    const std::string_view* part = parts.begin();
+    for (std::size_t at = 0;;) {
+        std::size_t mark = sjis_format.find('%', at);
+        while (mark != std::string_view::npos && mark + 1 < sjis_format.size() && sjis_format[mark + 1] != 's' &&
+               sjis_format[mark + 1] != 'r')
+            mark = sjis_format.find('%', mark + 1);
+        if (mark == std::string_view::npos || mark + 1 >= sjis_format.size() || part == parts.end()) {
+            message.append(own_text(sjis_format.substr(at)));
+            return message;
+        }
+        message.append(own_text(sjis_format.substr(at, mark - at)));
+        // A name comes from outside: its control bytes must not reach the terminal.
+        message.append(sjis_format[mark + 1] == 's' ? visible_name(*part) : own_text(*part));
+        ++part;
+        at = mark + 2;
     }
-    // One write per piece; the streams are unbuffered, so compose the whole message first.
-    std::string message = console_is_utf8() ? sjis_text_to_utf8(sjis_format.substr(0, at)) : std::string(sjis_format.substr(0, at));
-    // The name comes from outside: its control bytes must not reach the terminal.
-    message.append(visible_name(name));
-    const std::string_view rest = sjis_format.substr(at + 2);
-    message.append(console_is_utf8() ? sjis_text_to_utf8(rest) : std::string(rest));
-    put_console_bytes(stream, message);
 }

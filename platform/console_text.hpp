@@ -3,6 +3,8 @@
 // unconverted, their control bytes made visible; in any other locale the
 // program's own text passes unchanged.
 #pragma once
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 enum class ConsoleStream { output, error };
@@ -20,3 +22,8 @@ void put_console_decoration(ConsoleStream stream, std::string_view sequence);
 // Writes a Shift-JIS format holding one "%s", with name (a file name, a member
 // name: text from outside) inserted as visible_name shows it.
 void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name);
+// A message as the console shows it: the Shift-JIS format with each "%s" and
+// "%r" replaced, in order, by the next of the parts: at "%s" a name from outside,
+// as visible_name shows it; at "%r" the program's own text (a reason, a count),
+// in the console's encoding like the format.
+std::string console_message(std::string_view sjis_format, std::initializer_list<std::string_view> parts);

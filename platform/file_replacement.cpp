@@ -92,3 +92,8 @@ bool commit_replacement(const char* target)
     exchange_owned_file(OwnedFile::text_being_written, target);
     return false;
 }
+
+bool commit_new_file(const char* target)
+{
+    return rename_owned_file_anew(OwnedFile::text_being_written, target);
+}

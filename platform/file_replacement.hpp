@@ -13,3 +13,6 @@ int begin_replacement(const char* target);
 // (target as it was, the work file still recorded) when it cannot, as when a
 // directory stands at target.
 bool commit_replacement(const char* target);
+// Puts the work file at target only where nothing stands; false (the work file
+// still recorded; errno EEXIST when something stands there) when it cannot.
+bool commit_new_file(const char* target);

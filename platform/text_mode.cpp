@@ -206,6 +206,31 @@ BinaryInput open_binary_input(const char* name)
     return input;
 }
 
+BinaryInput open_pulled_input(PulledSource source)
+{
+    // stdio's own form of a file read through functions: the walk reads it as
+    // any other, and a failure of the source is a read error like a file's.
+    auto* held = new PulledSource(source);
+    cookie_io_functions_t functions{};
+    functions.read = [](void* cookie, char* into, std::size_t bytes) -> ssize_t {
+        const PulledSource& pulled = *static_cast<PulledSource*>(cookie);
+        return pulled.pull(pulled.state, into, bytes);
+    };
+    functions.close = [](void* cookie) {
+        delete static_cast<PulledSource*>(cookie);
+        return 0;
+    };
+    BinaryInput input;
+    input.file = OwnedStream(fopencookie(held, "rb", functions));
+    if (input.file == nullptr) {
+        delete held;
+        return input;
+    }
+    input.buffer = std::make_unique<StreamBuffer>();
+    std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
+    return input;
+}
+
 bool is_open(const BinaryInput& input)
 {
     return input.file != nullptr;

@@ -77,6 +77,15 @@ struct TextOutput {
 // opened; a directory or a device cannot.
 BinaryInput open_binary_input(const char* name);
 bool is_open(const BinaryInput& input);
+// A document whose bytes are handed out by a source as they are decoded (an
+// archive member), read as a file is. pull gives up to bytes bytes into into:
+// their count, 0 at the end, -1 with errno set when the source fails. The
+// source's state outlives the input.
+struct PulledSource {
+    void* state = nullptr;
+    std::ptrdiff_t (*pull)(void* state, char* into, std::size_t bytes) = nullptr;
+};
+BinaryInput open_pulled_input(PulledSource source);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 // Passes over count bytes: seeks where the file allows it, else reads them. False

@@ -110,12 +110,17 @@ char ascii_lower(char byte)
 
 }  // namespace
 
-std::string_view member_file_name(const LHAFileHeader& header)
+std::string_view member_stored_path(const LHAFileHeader& header)
 {
     auto name = stored_name(RawHeader(header.raw_data, header.raw_data_len));
     if (!name)
         return header.filename != nullptr ? std::string_view(header.filename) : std::string_view();
-    return last_path_part(*name);
+    return *name;
+}
+
+std::string_view member_file_name(const LHAFileHeader& header)
+{
+    return last_path_part(member_stored_path(header));
 }
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b)

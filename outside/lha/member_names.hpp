@@ -6,6 +6,8 @@
 #include <string_view>
 #include <lha_file_header.h>
 
+// The member's stored path, its bytes as the header holds them.
+std::string_view member_stored_path(const LHAFileHeader& header);
 // The last part of the member's stored path, its bytes as the header holds them.
 std::string_view member_file_name(const LHAFileHeader& header);
 
