@@ -77,9 +77,8 @@ bool next_archive_member(ArchiveMembers& archive, ArchiveMember& member)
             return false;
         if (std::strcmp(header->compress_method, LHA_COMPRESS_TYPE_DIR) == 0 || header->symlink_target != nullptr)
             continue;
-        const std::string_view stored = member_stored_path(*header);
-        member.stored_name = stored;
-        member.safe_name = is_safe_member_name(*header, stored);
+        member.stored_name = member_stored_path(*header);
+        member.safe_name = is_safe_member_name(*header, member.stored_name);
         member.declared_bytes = header->length;
         return true;
     }

@@ -17,15 +17,15 @@ sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 
 # bin/ holds links to the two programs and nothing else; the programs, their
 # definition file and the helpers lie in lib/tesk/.
-[ "$(ls -A "$prefix/bin")" = "$(printf 'tesk\nteskv')" ] || fail "bin/ holds more than the two programs: $(ls -A "$prefix/bin")"
-for program in tesk teskv; do
+[ "$(ls -A "$prefix/bin")" = "$(printf 'tesk\ntesk-export\nteskv')" ] || fail "bin/ holds more than the three programs: $(ls -A "$prefix/bin")"
+for program in tesk tesk-export teskv; do
     [ "$(readlink "$prefix/bin/$program")" = "../lib/tesk/bin/$program" ] || fail "bin/$program is not a link to ../lib/tesk/bin/$program"
 done
-for file in lib/tesk/bin/tesk lib/tesk/bin/teskv lib/tesk/libexec/tesk/lha lib/tesk/libexec/tesk/mbatwin \
+for file in lib/tesk/bin/tesk lib/tesk/bin/tesk-export lib/tesk/bin/teskv lib/tesk/libexec/tesk/lha lib/tesk/libexec/tesk/mbatwin \
             lib/tesk/libexec/tesk/mob.exe lib/tesk/libexec/tesk/command.com; do
     [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is not installed as a program"
 done
-for file in share/man/man1/tesk.1.gz share/man/man1/teskv.1.gz; do
+for file in share/man/man1/tesk.1.gz share/man/man1/tesk-export.1.gz share/man/man1/teskv.1.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 cmp -s "$prefix/lib/tesk/bin/tesk.DEF" "$source/data/tesk.DEF" || fail "lib/tesk/bin/tesk.DEF is not the shipped definition file"
@@ -69,6 +69,12 @@ expected_lines=$(sjis "インストールした tesk で変換")
 grep -qaF "$expected_lines" "$work/DOC.LOD" || fail "DOC.LOD does not hold the converted line"
 grep -qaF "$(sjis "試験文書")" "$work/DOC.LOD" || fail "DOC.LOD does not hold the title"
 [ "$(tail -c 9 "$work/DOC.LOD" | od -An -c | tr -d ' ')" = 'DOC.BIN\r\n' ] || fail "DOC.LOD does not end with the document's name"
+
+# tesk-export: the UTF-8 text file, converted with the definition file tesk reads.
+run export tesk-export -o text DOC.BIN
+[ "$(cat "$top/export.status")" = 0 ] || fail "tesk-export ended with status $(cat "$top/export.status"): $(cat "$top/export.err")"
+grep -qF "インストールした tesk で変換" "$work/text/DOC.txt" || fail "text/DOC.txt does not hold the converted line"
+rm -r "$work/text"
 
 # The default mode: the viewer beside tesk is found and started on the temporary
 # file (without a terminal it refuses the screen), and the temporary file is gone.
