@@ -30,15 +30,19 @@ test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 $(FUZZ_BUILD)/CMakeCache.txt:
+	@scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DTESK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 
 # Each fuzz target runs for FUZZ_SECONDS, seeded from the test fixtures.
-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The figures of the README's table; not part of the test suite.
+# Google Benchmark and lv come with the first run; the build looks for them again.
 bench: build
+	@scripts/install-deps bench
+	cmake $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bench/run-benchmarks $(BUILD)
 
@@ -48,9 +52,11 @@ demo: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# tesk_<version>_<arch>.deb in $(BUILD): what install installs, under /usr.
+# tesk_<version>_<arch>.deb in $(BUILD): what install installs, under /usr and /etc.
 package: build
 	cd $(BUILD) && cpack
+	@for tool in lintian hardening-check; do command -v $$tool >/dev/null || \
+	  echo "$$tool is not installed: scripts/install-deps package installs it; make test then checks the package with it"; done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

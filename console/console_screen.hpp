@@ -1,7 +1,9 @@
 // The console seam: the FMR console and keyboard as the viewer and mbatwin use
-// them, and the child programs that take the console over. Two libraries
-// implement it: tesk_console on the controlling terminal, and the tests' double
-// over the screen model alone; every program names the one it links.
+// them, and the child programs that take the console over. It speaks only of
+// the original machine's console (console/fmr/). Two libraries implement it:
+// tesk_console on the controlling terminal (console/terminal/), and the tests'
+// double over the screen model alone (console/double/); every program names
+// the one it links.
 // On the terminal: while a program has taken the screen, what it writes feeds
 // the screen model and only the renderer's own bytes reach the terminal; while
 // the screen is released, what it writes goes straight to the terminal at its
@@ -11,8 +13,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/key_input.hpp"
-#include "console/screen_model.hpp"
+#include "console/fmr/key_codes.hpp"
+#include "console/fmr/screen_model.hpp"
 
 struct ConsoleSize {
     int rows = 0;
@@ -25,6 +27,14 @@ struct ConsoleSize {
 void open_console();
 // The screen's rows and columns, clipped to the screen model's capacities.
 ConsoleSize console_size();
+// What keeps the console from being a full screen: no terminal, or one whose
+// TERM is unset, empty or "dumb" (it takes none of the screen's sequences).
+enum class ConsoleLack : std::uint8_t { none, no_terminal, dumb_terminal };
+struct ConsoleFitness {
+    ConsoleLack lack = ConsoleLack::none;
+    std::string_view terminal_type;  // TERM as it stands, empty when unset
+};
+ConsoleFitness console_fitness();
 void console_put_byte(std::uint8_t byte);
 // Writes a byte of a text: it never acts as a control; a control byte of the
 // text shows as one placeholder column.

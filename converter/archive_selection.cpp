@@ -12,12 +12,12 @@
 #include "converter/archive_member_sizes.hpp"
 #include "converter/document_walk.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/work_files.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/command_line.hpp"
 #include "platform/console_text.hpp"
 #include "platform/directory_entry.hpp"
-#include "platform/owned_files.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
 #include "text/sjis_characters.hpp"
@@ -48,12 +48,12 @@ struct SelectionPath {
     std::string_view empty_text;
 };
 
-constexpr SelectionPath title_path{title_list_name, OwnedFile::title_list, tesk_message::title_menu_command, MemberRule::document_number,
+constexpr SelectionPath title_path{title_list_name, work_file::title_list, tesk_message::title_menu_command, MemberRule::document_number,
                                    tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
-constexpr SelectionPath second_title_path{second_title_list_name, OwnedFile::second_title_list, tesk_message::second_title_menu_command, MemberRule::first_word,
+constexpr SelectionPath second_title_path{second_title_list_name, work_file::second_title_list, tesk_message::second_title_menu_command, MemberRule::first_word,
                                           tesk_message::title_selection_unreadable, tesk_message::title_selection_empty};
 // The archive's listing is written to the first title list's name.
-constexpr SelectionPath listing_path{title_list_name, OwnedFile::title_list, tesk_message::listing_menu_command, MemberRule::whole_line,
+constexpr SelectionPath listing_path{title_list_name, work_file::title_list, tesk_message::listing_menu_command, MemberRule::whole_line,
                                      tesk_message::listing_selection_unreadable, tesk_message::listing_selection_empty};
 
 void say(std::string_view sjis_text)
@@ -74,7 +74,7 @@ std::string_view archive_name()
 
 // Ends the selection with nothing chosen when the archive declares the member
 // larger than capacity_bytes, before a byte of it is extracted.
-void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, std::string_view message_format)
+void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, MessageFormat<Placeholder::text> message_format)
 {
     const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), member);
     if (!size || *size <= capacity_bytes)
@@ -127,7 +127,7 @@ bool extract_chosen_member(const NameBuffer& member)
     if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
         return false;
     refuse_if_larger(text_of(member), document_capacity_bytes, tesk_message::member_too_large_format);
-    return extract_owned_file(OwnedFile::member, member.data());
+    return extract_owned_file(work_file::member, member.data());
 }
 
 // Extracts a title list, unless the archive declares it too large to be one.
@@ -144,12 +144,12 @@ SelectionRead read_selection_line(SelectionLine& line)
 {
     TextInput input = open_text_input(selection_file_name);
     if (!is_open(input)) {
-        delete_owned_file(OwnedFile::selection);
+        delete_owned_file(work_file::selection);
         return SelectionRead::unreadable;
     }
     const bool got_line = read_text_line(input, line);
     input = {};
-    delete_owned_file(OwnedFile::selection);
+    delete_owned_file(work_file::selection);
     return got_line ? SelectionRead::line : SelectionRead::empty;
 }
 
@@ -158,7 +158,7 @@ SelectionRead read_selection_line(SelectionLine& line)
 void take_pick(const SelectionPath& path, SelectionLine& line)
 {
     // The command line makes the selection file anew, whatever stood at its name.
-    own_file(OwnedFile::selection, selection_file_name);
+    own_file(work_file::selection, selection_file_name);
     run_command_line(path.menu_command);
     delete_owned_file(path.title_list_file);
     switch (read_selection_line(line)) {
@@ -247,7 +247,7 @@ void take_listing_path()
     // "lha -n2 %s  > OASDIR.TXT", run as its words, so that no character of the
     // archive's name can split it or add a redirection.
     const std::string_view listing_command[] = {"lha", "-n2", archive_name()};
-    own_file(OwnedFile::title_list, title_list_name);
+    own_file(work_file::title_list, title_list_name);
     run_command_words(listing_command, title_list_name);
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
@@ -260,12 +260,12 @@ void take_listing_path()
 void select_archive_document()
 {
     say(tesk_message::seeking_title_list);
-    if (extract_title_list(OwnedFile::title_list, title_list_name)) {
+    if (extract_title_list(work_file::title_list, title_list_name)) {
         take_title_path(title_path);
         return;
     }
     say(tesk_message::seeking_second_title_list);
-    if (extract_title_list(OwnedFile::second_title_list, second_title_list_name)) {
+    if (extract_title_list(work_file::second_title_list, second_title_list_name)) {
         take_title_path(second_title_path);
         return;
     }

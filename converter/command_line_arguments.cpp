@@ -5,8 +5,8 @@
 #include "converter/archive_selection.hpp"
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/work_files.hpp"
 #include "messages/tesk_messages.hpp"
-#include "platform/owned_files.hpp"
 #include "text/sjis_characters.hpp"
 
 namespace {
@@ -21,7 +21,7 @@ bool names_an_archive(std::string_view name)
 // earlier one is the run's own and is no longer wanted.
 void take_document_name(const char* argument)
 {
-    delete_owned_file(OwnedFile::member);
+    delete_owned_file(work_file::member);
     take_name(run_settings.document_name, argument, tesk_message::document_name_label);
     run_settings.from_archive = names_an_archive(argument);
     if (run_settings.from_archive)

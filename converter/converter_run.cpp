@@ -1,6 +1,5 @@
 #include "converter/converter_run.hpp"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,11 +9,11 @@
 #include "converter/option_letters.hpp"
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/viewer_start.hpp"
+#include "converter/work_files.hpp"
 #include "messages/tesk_messages.hpp"
-#include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
 #include "platform/file_replacement.hpp"
-#include "platform/owned_files.hpp"
 #include "platform/run_signals.hpp"
 #include "platform/temporary_file.hpp"
 #include "platform/standard_requests.hpp"
@@ -55,7 +54,7 @@ bool open_output_stream()
 {
     if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()))
         return false;
-    run_settings.output_stream = attach_text_output(begin_replacement(run_settings.output_file_name.data()));
+    run_settings.output_stream = attach_text_output(begin_replacement(work_file::text_being_written, run_settings.output_file_name.data()));
     return is_open(run_settings.output_stream);
 }
 
@@ -66,7 +65,7 @@ bool open_temporary_stream()
     const bool fixed_name_usable =
         !names_file_of(run_settings.document_stream, run_settings.temporary_file_name.data());
     run_settings.temporary_stream =
-        attach_text_output(create_temporary_file(run_settings.temporary_file_name, fixed_name_usable));
+        attach_text_output(create_temporary_file(work_file::temporary, run_settings.temporary_file_name, fixed_name_usable));
     return is_open(run_settings.temporary_stream);
 }
 
@@ -85,16 +84,6 @@ void open_streams()
     }
 }
 
-// The viewer's end code is not looked at, and a viewer that cannot be started
-// is not reported: the temporary file goes all the same.
-void show_in_viewer()
-{
-    const std::array<std::string_view, 2> viewer_arguments{text_of(run_settings.viewer_command),
-                                                           text_of(run_settings.temporary_file_name)};
-    run_program(viewer_arguments);
-    delete_owned_file(OwnedFile::temporary);
-}
-
 // Writes the closing lines and closes the file. A file that could not be written
 // whole (a full disk) is reported, so a cut text never passes for a finished one.
 bool finish_text_file(TextOutput& output, const NameBuffer& name)
@@ -111,19 +100,22 @@ bool finish_output_file()
 {
     if (!finish_text_file(run_settings.output_stream, run_settings.output_file_name))
         return false;
-    if (commit_replacement(run_settings.output_file_name.data()))
+    if (commit_replacement(work_file::text_being_written, run_settings.output_file_name.data()))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::output_not_replaced_format, text_of(run_settings.output_file_name));
     return false;
 }
 
 // 0 for a whole text, 3 for a text written whole but incomplete, as its document
-// ended early; 1 when no text could be written.
-int run_status(bool written)
+// ended early; 4 for a whole text that the viewer could not show; 1 when no
+// text could be written.
+int run_status(bool written, ViewerOutcome viewer)
 {
     if (!written)
         return 1;
-    return document_end.early ? 3 : 0;
+    if (document_end.early)
+        return 3;
+    return viewer == ViewerOutcome::not_started ? 4 : 0;
 }
 
 // The text files finished (closing lines; the .LOD put in place), the text shown
@@ -132,18 +124,20 @@ int run_status(bool written)
 {
     run_settings.document_stream = {};
     bool written = true;
+    ViewerOutcome viewer = ViewerOutcome::shown;
     if (run_settings.lod_output)
         written = finish_output_file();
     if (run_settings.view_output) {
         written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
         // After a failure the viewer is not started: it would cover the message.
         if (written)
-            show_in_viewer();
+            viewer = show_in_viewer();
+        delete_owned_file(work_file::temporary);
     }
     // After the viewer, so that its screen does not hide the line.
     if (document_end.early)
         report_early_end();
-    end_run(run_status(written));
+    end_run(run_status(written, viewer));
 }
 
 }  // namespace

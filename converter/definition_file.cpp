@@ -9,7 +9,9 @@
 #include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
+#include "platform/configuration_paths.hpp"
 #include "platform/console_text.hpp"
+#include "platform/limits.hpp"
 #include "text/bounded_text.hpp"
 #include "text/kanji_codes.hpp"
 
@@ -70,8 +72,8 @@ void read_external_char_lines()
     }
 }
 
-// Line 49 names the viewer, up to its line feed; without it PAGER does, else
-// the viewer stays "teskv".
+// Line 49 names the viewer, up to its line feed, as one program name; without
+// it PAGER does, as a program and its arguments; else the viewer stays "teskv".
 void settle_viewer_command()
 {
     if (read_definition_line()) {
@@ -79,15 +81,45 @@ void settle_viewer_command()
         take_name(run_settings.viewer_command, line.substr(0, line.find('\n')), tesk_message::viewer_command_label);
         return;
     }
-    if (const char* pager = std::getenv("PAGER"))
+    if (const char* pager = std::getenv("PAGER")) {
         take_name(run_settings.viewer_command, pager, "PAGER");
+        run_settings.viewer_command_from_pager = true;
+    }
+}
+
+constexpr std::string_view configured_definition_file = "tesk/tesk.DEF";
+
+// The definition file at path, when it opens; it then names the run's definition file.
+bool open_definition_at(const std::array<char, name_capacity_bytes>& path)
+{
+    run_settings.definition_stream = open_text_input(path.data());
+    if (!is_open(run_settings.definition_stream))
+        return false;
+    take_name(run_settings.definition_file_name, text_of(path), tesk_message::definition_file_name_label);
+    return true;
+}
+
+// The file an '@' argument names, or else the first that opens of: tesk.DEF
+// beside the program's real path (so a moved tree carries its own), the user's
+// $XDG_CONFIG_HOME/tesk/tesk.DEF, the installation's etc/tesk/tesk.DEF.
+void open_definition_file()
+{
+    run_settings.definition_stream = open_text_input(run_settings.definition_file_name.data());
+    if (is_open(run_settings.definition_stream) || !run_settings.definition_name_from_program)
+        return;
+    std::array<char, name_capacity_bytes> path{};
+    if (user_configuration_path(configured_definition_file, path) && open_definition_at(path))
+        return;
+    if (installed_configuration_path(configured_definition_file, path))
+        open_definition_at(path);
 }
 
 }  // namespace
 
 void read_definition_file()
 {
-    run_settings.definition_stream = open_text_input(run_settings.definition_file_name.data());
+    open_definition_file();
+    // When none opens, the message names the first looked for.
     if (!is_open(run_settings.definition_stream))
         end_run_on_unopened_file(text_of(run_settings.definition_file_name));
     read_external_char_lines();

@@ -10,6 +10,7 @@
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 #include "text/byte_run.hpp"
 
@@ -21,26 +22,45 @@ namespace {
 
 constexpr std::size_t header_piece_bytes = 256;
 constexpr std::size_t block_bytes = 1024;
-constexpr std::size_t line_buffer_bytes = 1024;
-constexpr std::size_t attribute_buffer_bytes = 1024;  // a record is at most 515 bytes, a line 510
-constexpr std::size_t header_line_capacity_bytes = 160;
+constexpr std::size_t record_capacity_bytes = 2 * 255 + 5;
 
-constexpr std::string_view type1_mark{"\xF0\xF2\xF2\xD6\xC1", 5};  // "0221A" in EBCDIC
-constexpr std::string_view type2_mark{"OASYS"};
+// A byte of the header area: its piece (0 is the identification piece) and its
+// offset in that piece.
+struct HeaderByte {
+    std::size_t piece;
+    std::size_t at;
+};
 
-// Where the fields stand: in the identification piece, then in the header piece.
-constexpr std::size_t type2_record_cells_at = 0x84;
-constexpr std::size_t type2_line_cells_at = 0x86;
+// Each document type: the mark its first bytes carry, how many header pieces
+// come before the block area, which of them is the document header, where the
+// record and line cell counts K and M stand, and what the console is told.
+struct DocumentType {
+    int number;
+    std::string_view mark;
+    std::size_t header_pieces;
+    std::size_t document_header_piece;
+    HeaderByte record_cells;
+    HeaderByte line_cells;
+    std::array<std::string_view, 2> console_lines;  // an empty second: one line only
+};
+
+constexpr std::array document_types{
+    DocumentType{1, {"\xF0\xF2\xF2\xD6\xC1", 5} /* "0221A" in EBCDIC */, 3, 2, {2, 0x74}, {2, 0x75},
+                 {tesk_message::type1_line, ""}},
+    DocumentType{2, "OASYS", 4, 1, {0, 0x84}, {0, 0x86},
+                 {tesk_message::type2_line, tesk_message::misconversion_warning}},
+};
+
+// Where the fields stand in the document header piece.
 constexpr std::size_t last_block_records_at = 0x00;
 constexpr std::size_t edition_at = 0x06;
 constexpr std::size_t title_at = 0x0B;
 constexpr std::size_t title_bytes = 50;  // 25 cells
-constexpr std::size_t type1_record_cells_at = 0x74;
-constexpr std::size_t type1_line_cells_at = 0x75;
 constexpr std::size_t first_block_number_at = 0xFA;
 constexpr std::size_t last_block_number_at = 0xFC;
 constexpr std::size_t end_block_number_at = 0xFE;
 constexpr std::size_t record_attribute_flag_from_end = 4;
+constexpr std::size_t record_trailer_bytes = 5;
 
 constexpr std::string_view reverse_red = "\x1b[7;31m";
 constexpr std::string_view attributes_off = "\x1b[0m";
@@ -48,8 +68,8 @@ constexpr std::string_view line_wrap_on = "\x1b[?7h";
 
 // The walk's buffers. The header pieces are read into the block buffer's first bytes.
 std::array<std::uint8_t, block_bytes> block_buffer{};
-std::array<std::uint8_t, line_buffer_bytes> line_buffer{};
-std::array<std::uint8_t, attribute_buffer_bytes> attribute_buffer{};
+std::array<std::uint8_t, record_capacity_bytes> line_buffer{};
+std::array<std::uint8_t, record_capacity_bytes> attribute_buffer{};
 
 // Notes the document's end where the walk still wanted bytes, with the read
 // error that ended it, if any.
@@ -62,15 +82,21 @@ void note_early_end(std::uint16_t whole_blocks)
     document_end.read_error = read_error_of(run_settings.document_stream);
 }
 
-// Reads one header piece. Bytes missing at the end of a short document read as
-// zeros; a header cut short is an early end.
+// The document's type, once identified, and the header pieces read so far.
+const DocumentType* document_type = nullptr;
+std::size_t header_pieces_read = 0;
+
+// Reads the next header piece. Bytes missing at the end of a short document
+// read as zeros; a header cut short is an early end.
 void read_header_piece()
 {
     const std::span<std::uint8_t> piece(block_buffer.data(), header_piece_bytes);
     std::fill(piece.begin(), piece.end(), 0);
     if (read_bytes(run_settings.document_stream, piece) < header_piece_bytes)
         note_early_end(0);
+    ++header_pieces_read;
 }
+
 
 bool piece_starts_with(std::string_view mark)
 {
@@ -84,10 +110,24 @@ std::uint16_t big_endian_at(std::size_t at)
     return static_cast<std::uint16_t>(block_buffer[at] << 8 | block_buffer[at + 1]);
 }
 
-void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
+// K and M, when they stand in the piece just read.
+void take_record_geometry()
 {
-    document_layout.record_length = static_cast<std::uint16_t>(2 * record_cells + 5);
-    document_layout.line_width = static_cast<std::uint16_t>(2 * line_cells);
+    const std::size_t piece = header_pieces_read - 1;
+    if (document_type->record_cells.piece == piece)
+        document_layout.record_length = static_cast<std::uint16_t>(2 * block_buffer[document_type->record_cells.at] + 5);
+    if (document_type->line_cells.piece == piece)
+        document_layout.line_width = static_cast<std::uint16_t>(2 * block_buffer[document_type->line_cells.at]);
+}
+
+// Reads the header pieces of the identified document up to and including
+// piece (0 the first), taking K and M where they stand.
+void read_header_pieces_through(std::size_t piece)
+{
+    while (header_pieces_read <= piece) {
+        read_header_piece();
+        take_record_geometry();
+    }
 }
 
 // A document whose first bytes cannot be read is not called "no OASYS document".
@@ -95,7 +135,7 @@ void set_record_geometry(std::uint8_t record_cells, std::uint8_t line_cells)
 {
     run_settings.document_stream = {};
     put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
-    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, error_reason(document_end.read_error));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, system_reason(document_end.read_error));
     end_run(1);
 }
 
@@ -146,17 +186,17 @@ void write_to_text_files(std::string_view text)
         write_text(run_settings.output_stream, text);
 }
 
-std::array<char, header_line_capacity_bytes> header_line_text{};
+std::string header_line_text;
 
 void format_header_line()
 {
-    std::snprintf(header_line_text.data(), header_line_text.size(), tesk_message::header_line_format,
-                  document_layout.bracketed_title.data(), int{document_layout.edition}, int{document_layout.line_width});
+    header_line_text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
+                                      int{document_layout.edition}, int{document_layout.line_width});
 }
 
 void put_header_line()
 {
-    const std::string_view text = text_of(header_line_text);
+    const std::string_view text = header_line_text;
     put_console_text(ConsoleStream::output, text);
     // The header line goes to the output file first, then to the temporary file.
     if (run_settings.lod_output)
@@ -167,6 +207,7 @@ void put_header_line()
 
 // The walk through the block area.
 struct Walk {
+    std::size_t line_bytes = 0;     // the cells of a line, in bytes
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
     std::size_t block_bytes_held = 0;  // 1024; fewer in a block cut by the end of the document
@@ -242,23 +283,20 @@ struct LineRecord {
     const std::uint8_t* attributes = nullptr;
 };
 
-// A line no wider than its record is converted where it stands in the block,
-// with its attribute record, if it has one, when that is whole in the same
-// block. Any other is copied out first: a wider line reads zeros past its
-// record, and an attribute record in the next block replaces this one in the
-// block buffer.
+// A line is converted where it stands in the block, with its attribute
+// record, if it has one, when that is whole in the same block. Otherwise the
+// line is copied out first: an attribute record in the next block replaces this
+// one in the block buffer.
 LineRecord take_line_record()
 {
     const std::size_t record_length = document_layout.record_length;
     const std::uint8_t* record = block_buffer.data() + walk.slot * record_length;
     const bool with_attributes = record[record_length - record_attribute_flag_from_end] == 1;
-    if (document_layout.line_width <= record_length && (!with_attributes || slot_held(walk.slot + 1))) {
+    if (!with_attributes || slot_held(walk.slot + 1)) {
         walk.slot += with_attributes ? 2 : 1;
         return {record, with_attributes ? record + record_length : nullptr};
     }
     copy_slot(line_buffer.data());
-    if (!with_attributes)
-        return {line_buffer.data(), nullptr};
     take_attribute_record();
     return {line_buffer.data(), attribute_buffer.data()};
 }
@@ -273,10 +311,10 @@ void convert_and_write_line(LineRecord record)
     ++walk_tally.lines;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
     const std::span<char> room = line_room(first, line_text_room_bytes);
-    const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, document_layout.line_width,
+    const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, walk.line_bytes,
                                                         room.first<line_text_room_bytes>());
     if (line.holds_line_feed) {
-        const std::string_view text = convert_line_record(record.cells, record.attributes, document_layout.line_width);
+        const std::string_view text = convert_line_record(record.cells, record.attributes, walk.line_bytes);
         write_to_text_files(text);
         write_to_text_files("\n");
         return;
@@ -315,7 +353,7 @@ void report_early_end()
         put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
         return;
     }
-    const std::string how_far = blocks + " (" + std::string(error_reason(document_end.read_error)) + ")";
+    const std::string how_far = blocks + " (" + std::string(system_reason(document_end.read_error)) + ")";
     put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
 }
 
@@ -323,46 +361,45 @@ void read_identification()
 {
     document_end = {};
     walk_tally = {};
+    header_pieces_read = 0;
+    document_type = nullptr;
     document_layout.type = 0;
     read_header_piece();
-    if (piece_starts_with(type1_mark)) {
-        document_layout.type = 1;
-        read_header_piece();
-    } else if (piece_starts_with(type2_mark)) {
-        document_layout.type = 2;
-        set_record_geometry(block_buffer[type2_record_cells_at], block_buffer[type2_line_cells_at]);
-    }
+    const auto known = std::find_if(document_types.begin(), document_types.end(),
+                                    [](const DocumentType& type) { return piece_starts_with(type.mark); });
+    if (known == document_types.end())
+        return;
+    document_type = &*known;
+    document_layout.type = document_type->number;
+    take_record_geometry();
 }
 
 void identify_document()
 {
     read_identification();
-    if (document_layout.type == 0)
+    if (document_type == nullptr)
         refuse_document();
-    put_console_text(ConsoleStream::output, document_layout.type == 1 ? tesk_message::type1_line : tesk_message::type2_line);
-    if (document_layout.type == 2)
-        put_console_text(ConsoleStream::output, tesk_message::misconversion_warning);
+    for (const std::string_view line : document_type->console_lines)
+        if (!line.empty())
+            put_console_text(ConsoleStream::output, line);
 }
 
 void read_header_fields()
 {
-    read_header_piece();
-    if (document_layout.type == 1)
-        set_record_geometry(block_buffer[type1_record_cells_at], block_buffer[type1_line_cells_at]);
+    read_header_pieces_through(document_type->document_header_piece);
     document_layout.edition = block_buffer[edition_at];
     convert_title();
     compute_block_count();
     document_layout.last_block_records = block_buffer[last_block_records_at];
     format_header_line();
-    if (document_layout.type == 2) {
-        read_header_piece();
-        read_header_piece();
-    }
+    // The pieces behind the document header are passed over, so that reading
+    // ends where the block area begins.
+    read_header_pieces_through(document_type->header_pieces - 1);
 }
 
 std::string_view header_line()
 {
-    return text_of(header_line_text);
+    return header_line_text;
 }
 
 void read_document_header()
@@ -373,25 +410,20 @@ void read_document_header()
 
 void write_closing_lines(TextOutput& output, std::string_view document_name)
 {
-    if (document_layout.line_width == 0) {
-        const std::string_view format = tesk_message::no_text_lines_notice_format;
-        const std::size_t at = format.find("%s");
-        write_text(output, format.substr(0, at));
-        write_name(output, document_name);
-        write_text(output, format.substr(at + 2));
-    }
+    if (document_layout.line_width == 0)
+        write_name_message(output, tesk_message::no_text_lines_notice_format, document_name);
     write_name(output, document_name);
     write_text(output, "\n");
 }
 
 void walk_document_blocks()
 {
-    // Past the record the line and attribute buffers hold zeros, for a line
-    // width wider than the record.
-    line_buffer.fill(0);
-    attribute_buffer.fill(0);
     take_external_chars();
     walk = {};
+    // A line holds only its record's cells, however wide the document says its
+    // lines are: the positions past them are no part of the record.
+    walk.line_bytes = std::min<std::size_t>(document_layout.line_width,
+                                            document_layout.record_length - record_trailer_bytes);
     // After an early end (a cut header included) nothing more is read.
     while (!document_end.early && read_block()) {
         if (is_skipped_block())

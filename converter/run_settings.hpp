@@ -19,6 +19,7 @@ struct RunSettings {
     NameBuffer output_file_name{};
     NameBuffer temporary_file_name{};
     NameBuffer viewer_command{"teskv"};
+    bool viewer_command_from_pager = false;  // PAGER's words, not one program name
     bool view_output = false;
     bool lod_output = false;
     bool write_voiced_marks = true;

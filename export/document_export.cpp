@@ -5,12 +5,14 @@
 
 #include "converter/document_walk.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/work_files.hpp"
 #include "messages/tesk_export_messages.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/directory_entry.hpp"
 #include "platform/directory_listing.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/owned_files.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 #include "text/utf8_of_sjis.hpp"
 
@@ -22,21 +24,16 @@ constexpr std::string_view output_exists_reason = "output exists";
 std::string directory_made;
 std::size_t named_part_bytes = 0;  // of the output directory the user named
 
-std::string with_count(const char* format, std::uint64_t count, std::string_view unit)
-{
-    std::string text(format);
-    const std::size_t at = text.find("%r");
-    return text.replace(at, 2, std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s"));
-}
-
 // Why a document ended early: after how many whole blocks, and the system's
 // reason when a read failed.
 std::string early_end_reason()
 {
+    const std::uint16_t count = document_end.whole_blocks;
+    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
     if (document_end.read_error == 0)
-        return with_count(tesk_export_message::early_end_reason, document_end.whole_blocks, "block");
-    return with_count(tesk_export_message::read_error_reason, document_end.whole_blocks, "block") + ": " +
-           std::string(error_reason(document_end.read_error));
+        return splice_message(tesk_export_message::early_end_reason, blocks);
+    return splice_message(tesk_export_message::read_error_reason, blocks) + ": " +
+           std::string(system_reason(document_end.read_error));
 }
 
 std::string reason_of_error(int error)
@@ -45,7 +42,7 @@ std::string reason_of_error(int error)
         return tesk_export_message::member_too_large_reason;
     if (error == EBADMSG)
         return tesk_export_message::member_cut_reason;
-    return std::string(error_reason(error));
+    return std::string(system_reason(error));
 }
 
 bool make_output_directory(std::string_view output)
@@ -130,10 +127,10 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
     }
     TextOutput output;
     if (make_output_directory(task.output))
-        output = attach_text_output(begin_replacement(target.c_str()), form_of(options));
+        output = attach_text_output(begin_replacement(work_file::text_being_written, target.c_str()), form_of(options));
     if (!is_open(output)) {
         facts.outcome = Outcome::not_written;
-        facts.reason = error_reason(errno);
+        facts.reason = system_reason(errno);
         return;
     }
     convert_into(output, task, options);
@@ -143,7 +140,7 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
     facts.bytes_out = bytes_written(output);
     // A member larger than any document gives no text at all, as tesk refuses it.
     if (document_end.early && document_end.read_error == EFBIG) {
-        delete_owned_file(OwnedFile::text_being_written);
+        delete_owned_file(work_file::text_being_written);
         facts.outcome = Outcome::unreadable;
         facts.reason = reason_of_error(document_end.read_error);
         facts.bytes_out = 0;
@@ -152,12 +149,13 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
     errno = 0;
     const bool closed = close_text_output(output);
     const int close_error = errno;
-    const bool placed = closed && (options.no_clobber ? commit_new_file(target.c_str()) : commit_replacement(target.c_str()));
+    const bool placed = closed && (options.no_clobber ? commit_new_file(work_file::text_being_written, target.c_str())
+                                                      : commit_replacement(work_file::text_being_written, target.c_str()));
     if (!placed) {
         const int error = closed ? errno : (close_error != 0 ? close_error : EIO);
-        delete_owned_file(OwnedFile::text_being_written);
+        delete_owned_file(work_file::text_being_written);
         facts.outcome = Outcome::not_written;
-        facts.reason = options.no_clobber && error == EEXIST ? output_exists_reason : error_reason(error);
+        facts.reason = options.no_clobber && error == EEXIST ? output_exists_reason : system_reason(error);
         facts.bytes_out = 0;
         return;
     }
@@ -183,7 +181,7 @@ DocumentResult export_document(BinaryInput input, int error, const DocumentTask&
         return refused_input(task, Outcome::unreadable, reason_of_error(error), options);
     run_settings.document_stream = std::move(input);
     read_identification();
-    const char* format = nullptr;
+    MessageWording wording = MessageWording::of_outcome;
     if (document_layout.type == 0) {
         facts.outcome = document_end.read_error != 0 ? Outcome::unreadable : Outcome::not_document;
         if (document_end.read_error != 0)
@@ -194,19 +192,19 @@ DocumentResult export_document(BinaryInput input, int error, const DocumentTask&
         write_text_file(facts, task, options);
         take_layout_facts(facts);
         if (facts.outcome == Outcome::not_written && facts.reason == output_exists_reason)
-            format = tesk_export_message::output_exists_format;
+            wording = MessageWording::output_exists;
     }
     run_settings.document_stream = {};
-    return result_of(facts, options.report_wanted, format);
+    return result_of(facts, options.report_wanted, wording);
 }
 
 DocumentResult refused_input(const DocumentTask& task, Outcome outcome, std::string reason, const ExportOptions& options,
-                             const char* format)
+                             MessageWording wording)
 {
     DocumentFacts facts = facts_of(task);
     facts.outcome = outcome;
     facts.reason = std::move(reason);
     if (outcome != Outcome::not_written)
         facts.output = "";
-    return result_of(facts, options.report_wanted, format);
+    return result_of(facts, options.report_wanted, wording);
 }

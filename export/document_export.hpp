@@ -23,4 +23,4 @@ void take_conversion_settings(const ExportOptions& options);
 DocumentResult export_document(BinaryInput input, int error, const DocumentTask& task, const ExportOptions& options);
 // The result of a file or member that was not tried, with its message.
 DocumentResult refused_input(const DocumentTask& task, Outcome outcome, std::string reason, const ExportOptions& options,
-                             const char* format = nullptr);
+                             MessageWording wording = MessageWording::of_outcome);

@@ -44,7 +44,7 @@ constexpr option long_options[] = {
 
 [[noreturn]] void refuse_usage(std::string_view what)
 {
-    put_console_bytes(ConsoleStream::error, console_message(tesk_export_message::usage_error_format, {what}));
+    put_console_format(ConsoleStream::error, tesk_export_message::usage_error_format, what);
     std::exit(2);
 }
 

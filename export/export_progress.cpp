@@ -40,11 +40,9 @@ void show_progress(ExportProgress& progress, std::uint64_t jobs_done, std::uint6
     const double rate = static_cast<double>(bytes_done) / seconds;
     const double left = rate > 0 ? static_cast<double>(progress.bytes - bytes_done) / rate : 0;
     constexpr double megabyte = 1e6;
-    put_console_bytes(ConsoleStream::error,
-                      console_message(tesk_export_message::progress_format,
-                                      {std::to_string(jobs_done), std::to_string(progress.jobs),
-                                       one_decimal(static_cast<double>(bytes_done) / megabyte),
-                                       one_decimal(rate / megabyte), std::to_string(static_cast<long long>(left + 0.5))}));
+    put_console_format(ConsoleStream::error, tesk_export_message::progress_format, std::size_t{jobs_done},
+                       std::size_t{progress.jobs}, one_decimal(static_cast<double>(bytes_done) / megabyte),
+                       one_decimal(rate / megabyte), static_cast<std::size_t>(left + 0.5));
     progress.shown = true;
     progress.drawn = now;
 }

@@ -127,31 +127,34 @@ bool take_sized(std::string_view& bytes, std::string& text)
     return true;
 }
 
-const char* format_of(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::damaged: return tesk_export_message::damaged_format;
-    case Outcome::not_document: return tesk_export_message::not_document_format;
-    case Outcome::unreadable: return tesk_export_message::unreadable_format;
-    case Outcome::not_written: return tesk_export_message::not_written_format;
-    case Outcome::converted: break;
-    }
-    return "";
-}
-
 }  // namespace
 
-std::string outcome_message(const DocumentFacts& facts, const char* format_override)
+std::string outcome_message(const DocumentFacts& facts, MessageWording wording)
 {
-    if (facts.outcome == Outcome::converted)
-        return "";
-    const char* format = format_override != nullptr ? format_override : format_of(facts.outcome);
     const std::string input = shown_input(facts);
-    if (facts.outcome == Outcome::not_written && facts.output.empty())
-        return console_message(format, {input, facts.reason});
-    if (facts.outcome == Outcome::not_written)
-        return console_message(format, {input, facts.output, facts.reason});
-    return console_message(format, {input, facts.reason});
+    switch (wording) {
+    case MessageWording::of_outcome:
+        break;
+    case MessageWording::output_exists:
+        return console_format(tesk_export_message::output_exists_format, input, facts.output);
+    case MessageWording::member_name_refused:
+        return console_format(tesk_export_message::member_name_refused_format, input);
+    case MessageWording::not_archive:
+        return console_format(tesk_export_message::not_archive_format, input, facts.reason);
+    }
+    switch (facts.outcome) {
+    case Outcome::converted:
+        return "";
+    case Outcome::damaged:
+        return console_format(tesk_export_message::damaged_format, input, facts.reason);
+    case Outcome::not_document:
+        return console_format(tesk_export_message::not_document_format, input);
+    case Outcome::unreadable:
+        return console_format(tesk_export_message::unreadable_format, input, facts.reason);
+    case Outcome::not_written:
+        return console_format(tesk_export_message::not_written_format, input, facts.output, facts.reason);
+    }
+    return "";
 }
 
 std::string report_line(const DocumentFacts& facts)
@@ -182,12 +185,12 @@ std::string report_line(const DocumentFacts& facts)
     return line;
 }
 
-DocumentResult result_of(const DocumentFacts& facts, bool report_wanted, const char* format_override)
+DocumentResult result_of(const DocumentFacts& facts, bool report_wanted, MessageWording wording)
 {
     DocumentResult result;
     result.outcome = facts.outcome;
     result.bytes_in = facts.bytes_in;
-    result.message = outcome_message(facts, format_override);
+    result.message = outcome_message(facts, wording);
     if (report_wanted)
         result.report = report_line(facts);
     return result;

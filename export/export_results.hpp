@@ -37,12 +37,17 @@ struct DocumentResult {
     std::string report;   // the report's line, "" when no report is written
 };
 
-// The line of standard error for a file or member that did not convert whole;
-// format_override, when given, replaces the outcome's own format.
-std::string outcome_message(const DocumentFacts& facts, const char* format_override = nullptr);
+// How the line of standard error words the outcome: as the outcome's own, or
+// as one of the cases that say more.
+enum class MessageWording : std::uint8_t { of_outcome, output_exists, member_name_refused, not_archive };
+
+// The line of standard error for a file or member that did not convert whole
+// ("" for one that did), as the console shows it.
+std::string outcome_message(const DocumentFacts& facts, MessageWording wording = MessageWording::of_outcome);
 // The report's JSON line (its line feed included).
 std::string report_line(const DocumentFacts& facts);
-DocumentResult result_of(const DocumentFacts& facts, bool report_wanted, const char* format_override = nullptr);
+DocumentResult result_of(const DocumentFacts& facts, bool report_wanted,
+                         MessageWording wording = MessageWording::of_outcome);
 
 // A job's results as one frame of bytes, and back.
 std::string job_frame(std::uint64_t job, const std::vector<DocumentResult>& results);

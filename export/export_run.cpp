@@ -21,6 +21,7 @@
 #include "platform/console_text.hpp"
 #include "platform/directory_listing.hpp"
 #include "platform/run_signals.hpp"
+#include "platform/system_reason.hpp"
 #include "platform/worker_processes.hpp"
 #include "text/bounded_text.hpp"
 
@@ -36,8 +37,8 @@ void settle_definition(const ExportOptions& options)
     if (options.definition_given) {
         run_settings.definition_name_from_program = false;
         if (!copy_text(run_settings.definition_file_name, options.definition_file)) {
-            put_console_bytes(ConsoleStream::error,
-                              console_message(tesk_export_message::usage_error_format, {"the definition file name is too long"}));
+            put_console_format(ConsoleStream::error, tesk_export_message::usage_error_format,
+                               "the definition file name is too long");
             std::exit(2);
         }
         return;
@@ -54,8 +55,8 @@ void make_output_directory(const ExportOptions& options)
 {
     if (make_directories_without_links(options.output_directory, options.output_directory.size()))
         return;
-    put_console_bytes(ConsoleStream::error, console_message(tesk_export_message::output_directory_failure_format,
-                                                            {options.output_directory, error_reason(errno)}));
+    put_console_format(ConsoleStream::error, tesk_export_message::output_directory_failure_format,
+                       options.output_directory, system_reason(errno));
     std::exit(1);
 }
 
@@ -69,7 +70,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
     archive_task.path = job.name_line;
     archive_task.bytes_in = job.bytes;
     if (!open_archive_members(archive, job.source.c_str())) {
-        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(error_reason(errno)), options));
+        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(system_reason(errno)), options));
         return results;
     }
     TakenNames taken;
@@ -82,7 +83,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
         task.bytes_in = member.declared_bytes;
         if (!member.safe_name) {
             results.push_back(refused_input(task, Outcome::not_written, "unsafe member name", options,
-                                            tesk_export_message::member_name_refused_format));
+                                            MessageWording::member_name_refused));
             continue;
         }
         const std::string output = job.output + "/" + take_text_name(taken, member.stored_name);
@@ -95,7 +96,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
     close_archive_members(archive);
     if (results.empty())
         results.push_back(refused_input(archive_task, Outcome::unreadable, "no member could be read", options,
-                                        tesk_export_message::not_archive_format));
+                                        MessageWording::not_archive));
     return results;
 }
 
@@ -108,7 +109,7 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     task.bytes_in = job.bytes;
     switch (job.kind) {
     case JobKind::unreadable:
-        return {refused_input(task, Outcome::unreadable, std::string(error_reason(job.error)), options)};
+        return {refused_input(task, Outcome::unreadable, std::string(system_reason(job.error)), options)};
     case JobKind::archive:
         return export_archive(job, options);
     case JobKind::document:
@@ -143,8 +144,8 @@ std::FILE* open_report(const ExportOptions& options)
         return stdout;
     std::FILE* report = std::fopen(options.report_file.c_str(), "w");
     if (report == nullptr) {
-        put_console_bytes(ConsoleStream::error, console_message(tesk_export_message::not_written_format,
-                                                                {"--report", options.report_file, error_reason(errno)}));
+        put_console_format(ConsoleStream::error, tesk_export_message::not_written_format, "--report",
+                           options.report_file, system_reason(errno));
         std::exit(1);
     }
     return report;
@@ -220,11 +221,12 @@ int status_of(const Tally& tally)
 
 void put_summary(const Tally& tally)
 {
-    const auto count = [&](Outcome outcome) { return std::to_string(tally.outcomes[static_cast<std::size_t>(outcome)]); };
-    put_console_bytes(ConsoleStream::error,
-                      console_message(tesk_export_message::summary_format,
-                                      {count(Outcome::converted), count(Outcome::damaged), count(Outcome::not_document),
-                                       count(Outcome::unreadable), count(Outcome::not_written)}));
+    const auto count = [&](Outcome outcome) {
+        return static_cast<std::size_t>(tally.outcomes[static_cast<std::size_t>(outcome)]);
+    };
+    put_console_format(ConsoleStream::error, tesk_export_message::summary_format, count(Outcome::converted),
+                       count(Outcome::damaged), count(Outcome::not_document), count(Outcome::unreadable),
+                       count(Outcome::not_written));
 }
 
 }  // namespace
@@ -248,8 +250,7 @@ void run_export(int argument_count, char** arguments)
     if (start_workers(pool, workers, results) >= 0)
         work(pool, results, plan, options);
     if (pool.workers.empty()) {
-        put_console_bytes(ConsoleStream::error, console_message(tesk_export_message::workers_unstarted_format,
-                                                                {error_reason(errno)}));
+        put_console_format(ConsoleStream::error, tesk_export_message::workers_unstarted_format, system_reason(errno));
         std::exit(1);
     }
     const Tally tally = gather(pool, plan, options, report);

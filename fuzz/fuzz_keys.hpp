@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/key_input.hpp"
+#include "console/fmr/key_codes.hpp"
 
 // Up to count keys from data + at, as far as the input goes; at moves behind
 // them. The two lowest bits are cleared, as every key read has them.

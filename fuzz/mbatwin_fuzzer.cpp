@@ -9,7 +9,7 @@
 
 #include "outside/mbatwin/menu_options.hpp"
 #include "outside/mbatwin/menu_view.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "fuzz/fuzz_input_file.hpp"
 #include "fuzz/fuzz_keys.hpp"
 

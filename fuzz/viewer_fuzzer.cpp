@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
 #include "viewer/view_text.hpp"

@@ -58,32 +58,30 @@ void put_console_text(ConsoleStream stream, std::string_view sjis_text)
     put_console_bytes(stream, converted);
 }
 
-void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name)
+std::string console_placeholder_text(std::string_view value)
 {
-    // One write; the streams are unbuffered, so the whole message is composed first.
-    put_console_bytes(stream, console_message(sjis_format, {name}));
+    // The name comes from outside: its control bytes must not reach the terminal.
+    return visible_name(value);
 }
 
-std::string console_message(std::string_view sjis_format, std::initializer_list<std::string_view> parts)
+std::string console_placeholder_text(int value)
 {
-    const auto own_text = [](std::string_view sjis) {
-        return console_is_utf8() ? sjis_text_to_utf8(sjis) : std::string(sjis);
-    };
-    std::string message;
-    const std::string_view* part = parts.begin();
-    for (std::size_t at = 0;;) {
-        std::size_t mark = sjis_format.find('%', at);
-        while (mark != std::string_view::npos && mark + 1 < sjis_format.size() && sjis_format[mark + 1] != 's' &&
-               sjis_format[mark + 1] != 'r')
-            mark = sjis_format.find('%', mark + 1);
-        if (mark == std::string_view::npos || mark + 1 >= sjis_format.size() || part == parts.end()) {
-            message.append(own_text(sjis_format.substr(at)));
-            return message;
-        }
-        message.append(own_text(sjis_format.substr(at, mark - at)));
-        // A name comes from outside: its control bytes must not reach the terminal.
-        message.append(sjis_format[mark + 1] == 's' ? visible_name(*part) : own_text(*part));
-        ++part;
-        at = mark + 2;
-    }
+    return placeholder_text(value);
+}
+
+std::string console_placeholder_text(std::size_t value)
+{
+    return placeholder_text(value);
+}
+
+std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts)
+{
+    const std::string format = console_is_utf8() ? sjis_text_to_utf8(sjis_format) : std::string(sjis_format);
+    return splice_placeholders(format, texts);
+}
+
+void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts)
+{
+    // One write for the whole message: the streams are unbuffered.
+    put_console_bytes(stream, console_spliced(sjis_format, texts));
 }

@@ -3,9 +3,13 @@
 // unconverted, their control bytes made visible; in any other locale the
 // program's own text passes unchanged.
 #pragma once
-#include <initializer_list>
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "text/message_format.hpp"
 
 enum class ConsoleStream { output, error };
 
@@ -19,11 +23,30 @@ void put_console_bytes(ConsoleStream stream, std::string_view bytes);
 // terminal and NO_COLOR is unset or empty: a file, a pipe or a reader who asked
 // for no colour gets the words alone.
 void put_console_decoration(ConsoleStream stream, std::string_view sequence);
-// Writes a Shift-JIS format holding one "%s", with name (a file name, a member
-// name: text from outside) inserted as visible_name shows it.
-void put_console_format(ConsoleStream stream, std::string_view sjis_format, std::string_view name);
-// A message as the console shows it: the Shift-JIS format with each "%s" and
-// "%r" replaced, in order, by the next of the parts: at "%s" a name from outside,
-// as visible_name shows it; at "%r" the program's own text (a reason, a count),
-// in the console's encoding like the format.
-std::string console_message(std::string_view sjis_format, std::initializer_list<std::string_view> parts);
+// A placeholder's value as the console shows it: a text (a file name, a member
+// name, the system's reason: bytes from outside) as visible_name shows it,
+// unconverted; a number in digits.
+std::string console_placeholder_text(std::string_view value);
+std::string console_placeholder_text(int value);
+std::string console_placeholder_text(std::size_t value);
+// A Shift-JIS format, converted as the program's own text is, with texts
+// already as the console shows them in place of its placeholders; and written.
+std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts);
+void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts);
+
+// A Shift-JIS message filled with values as the console shows it, to be
+// written later (by another process, in order with others).
+template <Placeholder... kinds>
+std::string console_format(MessageFormat<kinds...> format, PlaceholderValueType<kinds>... values)
+{
+    const std::array<std::string, sizeof...(kinds)> texts{console_placeholder_text(values)...};
+    return console_spliced(format.text, texts);
+}
+
+// Writes a Shift-JIS message filled with values, in one write.
+template <Placeholder... kinds>
+void put_console_format(ConsoleStream stream, MessageFormat<kinds...> format, PlaceholderValueType<kinds>... values)
+{
+    const std::array<std::string, sizeof...(kinds)> texts{console_placeholder_text(values)...};
+    put_console_spliced(stream, format.text, texts);
+}

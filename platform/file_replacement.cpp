@@ -1,13 +1,17 @@
 #include "platform/file_replacement.hpp"
 
 #include <array>
+#include <cerrno>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/limits.hpp"
 #include "platform/owned_files.hpp"
+#include "platform/owned_handles.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
@@ -36,33 +40,123 @@ bool stands_as_directory(const char* name)
     return lstat(name, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A file of our own keeps its permission bits, as an editor's save does;
-// anything else (a link, another's file, nothing) gives a new file's mode.
-bool replacement_mode(const char* target, mode_t& mode)
-{
+// What stands at the target: nothing, a directory, the user's own regular file
+// with one link (the only kind that lends the new file anything), or anything
+// else: a link, another's file, a second name of a file, a device.
+enum class TargetKind { nothing, directory, own_file, other };
+
+struct Target {
+    TargetKind kind = TargetKind::nothing;
     struct stat status {};
-    if (lstat(target, &status) != 0) {
-        mode = default_file_mode();
-        return true;
+    // The own file, open to read its ACL and attributes from the very file
+    // looked at, whatever is renamed to its name meanwhile; empty when it
+    // cannot be opened.
+    OwnedDescriptor opened;
+};
+
+bool is_same_file(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+Target look_at_target(const char* name)
+{
+    Target target;
+    if (lstat(name, &target.status) != 0)
+        return target;
+    if (S_ISDIR(target.status.st_mode)) {
+        target.kind = TargetKind::directory;
+        return target;
     }
-    if (S_ISDIR(status.st_mode))
-        return false;
-    mode = S_ISREG(status.st_mode) && status.st_uid == geteuid() ? (status.st_mode & 0777) : default_file_mode();
-    return true;
+    const bool own = S_ISREG(target.status.st_mode) && target.status.st_uid == geteuid() && target.status.st_nlink == 1;
+    target.kind = own ? TargetKind::own_file : TargetKind::other;
+    if (!own)
+        return target;
+    OwnedDescriptor opened(open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (opened && fstat(opened.get(), &status) == 0 && is_same_file(status, target.status))
+        target.opened = std::move(opened);
+    return target;
+}
+
+// The value of one extended attribute, or of the list of names; empty when there
+// is none or it cannot be read.
+std::vector<char> attribute_value(int descriptor, const char* name)
+{
+    for (;;) {
+        const ssize_t size = name != nullptr ? fgetxattr(descriptor, name, nullptr, 0) : flistxattr(descriptor, nullptr, 0);
+        if (size <= 0)
+            return {};
+        std::vector<char> value(static_cast<std::size_t>(size));
+        const ssize_t got = name != nullptr ? fgetxattr(descriptor, name, value.data(), value.size())
+                                            : flistxattr(descriptor, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE)  // grown since it was measured: measured again
+            return {};
+    }
+}
+
+// The user's own attributes ("user.*"), as far as the file system takes them:
+// they say nothing of who may read the file.
+void copy_user_attributes(int from, int to)
+{
+    const std::vector<char> names = attribute_value(from, nullptr);
+    for (std::size_t at = 0; at < names.size(); at += std::string_view(names.data() + at).size() + 1) {
+        const char* name = names.data() + at;
+        if (!std::string_view(name).starts_with("user."))
+            continue;
+        const std::vector<char> value = attribute_value(from, name);
+        fsetxattr(to, name, value.data(), value.size(), 0);
+    }
+}
+
+// The access ACL; false when the file has one that the new file cannot be given.
+bool copy_access_acl(int from, int to)
+{
+    constexpr const char* acl_attribute = "system.posix_acl_access";
+    const ssize_t size = fgetxattr(from, acl_attribute, nullptr, 0);
+    if (size < 0 && (errno == ENODATA || errno == ENOTSUP))
+        return true;  // none: the permission bits say it all
+    const std::vector<char> acl = attribute_value(from, acl_attribute);
+    return !acl.empty() && fsetxattr(to, acl_attribute, acl.data(), acl.size(), 0) == 0;
+}
+
+// The user's own file lends the new one its group, its ACL, its user attributes
+// and its permission bits, as an editor's save keeps them. Where the group or
+// the ACL cannot be given, the group and other bits are cleared, so that the
+// new file is never open to more than the old one was. Anything else lends
+// nothing: the new file gets 0666 less the umask.
+bool give_access(int descriptor, const Target& target)
+{
+    if (target.kind != TargetKind::own_file)
+        return fchmod(descriptor, default_file_mode()) == 0;
+    bool narrowed = fchown(descriptor, static_cast<uid_t>(-1), target.status.st_gid) != 0;
+    if (target.opened) {
+        copy_user_attributes(target.opened.get(), descriptor);
+        narrowed = !copy_access_acl(target.opened.get(), descriptor) || narrowed;
+    } else {
+        narrowed = true;  // its ACL cannot be read
+    }
+    const mode_t mode = target.status.st_mode & 0777;
+    // After the ACL: the group bits now set its mask, as they stood.
+    return fchmod(descriptor, narrowed ? mode & 0700 : mode) == 0;
 }
 
 }  // namespace
 
-int begin_replacement(const char* target)
+int begin_replacement(OwnedFile work_file, const char* target)
 {
     std::array<char, name_capacity_bytes> pattern{};
-    mode_t mode = 0;
-    if (!replacement_mode(target, mode) || !work_name_pattern(target, pattern))
+    const Target standing = look_at_target(target);
+    if (standing.kind == TargetKind::directory || !work_name_pattern(target, pattern))
         return -1;
-    const int descriptor = create_owned_unique_file(OwnedFile::text_being_written, pattern);
-    if (descriptor >= 0 && fchmod(descriptor, mode) != 0) {
+    const int descriptor = create_owned_unique_file(work_file, pattern);
+    if (descriptor >= 0 && !give_access(descriptor, standing)) {
         close(descriptor);
-        delete_owned_file(OwnedFile::text_being_written);
+        delete_owned_file(work_file);
         return -1;
     }
     return descriptor;
@@ -79,21 +173,21 @@ int begin_replacement(const char* target)
 // before the rename returns, which cost a large conversion a third of its run.
 // So after a crash of the machine (not of the run) the target may hold a cut
 // text; the text is made again from its document at any time.
-bool commit_replacement(const char* target)
+bool commit_replacement(OwnedFile work_file, const char* target)
 {
-    if (!exchange_owned_file(OwnedFile::text_being_written, target))
-        return rename_owned_file(OwnedFile::text_being_written, target);
-    if (!stands_as_directory(owned_file_name(OwnedFile::text_being_written))) {
-        delete_owned_file(OwnedFile::text_being_written);
+    if (!exchange_owned_file(work_file, target))
+        return rename_owned_file(work_file, target);
+    if (!stands_as_directory(owned_file_name(work_file))) {
+        delete_owned_file(work_file);
         return true;
     }
     // A directory made at the target meanwhile goes back: a rename would not
     // have replaced it either.
-    exchange_owned_file(OwnedFile::text_being_written, target);
+    exchange_owned_file(work_file, target);
     return false;
 }
 
-bool commit_new_file(const char* target)
+bool commit_new_file(OwnedFile work_file, const char* target)
 {
-    return rename_owned_file_anew(OwnedFile::text_being_written, target);
+    return rename_owned_file_anew(work_file, target);
 }

@@ -3,16 +3,20 @@
 // was, and a link standing at the target's name is replaced, never written
 // through.
 #pragma once
+#include "platform/owned_files.hpp"
 
 // Creates the work file ".LEAF.XXXXXX" in target's directory, exclusively, and
-// records it as the run's own file being written. Its mode is the target's
-// permission bits when the target is a regular file of our own, else 0666 less
-// the umask. -1 when it cannot be created or the target is a directory.
-int begin_replacement(const char* target);
-// Puts the work file in target's place and deletes what stood there; false
-// (target as it was, the work file still recorded) when it cannot, as when a
-// directory stands at target.
-bool commit_replacement(const char* target);
-// Puts the work file at target only where nothing stands; false (the work file
-// still recorded; errno EEXIST when something stands there) when it cannot.
-bool commit_new_file(const char* target);
+// records it as the run's own file work_file. When the target is the user's own
+// regular file with one link, the work file gets its group, ACL, user extended
+// attributes and permission bits (its group and other bits cleared where the
+// group or the ACL cannot be given); otherwise 0666 less the umask. -1 when it
+// cannot be created or the target is a directory.
+int begin_replacement(OwnedFile work_file, const char* target);
+// Puts the work file begun for target in target's place and deletes what
+// stood there; false (target as it was, the work file still recorded) when it
+// cannot, as when a directory stands at target.
+bool commit_replacement(OwnedFile work_file, const char* target);
+// Puts the work file begun for target at target only where nothing stands;
+// false (the work file still recorded; errno EEXIST when something stands
+// there) when it cannot.
+bool commit_new_file(OwnedFile work_file, const char* target);

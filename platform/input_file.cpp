@@ -1,7 +1,6 @@
 #include "platform/input_file.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,9 +65,4 @@ void close_input_file(InputFile& file)
     if (file.descriptor >= 0)
         close(file.descriptor);
     file = InputFile{};
-}
-
-const char* system_reason(int error)
-{
-    return std::strerror(error);
 }

@@ -1,6 +1,8 @@
-// A file as the viewer reads the file it shows. It is opened without blocking,
-// so that a FIFO without a writer cannot hang the program; a FIFO or a pipe is
-// then read as a stream, waiting for its writer.
+// Every input file of the programs (a document, a definition file, a list, the
+// text the viewer shows) is opened here, one way: without blocking, so that a
+// FIFO without a writer cannot hang the program, never as a controlling
+// terminal, and closed on exec. A FIFO, a pipe or a socket is then read as a
+// stream, waiting for its writer; a directory or a device is refused.
 #pragma once
 #include <cstddef>
 #include <span>
@@ -23,5 +25,3 @@ InputOpening open_input_file(InputFile& file, const char* name);
 // Reads up to buffer.size() bytes: the number read, 0 at the end, -1 on a read error.
 std::ptrdiff_t read_input_file(InputFile& file, std::span<char> buffer);
 void close_input_file(InputFile& file);
-// The system's words for an error number, in the locale's language and encoding.
-const char* system_reason(int error);

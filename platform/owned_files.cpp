@@ -19,7 +19,7 @@ struct OwnedEntry {
     int descriptor = -1;
 };
 
-std::array<OwnedEntry, owned_file_count> owned_files;
+std::array<OwnedEntry, owned_file_capacity> owned_files;
 
 OwnedEntry& entry_of(OwnedFile which)
 {
@@ -94,12 +94,6 @@ bool exchange_owned_file(OwnedFile which, const char* target)
     const EndingSignalsHeld held;
     const OwnedEntry& entry = entry_of(which);
     return entry.recorded != 0 && renameat2(AT_FDCWD, entry.name.data(), AT_FDCWD, target, RENAME_EXCHANGE) == 0;
-}
-
-void disown_file(OwnedFile which)
-{
-    const EndingSignalsHeld held;
-    forget(entry_of(which));
 }
 
 void delete_owned_file(OwnedFile which)

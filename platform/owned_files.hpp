@@ -7,15 +7,9 @@
 #include <cstddef>
 #include <span>
 
-enum class OwnedFile : std::size_t {
-    temporary,           // the text file the viewer is shown
-    text_being_written,  // the output file's text before it is renamed into place
-    title_list,          // the work files of the archive selection
-    second_title_list,
-    selection,
-    member,              // the document extracted from an archive
-};
-inline constexpr std::size_t owned_file_count = 6;
+// A place in the table; each program names the places of its own files.
+enum class OwnedFile : std::size_t {};
+inline constexpr std::size_t owned_file_capacity = 8;
 
 // Records name as the run's, to be deleted on the way out. descriptor, when not
 // -1, is closed when the file is deleted or forgotten (it holds the file's lock).
@@ -36,8 +30,6 @@ bool rename_owned_file_anew(OwnedFile which, const char* target);
 // delete, names what stood at target. False, nothing changed, when nothing
 // stands at target or the file system cannot exchange names.
 bool exchange_owned_file(OwnedFile which, const char* target);
-// The file is no longer the run's to delete; its descriptor is closed.
-void disown_file(OwnedFile which);
 // Deletes the file, if one is recorded, and forgets it.
 void delete_owned_file(OwnedFile which);
 // Deletes every recorded file. Async-signal-safe.

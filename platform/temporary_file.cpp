@@ -89,10 +89,10 @@ int open_unique_name(std::span<char> name)
 
 // The locked descriptor stays with the record; the text goes through a second
 // one, which the text stream closes.
-int record_locked(const char* name, int locked)
+int record_locked(OwnedFile temporary_file, const char* name, int locked)
 {
     const int writer = fcntl(locked, F_DUPFD_CLOEXEC, 0);
-    if (writer >= 0 && own_file(OwnedFile::temporary, name, locked))
+    if (writer >= 0 && own_file(temporary_file, name, locked))
         return writer;
     unlink(name);
     close(locked);
@@ -103,11 +103,11 @@ int record_locked(const char* name, int locked)
 
 }  // namespace
 
-int create_temporary_file(std::span<char> name, bool fixed_name_usable)
+int create_temporary_file(OwnedFile temporary_file, std::span<char> name, bool fixed_name_usable)
 {
     const EndingSignalsHeld held;
     int locked = fixed_name_usable ? open_fixed_name(name.data()) : -1;
     if (locked < 0)
         locked = open_unique_name(name);
-    return locked < 0 ? -1 : record_locked(name.data(), locked);
+    return locked < 0 ? -1 : record_locked(temporary_file, name.data(), locked);
 }

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "messages/platform_messages.hpp"
+#include "platform/input_file.hpp"
 #include "text/sjis_characters.hpp"
 #include "text/utf8_of_sjis.hpp"
 
@@ -24,25 +24,13 @@ std::string_view line_end_of(const TextOutput& output)
     return output.form.cr_lf ? std::string_view("\r\n") : std::string_view("\n");
 }
 
-// A file that can be read as a document or a text: a regular file, or a FIFO or
-// pipe read as a stream. Directories and devices are refused.
-bool is_readable_kind(int descriptor)
-{
-    struct stat status {};
-    return fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode));
-}
-
-// Opens without waiting, as a FIFO without a writer would hold open() for ever;
-// once the kind is known, reads block again, so a stream is read whole and a FIFO
-// without a writer reads as empty.
+// Opened as every input is (open_input_file), then read through a stream.
 OwnedStream open_readable_file(const char* name)
 {
-    OwnedDescriptor descriptor(open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!descriptor)
+    InputFile input;
+    if (open_input_file(input, name) != InputOpening::opened)
         return nullptr;
-    const int flags = fcntl(descriptor.get(), F_GETFL);
-    if (!is_readable_kind(descriptor.get()) || flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return nullptr;
+    OwnedDescriptor descriptor(input.descriptor);
     OwnedStream file(fdopen(descriptor.get(), "rb"));
     if (file != nullptr)
         descriptor.release();  // the stream owns it now
@@ -103,8 +91,10 @@ void reserve_ahead(TextOutput& output)
 void release_reservation(TextOutput& output)
 {
     struct stat status {};
-    if (output.reservation.asked && fstat(output.file.get(), &status) == 0)
-        (void)ftruncate(output.file.get(), status.st_size);
+    // A truncation that fails keeps the reserved blocks, and every byte too.
+    const bool released = !output.reservation.asked || fstat(output.file.get(), &status) != 0 ||
+                          ftruncate(output.file.get(), status.st_size) == 0;
+    static_cast<void>(released);
 }
 
 // Writes out what is buffered. After a failure nothing more reaches the file.
@@ -266,12 +256,6 @@ int read_error_of(const BinaryInput& input)
     return input.read_error;
 }
 
-std::string_view error_reason(int error)
-{
-    const char* reason = strerrordesc_np(error);
-    return reason != nullptr ? reason : platform_message::unknown_error;
-}
-
 bool names_file_of(const BinaryInput& input, const char* name)
 {
     struct stat read_file {};
@@ -309,11 +293,6 @@ bool read_text_line(TextInput& input, std::span<char> buffer)
     }
     buffer[taken] = '\0';
     return taken > 0;
-}
-
-bool text_input_ended(const TextInput& input)
-{
-    return input.end_seen;
 }
 
 TextOutput create_text_output(const char* name)
@@ -354,6 +333,14 @@ void write_name(TextOutput& output, std::string_view name)
         put_bytes(output, name);
     else
         put_text(output, name);
+}
+
+void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> format, std::string_view name)
+{
+    const std::size_t at = format.text.find("%s");
+    write_text(output, splice_placeholders(format.text.substr(0, at), {}));
+    write_name(output, name);
+    write_text(output, splice_placeholders(format.text.substr(at + 2), {}));
 }
 
 std::uint64_t bytes_written(const TextOutput& output)

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/owned_handles.hpp"
+#include "text/message_format.hpp"
 
 // Documents are read and text files written through buffers of this many
 // bytes, so that a large document costs few system calls.
@@ -72,9 +73,8 @@ struct TextOutput {
     ~TextOutput();
 };
 
-// Opens a file for binary reading, without waiting for a FIFO's writer; an empty
-// handle when it cannot be opened. Only a regular file, a FIFO or a pipe can be
-// opened; a directory or a device cannot.
+// Opens a file for binary reading as open_input_file opens every input; an
+// empty handle when it cannot be opened (a directory or a device included).
 BinaryInput open_binary_input(const char* name);
 bool is_open(const BinaryInput& input);
 // A document whose bytes are handed out by a source as they are decoded (an
@@ -93,9 +93,6 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 bool skip_bytes(BinaryInput& input, std::uint64_t count);
 // The system's error number of a read that failed; 0 when every read succeeded.
 int read_error_of(const BinaryInput& input);
-// The system's reason for an error number, in English whatever the locale, so
-// that it fits an English message in any console encoding.
-std::string_view error_reason(int error);
 // True when name (links followed) is the very file that input reads, so that
 // creating it for writing would empty the document before it is read.
 bool names_file_of(const BinaryInput& input, const char* name);
@@ -107,7 +104,6 @@ bool is_open(const TextInput& input);
 // feed, or buffer.size() - 1 bytes, or up to the end; a zero byte follows them.
 // False when not a single byte could be read.
 bool read_text_line(TextInput& input, std::span<char> buffer);
-bool text_input_ended(const TextInput& input);
 
 // Creates or empties a file for text writing; an empty handle when it cannot.
 TextOutput create_text_output(const char* name);
@@ -120,6 +116,9 @@ void write_text(TextOutput& output, std::string_view text);
 // Writes a name from outside (a file's, a member's), which holds no line feed:
 // in the UTF-8 form as it stands when it is UTF-8 already, else decoded as CP932.
 void write_name(TextOutput& output, std::string_view name);
+// Writes the program's message with name in place of its placeholder: the
+// message as write_text writes it, the name as write_name does.
+void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> format, std::string_view name);
 // Bytes handed to the file so far, those still buffered included.
 std::uint64_t bytes_written(const TextOutput& output);
 // The most line_room hands out.

@@ -8,6 +8,7 @@
 #include "messages/teskv_messages.hpp"
 #include "viewer/floppy_transfer.hpp"
 #include "viewer/key_summary.hpp"
+#include "viewer/key_table.hpp"
 #include "viewer/search_moves.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -15,69 +16,6 @@
 #include "viewer/view_state.hpp"
 
 namespace {
-
-enum class ViewAction : std::uint8_t {
-    line_up,
-    line_down,
-    columns_left,
-    columns_right,
-    page_up,
-    page_down,
-    top,
-    end,
-    leftmost,
-    rightmost,
-    shell,
-    floppy_transfer,
-    end_of_viewer,
-    search_forward,
-    search_backward,
-    search_again,
-    key_summary,
-    follow_screen,
-};
-
-struct KeyBinding {
-    KeyCode code;
-    ViewAction action;
-};
-
-// A code matches only with both of its bytes: an extra modifier bit does nothing.
-// Behind the keys of the FMR keyboard, those a pager's users know: q, Space and
-// b, j and k, < and > (g stays free: G gives its code too).
-constexpr std::array<KeyBinding, 41> key_table{{
-    {letter_key('E'), ViewAction::line_up},         {key_up, ViewAction::line_up},
-    {letter_key('X'), ViewAction::line_down},       {key_down, ViewAction::line_down},
-    {letter_key('S'), ViewAction::columns_left},    {key_left, ViewAction::columns_left},
-    {letter_key('D'), ViewAction::columns_right},   {key_right, ViewAction::columns_right},
-    {letter_key('W'), ViewAction::page_up},         {key_page_up, ViewAction::page_up},
-    {letter_key('Z'), ViewAction::page_down},       {key_page_down, ViewAction::page_down},
-    {letter_key('R'), ViewAction::top},             {letter_key('T'), ViewAction::top},
-    {key_home, ViewAction::top},
-    {letter_key('C'), ViewAction::end},             {letter_key('L'), ViewAction::end},
-    {key_end, ViewAction::end},
-    {key_f4, ViewAction::leftmost},                 {key_left | key_ctrl, ViewAction::leftmost},
-    {letter_key('F'), ViewAction::rightmost},       {key_right | key_ctrl, ViewAction::rightmost},
-    {letter_key('H'), ViewAction::shell},           {key_f3, ViewAction::shell},
-    {letter_key('M'), ViewAction::floppy_transfer}, {key_f2, ViewAction::floppy_transfer},
-    {key_escape, ViewAction::end_of_viewer},        {key_stop, ViewAction::end_of_viewer},
-    {letter_key('Q'), ViewAction::end_of_viewer},
-    {key_space, ViewAction::page_down},             {letter_key('B'), ViewAction::page_up},
-    {letter_key('J'), ViewAction::line_down},       {letter_key('K'), ViewAction::line_up},
-    {key_less, ViewAction::top},                    {key_greater, ViewAction::end},
-    {key_slash, ViewAction::search_forward},        {key_question, ViewAction::search_backward},
-    {letter_key('N'), ViewAction::search_again},    {key_f1, ViewAction::key_summary},
-    // A new size, the way back from a stop, and Ctrl-L draw everything anew.
-    {key_screen_changed, ViewAction::follow_screen}, {key_redraw, ViewAction::follow_screen},
-}};
-
-std::optional<ViewAction> action_of(KeyCode key)
-{
-    for (const KeyBinding& binding : key_table)
-        if (binding.code == key)
-            return binding.action;
-    return std::nullopt;
-}
 
 // The horizontal moves go two columns at a time.
 constexpr int column_step = 2;
@@ -178,15 +116,6 @@ void page_up()
     draw_text_area();
 }
 
-// Moves only while more than a further page follows; line down and end reach the rest.
-void page_down()
-{
-    if (!below_last_line(top() + 2 * text_rows()))
-        return;
-    set_top(top() + text_rows());
-    draw_text_area();
-}
-
 void go_to_top()
 {
     if (top() <= 1)
@@ -202,6 +131,19 @@ void go_to_end()
     if (!can_move_down())
         return;
     set_top(last() - text_rows() + 2);
+    draw_text_area();
+}
+
+// A page further down while a whole page follows; else to the End position,
+// so the text's last line comes on the bottom row and no line is passed over.
+void page_down()
+{
+    // The top line after a page, top() + H, is at most End's, last() - H + 2.
+    if (!below_last_line(top() + 2 * text_rows() - 3)) {
+        go_to_end();
+        return;
+    }
+    set_top(top() + text_rows());
     draw_text_area();
 }
 
@@ -234,9 +176,121 @@ void keep_window_within_text()
         set_left(std::max<std::int64_t>(1, longest_line() - width()));
 }
 
-// Follows the screen after a new size, a stop or Ctrl-L: asks its size again,
-// waits while it is below the smallest (false when ESC ends the viewer there),
-// keeps the window within the text and draws everything on a cleared screen.
+// Starts the command interpreter with the screen released, then redraws.
+bool run_shell()
+{
+    release_screen();
+    clear_screen();
+    locate(1, 1);
+    put_text(teskv_message::shell_way_back);
+    // The keys typed behind the shell key were meant for the viewer's screen.
+    flush_keys();
+    // Its status is not looked at, and one that cannot be started is not reported.
+    const std::array<std::string_view, 1> arguments{"command.com"};
+    run_child(arguments);
+    take_screen();
+    return follow_screen();
+}
+
+// The number typed before g or %: its digits, as the last row shows them while
+// it is typed. Any other key drops it.
+constexpr std::size_t number_capacity_digits = 18;
+std::array<char, number_capacity_digits> number_digits{};
+std::size_t number_length = 0;
+
+// Adds the digit of key to the number (a digit past the capacity is dropped)
+// and shows the number on the last row.
+void add_number_digit(KeyCode key)
+{
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (key == digit_key(digit) && number_length < number_digits.size())
+            number_digits[number_length++] = digit;
+    draw_plain_row(view_state.screen_rows, {number_digits.data(), number_length});
+    view_state.search_row_written = true;
+}
+
+// The number typed, taken (none left behind it); nullopt when none was typed.
+std::optional<std::int64_t> take_number()
+{
+    if (number_length == 0)
+        return std::nullopt;
+    std::int64_t number = 0;
+    for (std::size_t k = 0; k < number_length; ++k)
+        number = number * 10 + (number_digits[k] - '0');
+    number_length = 0;
+    return number;
+}
+
+// Brings line (1-based) to the top row, or as near as the End position allows.
+void go_to_line(std::int64_t line)
+{
+    line = std::max<std::int64_t>(line, 1);
+    // At most End's top line, last() - H + 2, when the text goes on that far.
+    if (!below_last_line(line + text_rows() - 3))
+        line = std::max<std::int64_t>(1, last() - text_rows() + 2);
+    if (line == top())
+        return;
+    set_top(line);
+    draw_text_area();
+}
+
+// The line that percent (0 to 100) of the text's lines lie before comes to
+// the top row.
+void go_to_percentage(std::int64_t percent)
+{
+    load_whole_text();
+    go_to_line(std::min<std::int64_t>(percent, 100) * line_count() / 100);
+}
+
+// Carries out the action of one key; false for a key that ends the viewer.
+bool carry_out_key(KeyCode key)
+{
+    const std::optional<ViewAction> action = action_of(key);
+    if (action == ViewAction::number_digit) {
+        add_number_digit(key);
+        return true;
+    }
+    const std::optional<std::int64_t> number = take_number();
+    if (!action)
+        return true;
+    switch (*action) {
+    case ViewAction::number_digit: break;
+    case ViewAction::go_to_line: number ? go_to_line(*number) : go_to_top(); break;
+    case ViewAction::go_to_percentage: number ? go_to_percentage(*number) : go_to_top(); break;
+    case ViewAction::search_again_reversed: search_again_reversed(); break;
+    case ViewAction::line_up: line_up(); break;
+    case ViewAction::line_down: line_down(); break;
+    case ViewAction::columns_left: columns_left(); break;
+    case ViewAction::columns_right: columns_right(); break;
+    case ViewAction::page_up: page_up(); break;
+    case ViewAction::page_down: page_down(); break;
+    case ViewAction::top: go_to_top(); break;
+    case ViewAction::end: go_to_end(); break;
+    case ViewAction::leftmost: leftmost(); break;
+    case ViewAction::rightmost: rightmost(); break;
+    case ViewAction::shell: return run_shell();
+    case ViewAction::floppy_transfer: run_floppy_transfer(); return follow_screen();
+    case ViewAction::follow_screen: return follow_screen();
+    case ViewAction::search_forward: return search_with_prompt(SearchDirection::forward);
+    case ViewAction::search_backward: return search_with_prompt(SearchDirection::backward);
+    case ViewAction::search_again: search_again(); break;
+    case ViewAction::key_summary: return show_key_summary();
+    case ViewAction::end_of_viewer: return false;
+    }
+    return true;
+}
+
+// Loads the rest of the text a step at a time while no key is waiting; the
+// screen is shown first.
+void load_until_key()
+{
+    while (!key_waiting() && load_more_text()) {
+    }
+    draw_load_notice();
+}
+
+}  // namespace
+
 bool follow_screen()
 {
     get_screen_size();
@@ -254,60 +308,6 @@ bool follow_screen()
     redraw_screen();
     return true;
 }
-
-// Starts the command interpreter with the screen released, then redraws.
-bool run_shell()
-{
-    release_screen();
-    clear_screen();
-    // The keys typed behind the shell key were meant for the viewer's screen.
-    flush_keys();
-    // Its status is not looked at, and one that cannot be started is not reported.
-    const std::array<std::string_view, 1> arguments{"command.com"};
-    run_child(arguments);
-    take_screen();
-    return follow_screen();
-}
-
-// Carries out the action of one key; false for a key that ends the viewer.
-bool carry_out_key(KeyCode key)
-{
-    const std::optional<ViewAction> action = action_of(key);
-    if (!action)
-        return true;
-    switch (*action) {
-    case ViewAction::line_up: line_up(); break;
-    case ViewAction::line_down: line_down(); break;
-    case ViewAction::columns_left: columns_left(); break;
-    case ViewAction::columns_right: columns_right(); break;
-    case ViewAction::page_up: page_up(); break;
-    case ViewAction::page_down: page_down(); break;
-    case ViewAction::top: go_to_top(); break;
-    case ViewAction::end: go_to_end(); break;
-    case ViewAction::leftmost: leftmost(); break;
-    case ViewAction::rightmost: rightmost(); break;
-    case ViewAction::shell: return run_shell();
-    case ViewAction::floppy_transfer: run_floppy_transfer(); return follow_screen();
-    case ViewAction::follow_screen: return follow_screen();
-    case ViewAction::search_forward: search_with_prompt(SearchDirection::forward); break;
-    case ViewAction::search_backward: search_with_prompt(SearchDirection::backward); break;
-    case ViewAction::search_again: search_again(); break;
-    case ViewAction::key_summary: show_key_summary(); break;
-    case ViewAction::end_of_viewer: return false;
-    }
-    return true;
-}
-
-// Loads the rest of the text a step at a time while no key is waiting; the
-// screen is shown first.
-void load_until_key()
-{
-    while (!key_waiting() && load_more_text()) {
-    }
-    draw_load_notice();
-}
-
-}  // namespace
 
 // Every key typed is carried out, in order, also those that arrive together.
 void run_key_loop()

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "console/console_screen.hpp"
+#include "messages/teskv_messages.hpp"
+#include "platform/console_text.hpp"
 #include "viewer/view_state.hpp"
 
 void open_screen()
@@ -27,10 +29,22 @@ void put_text(const char* text)
         put_char(static_cast<std::uint8_t>(*text));
 }
 
+void put_bytes(std::string_view text)
+{
+    for (const char byte : text)
+        put_char(static_cast<std::uint8_t>(byte));
+}
+
 void put_shown_text(const char* text)
 {
     for (; *text != '\0'; ++text)
         console_put_text_byte(static_cast<std::uint8_t>(*text));
+}
+
+void put_shown_bytes(std::string_view text)
+{
+    for (const char byte : text)
+        console_put_text_byte(static_cast<std::uint8_t>(byte));
 }
 
 void locate(int row, int column)
@@ -87,6 +101,19 @@ void set_attribute(int n)
     std::array<char, 16> sequence{};
     std::snprintf(sequence.data(), sequence.size(), "\x1b[%dm", n);
     put_text(sequence.data());
+}
+
+bool console_takes_full_screen()
+{
+    const ConsoleFitness fitness = console_fitness();
+    switch (fitness.lack) {
+    case ConsoleLack::none: return true;
+    case ConsoleLack::no_terminal: put_console_text(ConsoleStream::error, teskv_message::no_terminal); break;
+    case ConsoleLack::dumb_terminal:
+        put_console_format(ConsoleStream::error, teskv_message::dumb_terminal_format, fitness.terminal_type);
+        break;
+    }
+    return false;
 }
 
 void get_screen_size()

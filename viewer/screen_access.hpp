@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/key_input.hpp"
-#include "console/screen_model.hpp"
+#include "console/fmr/key_codes.hpp"
+#include "console/fmr/screen_model.hpp"
 
 // Opens the console: the terminal, the signals that must put it back.
 void open_screen();
@@ -19,9 +19,13 @@ void put_char(std::uint8_t c);
 void put_cut_byte(std::uint8_t c);
 // Writes a zero-ended byte string through put_char.
 void put_text(const char* text);
+// The same for the bytes of text.
+void put_bytes(std::string_view text);
 // Writes a zero-ended byte string of the text shown: none of its bytes acts as
 // a control; a control byte shows as one placeholder column.
 void put_shown_text(const char* text);
+// The same for every byte of text, a zero byte too.
+void put_shown_bytes(std::string_view text);
 // Places the cursor (1-based).
 void locate(int row, int column);
 void clear_screen();
@@ -37,6 +41,9 @@ void leave_clean_last_row();
 void release_screen();
 // Selects graphic rendition n: 36 cyan, 7 reverse video, 37 white, 0 all off.
 void set_attribute(int n);
+// True when the console can be a full screen; else one line on standard error
+// says why (no terminal, or the TERM that takes no full screen).
+bool console_takes_full_screen();
 // Stores the console's rows and columns into view_state.
 void get_screen_size();
 // Moves the contents of the rectangle from top, left to bottom, right: up or

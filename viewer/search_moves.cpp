@@ -38,9 +38,12 @@ void run_search(SearchDirection direction)
     const std::string_view pattern(search.pattern.data(), search.length);
     if (pattern.empty())
         return;
+    view_state.hits_shown = true;
     const TextHit hit = direction == SearchDirection::forward ? find_forward(pattern, current_line() + 1)
                                                               : find_backward(pattern, current_line());
     if (hit.line < 0) {
+        // The hits of a new pattern that are on the screen show all the same.
+        draw_text_area();
         draw_plain_row(view_state.screen_rows, teskv_message::search_missed);
         view_state.search_row_written = true;
         return;
@@ -54,33 +57,43 @@ std::int64_t left_column_showing(const TextHit& hit)
 {
     const std::int64_t left = view_state.left_column;
     const std::int64_t width = view_state.screen_columns;
-    const std::int64_t hit_end = hit.position + hit.length - 1;
+    // The part of the hit on its own piece; the rest is at the next one's start.
+    const std::int64_t piece_end = static_cast<std::int64_t>(text_line(hit.line).size());
+    const std::int64_t hit_end = std::min(hit.position + hit.length - 1, std::max(piece_end, hit.position));
     if (hit.position >= left && hit_end < left + width)
         return left;
-    const std::int64_t rightmost = std::max<std::int64_t>(1, longest_line() - width);
-    std::int64_t odd = std::min(hit.position, rightmost);
+    // A third of the window shows what stands before the hit.
+    std::int64_t odd = std::max<std::int64_t>(hit.position - width / 3, 1);
     if (odd % 2 == 0)
         --odd;
-    return odd + width - 1 >= hit_end ? odd : rightmost;
+    return odd;
 }
 
-void search_with_prompt(SearchDirection direction)
+bool search_with_prompt(SearchDirection direction)
 {
     LastSearch typed;
     view_state.search_row_written = true;
-    if (!read_search_pattern(direction == SearchDirection::forward ? '/' : '?', typed)) {
+    const PromptEnd end = read_search_pattern(direction == SearchDirection::forward ? '/' : '?', typed);
+    if (end != PromptEnd::entered) {
         clear_search_row();
-        return;
+        return end != PromptEnd::viewer_ends;
     }
     if (typed.length > 0)
         view_state.last_search = typed;
     view_state.last_search.direction = direction;
     run_search(direction);
+    return true;
 }
 
 void search_again()
 {
     run_search(view_state.last_search.direction);
+}
+
+void search_again_reversed()
+{
+    const bool forward = view_state.last_search.direction == SearchDirection::forward;
+    run_search(forward ? SearchDirection::backward : SearchDirection::forward);
 }
 
 void clear_search_row()

@@ -7,6 +7,7 @@
 #include "text/sjis_characters.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
+#include "viewer/text_search.hpp"
 #include "viewer/view_state.hpp"
 
 namespace {
@@ -34,12 +35,39 @@ bool starts_inside_character(std::string_view line, std::int64_t first)
 // wide, shows of line.
 void put_window(std::string_view line, std::int64_t first, int width)
 {
-    const char* shown = clip_line(line, line_buffer, first, width);
+    // Every byte of the window, a zero byte too.
+    std::string_view shown(clip_line(line, line_buffer, first, width), static_cast<std::size_t>(std::max(width, 0)));
+    shown = shown.substr(0, std::min(shown.size(), line_buffer.size() - 1));
     // The trail byte of a character cut at the window's left edge shows as a
-    // blank, as the lead byte of one cut at the right edge does.
-    if (*shown != '\0' && starts_inside_character(line, first))
-        put_cut_byte(static_cast<std::uint8_t>(*shown++));
-    put_shown_text(shown);
+    // blank, and so does the lead byte of one cut at its right edge.
+    const bool cut_at_left = !shown.empty() && starts_inside_character(line, first);
+    const bool cut_at_right = shown.size() > (cut_at_left ? 1U : 0U) && starts_inside_character(line, first + width);
+    if (cut_at_left) {
+        put_cut_byte(static_cast<std::uint8_t>(shown.front()));
+        shown.remove_prefix(1);
+    }
+    if (!cut_at_right) {
+        put_shown_bytes(shown);
+        return;
+    }
+    put_shown_bytes(shown.substr(0, shown.size() - 1));
+    put_cut_byte(static_cast<std::uint8_t>(shown.back()));
+}
+
+// Writes as much of text as fits the columns left on a header row, by whole
+// characters, with put (the system's own text, or the text shown); takes the
+// columns it used.
+void put_header_text(std::string_view text, int& columns, void (*put)(std::string_view))
+{
+    std::size_t fits = 0;
+    while (fits < text.size()) {
+        const std::size_t next = sjis_step(text, fits, SjisTrail::valid_only);
+        if (static_cast<std::int64_t>(next) > columns)
+            break;
+        fits = next;
+    }
+    put(text.substr(0, fits));
+    columns -= static_cast<int>(fits);
 }
 
 // Loads the lines the text rows show, and so the first one, the title.
@@ -64,19 +92,16 @@ char* clip_line(std::string_view line, std::span<char> destination, std::int64_t
 
 void draw_header(std::string_view first_line)
 {
-    std::array<char, title_capacity_bytes + 1> title{};
-    first_line.copy(title.data(), title_capacity_bytes);
     set_attribute(36);
     set_attribute(7);
     locate(title_row, 1);
-    put_text(teskv_message::header_label);
-    put_shown_text(title.data());
+    int columns = view_state.screen_columns;
+    put_header_text(teskv_message::header_label, columns, put_bytes);
+    put_header_text(first_line.substr(0, title_capacity_bytes), columns, put_shown_bytes);
     locate(status_row, 1);
-    put_text(" <");
-    put_text(teskv_message::banner);
-    put_text("> ");
-    put_text(filler);
-    put_text(teskv_message::key_help);
+    columns = view_state.screen_columns;
+    for (const std::string_view text : {" <", teskv_message::banner, "> ", filler, teskv_message::key_help})
+        put_header_text(text, columns, put_bytes);
     set_attribute(37);
     set_attribute(0);
 }
@@ -86,18 +111,22 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
     const std::string_view line = text_line(index);
     locate(row, column);
     put_window(line, first, width);
-    const TextHit& hit = view_state.shown_hit;
-    if (index != hit.line)
+    if (!view_state.hits_shown)
         return;
-    // The part of the window that shows the hit, once more in reverse video.
-    const std::int64_t from = std::max(first, hit.position);
-    const std::int64_t to = std::min(first + width, hit.position + hit.length);
-    if (from >= to)
-        return;
-    locate(row, column + static_cast<int>(from - first));
-    set_attribute(7);
-    put_window(line, from, static_cast<int>(to - from));
-    set_attribute(0);
+    const LastSearch& search = view_state.last_search;
+    std::array<TextHit, piece_capacity_bytes> hits{};
+    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
+    // The parts of the window that show a hit, once more in reverse video.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int64_t from = std::max(first, hits[k].position);
+        const std::int64_t to = std::min(first + width, hits[k].position + hits[k].length);
+        if (from >= to)
+            continue;
+        locate(row, column + static_cast<int>(from - first));
+        set_attribute(7);
+        put_window(line, from, static_cast<int>(to - from));
+        set_attribute(0);
+    }
 }
 
 void draw_plain_row(int row, std::string_view text)

@@ -22,8 +22,6 @@ bool load_more_text();
 // Loads until count lines are stored or the text is complete.
 void load_lines(std::int64_t count);
 void load_whole_text();
-// True once the whole file has been read, or loading has stopped for want of memory.
-bool text_complete();
 // True when loading stopped for want of memory: the text is cut short.
 bool text_cut_short();
 // The lines stored so far.

@@ -8,9 +8,9 @@
 #include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/input_file.hpp"
+#include "platform/system_reason.hpp"
 #include "platform/text_memory.hpp"
 #include "text/sjis_characters.hpp"
-#include "text/visible_name.hpp"
 #include "viewer/text_lines.hpp"
 
 // The text's bytes stay as the file holds them, in one buffer of the program's
@@ -73,7 +73,7 @@ StoredText text;
 // locale's own words) or ours for a device.
 void report_cannot_open(const char* file_name, InputOpening opening, int error)
 {
-    put_console_format(ConsoleStream::error, teskv_message::unopened_file_format, visible_name(file_name));
+    put_console_format(ConsoleStream::error, teskv_message::unopened_file_format, file_name);
     if (opening == InputOpening::device)
         put_console_text(ConsoleStream::error, teskv_message::device_refused);
     else
@@ -321,11 +321,6 @@ void load_whole_text()
 {
     while (load_more_text()) {
     }
-}
-
-bool text_complete()
-{
-    return text.complete;
 }
 
 bool text_cut_short()

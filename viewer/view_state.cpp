@@ -22,9 +22,7 @@ bool screen_fits()
     return view_state.screen_rows >= minimum_rows && view_state.screen_columns >= minimum_columns;
 }
 
-void put_size_message(const char* format)
+void put_size_message(SizeMessage format)
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), format, minimum_columns, minimum_rows);
-    put_text(message.data());
+    put_text(splice_message(format, minimum_columns, minimum_rows).c_str());
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/message_format.hpp"
+
 // The longest pattern searched for, in bytes: as much as a line's piece holds.
 inline constexpr std::size_t search_pattern_capacity_bytes = 252;
 
@@ -30,8 +32,9 @@ struct ViewState {
     std::int64_t left_column = 1;  // the byte position shown in screen column 1
     std::uint16_t screen_rows = 0;
     std::uint16_t screen_columns = 0;
-    TextHit shown_hit;             // drawn in reverse video wherever its line is drawn
+    TextHit shown_hit;             // the last hit a search brought into view
     LastSearch last_search;
+    bool hits_shown = false;       // every hit of last_search is drawn in reverse video
     bool search_row_written = false;  // the last row holds a search's prompt or message
 };
 
@@ -42,14 +45,16 @@ extern ViewState view_state;
 inline constexpr int title_row = 1;
 inline constexpr int status_row = 2;
 inline constexpr int first_text_row = 3;
-// The smallest screen the header and the text area fit on.
-inline constexpr int minimum_rows = 20;
-inline constexpr int minimum_columns = 80;
+// The smallest screen the viewer works on; on a narrower one than the
+// header's 80 columns, the header rows are cut at the edge.
+inline constexpr int minimum_rows = 10;
+inline constexpr int minimum_columns = 40;
 
 // Whether the screen is at least the smallest one.
 bool screen_fits();
-// Writes a size message (a format taking the smallest columns and rows).
-void put_size_message(const char* format);
+// A size message: a format taking the smallest columns and rows.
+using SizeMessage = MessageFormat<Placeholder::number, Placeholder::number>;
+void put_size_message(SizeMessage format);
 
 // The bottom text row.
 int last_text_row();

@@ -44,6 +44,8 @@ int view_text(int argument_count, char** arguments)
     if (argument_count >= 2 && !open_text(arguments[1]))
         return 1;
     open_screen();
+    if (!console_takes_full_screen())
+        return 1;
     // A screen too small is told at the cursor, on a line of its own, and the
     // screen is left as it was.
     get_screen_size();

@@ -1,11 +1,13 @@
 // The listing: one member name a line.
 #include "outside/lha/archive_listing.hpp"
 #include "messages/lha_messages.hpp"
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include "outside/lha/archive_reading.hpp"
-#include "outside/lha/lha_arch.hpp"
 #include "outside/lha/member_names.hpp"
+#include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 
 bool list_members(const char* archive_name)
 {
@@ -22,7 +24,7 @@ bool list_members(const char* archive_name)
     if (unreadable)
         return false;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, lha_message::listing_unwritten_format, last_system_error());
+        put_console_format(ConsoleStream::error, lha_message::listing_unwritten_format, system_reason(errno));
         return false;
     }
     return true;

@@ -2,10 +2,9 @@
 #include "outside/lha/archive_reading.hpp"
 #include "messages/lha_messages.hpp"
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include "outside/lha/lha_arch.hpp"
-#include "text/visible_name.hpp"
+#include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 
 bool open_archive(OpenArchive& archive, const char* name)
 {
@@ -13,12 +12,13 @@ bool open_archive(OpenArchive& archive, const char* name)
     errno = 0;
     archive.stream = lha_input_stream_from(const_cast<char*>(name));
     if (archive.stream == nullptr) {
-        std::fprintf(stderr, lha_message::archive_unopened_format, visible_name(name).c_str(), errno != 0 ? last_system_error() : lha_message::unknown_error);
+        put_console_format(ConsoleStream::error, lha_message::archive_unopened_format, name,
+                           errno != 0 ? system_reason(errno) : lha_message::unknown_error);
         return false;
     }
     archive.reader = lha_reader_new(archive.stream);
     if (archive.reader == nullptr) {
-        std::fprintf(stderr, lha_message::archive_memory_short_format, visible_name(name).c_str());
+        put_console_format(ConsoleStream::error, lha_message::archive_memory_short_format, name);
         close_archive(archive);
         return false;
     }
@@ -44,7 +44,7 @@ bool report_unreadable_archive(const OpenArchive& archive)
 {
     if (archive.any_header)
         return false;
-    std::fprintf(stderr, lha_message::not_an_archive_format, visible_name(archive.name).c_str());
+    put_console_format(ConsoleStream::error, lha_message::not_an_archive_format, archive.name);
     return true;
 }
 

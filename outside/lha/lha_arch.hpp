@@ -1,6 +1,6 @@
 // The system calls of lha, all here: a work file in the current directory that
 // is moved into place under its final name only once it is whole, and removed
-// when INT, TERM or HUP ends lha before that.
+// when an ending signal (platform/ending_signals.hpp) ends lha before that.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,9 +14,12 @@ struct WorkFile {
     std::array<char, work_name_capacity_bytes> name{};
 };
 
+// Called first: from then on each ending signal (unless it was ignored when lha
+// started) removes the work file that exists at that moment and ends lha by
+// the signal, and a failed write (a file-size limit, a reader gone) is an
+// ordinary write error.
+void catch_lha_signals();
 // Creates a new, empty work file of a name of its own in the current directory.
-// From then on INT, TERM and HUP (unless they were ignored when lha started)
-// remove the work file that exists at that moment and end lha by the signal.
 bool create_work_file(WorkFile& file);
 // Writes all of bytes.
 bool write_work_file(WorkFile& file, std::span<const std::uint8_t> bytes);
@@ -25,5 +28,3 @@ bool write_work_file(WorkFile& file, std::span<const std::uint8_t> bytes);
 bool finish_work_file(WorkFile& file, const char* final_name);
 // Closes and removes the work file.
 void discard_work_file(WorkFile& file);
-// The text of the last system call's failure.
-const char* last_system_error();

@@ -9,17 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ending_signals.hpp"
+
 namespace {
 
 constexpr char work_name_pattern[] = ".lha-work-XXXXXX";
 static_assert(sizeof work_name_pattern <= work_name_capacity_bytes);
 
-// The signals that end lha while it extracts; the work file goes with them.
-constexpr std::array<int, 3> interrupting_signals{SIGINT, SIGTERM, SIGHUP};
-
 // The name of the work file that exists now, for the signal handler: set and
-// cleared only while the interrupting signals are blocked, so the handler never
-// sees half a name nor removes a file already renamed into place.
+// cleared only while the ending signals are blocked, so the handler never sees
+// half a name nor removes a file already renamed into place.
 std::array<char, work_name_capacity_bytes> existing_work_name{};
 volatile std::sig_atomic_t work_file_exists = 0;
 
@@ -32,36 +31,9 @@ extern "C" void remove_work_file_and_end(int signal_number)
     raise(signal_number);
 }
 
-sigset_t interrupting_signal_set()
+sigset_t block_ending_signals()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal_number : interrupting_signals)
-        sigaddset(&set, signal_number);
-    return set;
-}
-
-void catch_interrupting_signals()
-{
-    static bool caught = false;
-    if (caught)
-        return;
-    caught = true;
-    struct sigaction action {};
-    action.sa_handler = remove_work_file_and_end;
-    action.sa_flags = SA_RESETHAND;
-    action.sa_mask = interrupting_signal_set();
-    for (int signal_number : interrupting_signals) {
-        struct sigaction previous {};
-        // A signal ignored when lha started (nohup, a background job) stays ignored.
-        if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-            sigaction(signal_number, &action, nullptr);
-    }
-}
-
-sigset_t block_interrupting_signals()
-{
-    const sigset_t blocked = interrupting_signal_set();
+    const sigset_t blocked = ending_signal_set();
     sigset_t previous;
     sigprocmask(SIG_BLOCK, &blocked, &previous);
     return previous;
@@ -82,11 +54,24 @@ mode_t plain_file_mode()
 
 }  // namespace
 
+void catch_lha_signals()
+{
+    note_inherited_signals();
+    make_write_failures_plain();
+    struct sigaction action {};
+    action.sa_handler = remove_work_file_and_end;
+    action.sa_flags = SA_RESETHAND;
+    action.sa_mask = ending_signal_set();
+    // A signal ignored when lha started (nohup, a background job) stays ignored.
+    for (const int signal_number : ending_signals)
+        if (!ignored_from_start(signal_number))
+            sigaction(signal_number, &action, nullptr);
+}
+
 bool create_work_file(WorkFile& file)
 {
-    catch_interrupting_signals();
     std::memcpy(file.name.data(), work_name_pattern, sizeof work_name_pattern);
-    const sigset_t previous = block_interrupting_signals();
+    const sigset_t previous = block_ending_signals();
     file.descriptor = mkstemp(file.name.data());
     if (file.descriptor >= 0) {
         existing_work_name = file.name;
@@ -120,7 +105,7 @@ bool finish_work_file(WorkFile& file, const char* final_name)
 {
     int closed = close(file.descriptor);
     file.descriptor = -1;
-    const sigset_t previous = block_interrupting_signals();
+    const sigset_t previous = block_ending_signals();
     const bool renamed = closed == 0 && rename(file.name.data(), final_name) == 0;
     const int error = errno;
     if (!renamed)
@@ -137,14 +122,9 @@ void discard_work_file(WorkFile& file)
     if (file.descriptor >= 0)
         close(file.descriptor);
     file.descriptor = -1;
-    const sigset_t previous = block_interrupting_signals();
+    const sigset_t previous = block_ending_signals();
     unlink(file.name.data());
     work_file_exists = 0;
     unblock_signals(previous);
     errno = error;
-}
-
-const char* last_system_error()
-{
-    return std::strerror(errno);
 }

@@ -7,11 +7,13 @@
 #include <string_view>
 #include "messages/lha_messages.hpp"
 #include "outside/lha/archive_listing.hpp"
+#include "outside/lha/lha_arch.hpp"
 #include "outside/lha/member_extraction.hpp"
 #include "platform/standard_requests.hpp"
 
 int main(int argc, char** argv)
 {
+    catch_lha_signals();
     if (answer_standard_request(argc, argv, "lha", lha_message::usage))
         return 0;
     // -n2 asks for no progress display; this lha never shows any.

@@ -2,15 +2,16 @@
 #include "outside/lha/member_extraction.hpp"
 #include "messages/lha_messages.hpp"
 #include <array>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include "outside/lha/archive_reading.hpp"
 #include "outside/lha/crc16.hpp"
 #include "outside/lha/lha_arch.hpp"
 #include "outside/lha/member_names.hpp"
-#include "text/visible_name.hpp"
+#include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool decode_member(OpenArchive& archive, const LHAFileHeader& header, WorkFile& 
     while (std::size_t got = lha_reader_read(archive.reader, piece.data(), piece.size())) {
         std::span<const std::uint8_t> bytes(piece.data(), got);
         if (!write_work_file(file, bytes)) {
-            std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
+            put_console_format(ConsoleStream::error, lha_message::member_unwritten_format, wanted, system_reason(errno));
             return false;
         }
         crc = crc16_update(crc, bytes);
@@ -45,12 +46,11 @@ bool decode_member(OpenArchive& archive, const LHAFileHeader& header, WorkFile& 
     }
     if (length != header.length) {
         const std::string_view method(header.compress_method, strnlen(header.compress_method, method_name_bytes));
-        std::fprintf(stderr, lha_message::member_damaged_format, visible_name(wanted).c_str(),
-                     visible_name(method).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_damaged_format, wanted, method);
         return false;
     }
     if (crc != header.crc) {
-        std::fprintf(stderr, lha_message::member_crc_error_format, visible_name(wanted).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_crc_error_format, wanted);
         return false;
     }
     return true;
@@ -60,7 +60,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
 {
     WorkFile file;
     if (!create_work_file(file)) {
-        std::fprintf(stderr, lha_message::work_file_refused_format, last_system_error());
+        put_console_format(ConsoleStream::error, lha_message::work_file_refused_format, system_reason(errno));
         return false;
     }
     if (!decode_member(archive, header, file, wanted)) {
@@ -68,7 +68,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
         return false;
     }
     if (!finish_work_file(file, wanted)) {
-        std::fprintf(stderr, lha_message::member_unwritten_format, visible_name(wanted).c_str(), last_system_error());
+        put_console_format(ConsoleStream::error, lha_message::member_unwritten_format, wanted, system_reason(errno));
         return false;
     }
     return true;
@@ -79,7 +79,7 @@ bool write_member(OpenArchive& archive, const LHAFileHeader& header, const char*
 bool extract_member(const char* archive_name, const char* wanted)
 {
     if (!is_extractable_name(wanted)) {
-        std::fprintf(stderr, lha_message::member_name_refused_format, visible_name(wanted).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_name_refused_format, wanted);
         return false;
     }
     OpenArchive archive;
@@ -90,8 +90,7 @@ bool extract_member(const char* archive_name, const char* wanted)
     if (header != nullptr)
         written = write_member(archive, *header, wanted);
     else if (!report_unreadable_archive(archive))
-        std::fprintf(stderr, lha_message::member_missing_format, visible_name(wanted).c_str(),
-                     visible_name(archive_name).c_str());
+        put_console_format(ConsoleStream::error, lha_message::member_missing_format, wanted, archive_name);
     close_archive(archive);
     return written;
 }

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "console/console_screen.hpp"
 #include "messages/mbatwin_messages.hpp"
 #include "platform/text_mode.hpp"
 #include "text/sjis_characters.hpp"
 #include "text/visible_name.hpp"
+#include "viewer/key_table.hpp"
 
 namespace {
 
 // A piece of a list line read at once, in bytes, its zero byte included.
 constexpr std::size_t piece_capacity_bytes = 1024;
-
-constexpr std::string_view help_text = " Up/Down j/k PgUp/PgDn b/Space Home/End </>: move   Enter: pick   ESC/q: leave";
 
 // While the menu is shown: no wrap, no cursor, a clear screen; and back after it.
 constexpr std::string_view menu_start_sequences = "\x1b[?7l\x1b[1v\x1b[2J";
@@ -24,31 +24,25 @@ constexpr std::string_view menu_clear_sequence = "\x1b[2J";
 // A count of lines larger than any list: it takes the choice to an end of it.
 constexpr int beyond_any_list = 1 << 30;
 
-// How far each movement key takes the choice, in lines and in pages; a pager's
-// keys beside the FMR keyboard's.
+// How far a movement of the viewer's key table takes the choice, in lines and
+// in pages; none for the table's other actions.
 struct MenuMove {
-    KeyCode key;
-    int lines;
-    int pages;
+    int lines = 0;
+    int pages = 0;
 };
 
-constexpr MenuMove menu_moves[] = {
-    {key_up, -1, 0},
-    {key_down, 1, 0},
-    {key_page_up, 0, -1},
-    {key_page_down, 0, 1},
-    {key_home, -beyond_any_list, 0},
-    {key_end, beyond_any_list, 0},
-    {letter_key('K'), -1, 0},
-    {letter_key('J'), 1, 0},
-    {letter_key('B'), 0, -1},
-    {key_space, 0, 1},
-    {key_less, -beyond_any_list, 0},
-    {key_greater, beyond_any_list, 0},
-};
-
-// The keys that leave the menu without a pick.
-constexpr std::array<KeyCode, 3> leaving_keys{key_escape, key_stop, letter_key('Q')};
+std::optional<MenuMove> menu_move(ViewAction action)
+{
+    switch (action) {
+    case ViewAction::line_up: return MenuMove{-1, 0};
+    case ViewAction::line_down: return MenuMove{1, 0};
+    case ViewAction::page_up: return MenuMove{0, -1};
+    case ViewAction::page_down: return MenuMove{0, 1};
+    case ViewAction::top: return MenuMove{-beyond_any_list, 0};
+    case ViewAction::end: return MenuMove{beyond_any_list, 0};
+    default: return std::nullopt;
+    }
+}
 
 struct MenuPosition {
     int chosen = 0;
@@ -100,7 +94,7 @@ int shown_rows()
 void draw_menu(std::string_view title, const std::vector<std::string>& lines, const MenuPosition& position)
 {
     draw_row(1, title, true);
-    draw_row(2, help_text, false);
+    draw_row(2, mbatwin_message::help, false);
     for (int k = 0; k < shown_rows(); ++k) {
         const int index = position.first_shown + k;
         const bool present = index < static_cast<int>(lines.size());
@@ -114,9 +108,9 @@ void move_choice(KeyCode key, int line_count, MenuPosition& position)
 {
     const int page = shown_rows();
     int chosen = position.chosen;
-    for (const MenuMove& move : menu_moves)
-        if (move.key == key)
-            chosen += move.lines + move.pages * page;
+    if (const std::optional<ViewAction> action = action_of(key))
+        if (const std::optional<MenuMove> move = menu_move(*action))
+            chosen += move->lines + move->pages * page;
     position.chosen = std::clamp(chosen, 0, std::max(line_count - 1, 0));
     if (position.chosen < position.first_shown)
         position.first_shown = position.chosen;
@@ -171,7 +165,8 @@ int run_menu(std::string_view title, const std::vector<std::string>& lines)
         else
             draw_row(1, mbatwin_message::window_too_small, false);
         const KeyCode key = console_read_key();
-        if (std::find(leaving_keys.begin(), leaving_keys.end(), key) != leaving_keys.end())
+        // The viewer's end keys leave the menu.
+        if (action_of(key) == ViewAction::end_of_viewer)
             break;
         // A new size, the way back from a stop, and Ctrl-L: all drawn anew on a
         // cleared screen, the choice kept in the window.

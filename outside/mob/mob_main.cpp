@@ -1,8 +1,6 @@
 // mob.exe: stands in for the OASYS floppy tool. There is no OASYS floppy drive
 // on this system, so it says so on the terminal, shows the arguments it was
 // given, and ends with status 1.
-#include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "console/console_screen.hpp"
@@ -28,9 +26,7 @@ int main(int argc, char** argv)
     put_console_string(mob_message::not_available);
     put_console_string(mob_message::arguments_given);
     for (int k = 1; k < argc; ++k) {
-        std::array<char, 16> number{};
-        std::snprintf(number.data(), number.size(), mob_message::argument_format, k);
-        put_console_string(number.data());
+        put_console_string(splice_message(mob_message::argument_format, k));
         put_console_string(argv[k]);
         put_console_string(mob_message::argument_closing);
     }

@@ -224,14 +224,18 @@ TEST(LhaTest, DamagedArchivesEndWithStatus1AndNoWorkFileNeverACrash)
 
 namespace {
 
-// Starts lha extracting LARGE.LZH's 256 MiB member in directory, with INT, TERM
-// and HUP at their defaults whatever the test runner ignores.
+// Every signal that ends a program from outside.
+constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+// Starts lha extracting LARGE.LZH's 256 MiB member in directory, with the
+// ending signals at their defaults whatever the test runner ignores.
 pid_t start_large_extraction(const fs::path& directory)
 {
     const pid_t child = fork();
     if (child != 0)
         return child;
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal_number : ending_signals)
         signal(signal_number, SIG_DFL);
     const int null = open("/dev/null", O_RDWR);
     if (null < 0 || chdir(directory.c_str()) != 0)
@@ -259,7 +263,7 @@ bool wait_for_an_entry(const fs::path& directory)
 
 TEST(LhaTest, AnInterruptedExtractionRemovesItsWorkFileAndEndsByTheSignal)
 {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : ending_signals) {
         SCOPED_TRACE(strsignal(signal_number));
         const fs::path directory = scratch_directory("lha");
         const pid_t child = start_large_extraction(directory);
@@ -274,4 +278,20 @@ TEST(LhaTest, AnInterruptedExtractionRemovesItsWorkFileAndEndsByTheSignal)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
         EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
     }
+}
+
+// A file-size limit (1 MiB, SIGXFSZ at its default) makes the write fail as a
+// full disk would: one line naming the member and the reason, status 1, no
+// work file left.
+TEST(LhaTest, AFileSizeLimitIsAnOrdinaryWriteError)
+{
+    const fs::path directory = scratch_directory("lha");
+    const ProcessResult result =
+        run_process("/bin/sh", {"-c", "trap - XFSZ; ulimit -f 1024; exec \"$0\" x -n2 \"$1\" ZERO.BIN", lha_program.string(),
+                                (archives / "large/LARGE.LZH").string()},
+                    directory, {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standard_error,
+              message_with(message_with(lha_message::member_unwritten_format, "ZERO.BIN"), std::strerror(EFBIG)));
+    EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
 }

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/key_input.hpp"
+#include "console/terminal/key_input.hpp"
 
 namespace {
 
@@ -22,8 +22,12 @@ DecodedKey decode(std::string_view bytes, bool more_may_come)
 TEST(KeyDecoding, TableOfKeys)
 {
     const KeyCase cases[] = {
-        // Letters in either case; Ctrl with a letter.
+        // Letters in either case, but the capitals N and G, which keep Shift; Ctrl with a letter.
         {"e", true, 0x1300, 1}, {"E", true, 0x1300, 1}, {"q", true, 0x1100, 1}, {"m", true, 0x3000, 1},
+        {"n", true, 0x2F00, 1}, {"N", true, 0x2F10, 1}, {"g", true, 0x2200, 1}, {"G", true, 0x2210, 1},
+        {"M", true, 0x3000, 1}, {"Q", true, 0x1100, 1}, {"\x0e", true, 0x2F04, 1},
+        // The digits, 1 to 9 and 0 from key number 0x02; % is Shift with 5.
+        {"1", true, 0x0200, 1}, {"9", true, 0x0A00, 1}, {"0", true, 0x0B00, 1}, {"%", true, 0x0610, 1},
         {"z", true, 0x2A00, 1}, {"\x05", true, 0x1304, 1}, {"\x18", true, 0x2B04, 1},
         // Keys of their own among the control bytes.
         {"\x03", true, 0x7300, 1}, {"\r", true, 0x1D00, 1}, {"\n", true, 0x1D00, 1},
@@ -59,7 +63,7 @@ TEST(KeyDecoding, TableOfKeys)
         {"\x1bO", true, 0, 0},
         // Keys of no table.
         {"\x1b[5;5~", true, 0, 6}, {"\x1b[200~", true, 0, 6}, {"\x1b[1;2Q", true, 0, 6},
-        {"\x1b[Z", true, 0, 3}, {"1", true, 0, 1}, {",", true, 0, 1}, {"\x1b" "1", true, 0, 2},
+        {"\x1b[Z", true, 0, 3}, {",", true, 0, 1}, {"\x1b" "1", true, 0, 2},
         {"\xe3\x81\x82", true, 0, 3}, {"\x1b\xe3\x81\x82", true, 0, 4},
         // A key ends where its sequence ends.
         {"\x1b[Ax", true, 0x4D00, 3}, {"ex", true, 0x1300, 1},

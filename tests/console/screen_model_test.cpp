@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/screen_model.hpp"
+#include "console/fmr/screen_model.hpp"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(ScreenModel, InterpretsTheConsoleStream)
         {"line feed keeps the column", "ab\ncd", {"ab", "  cd"}, 2, 5},
         {"carriage return goes to column 1", "ab\n\rcd", {"ab", "cd"}, 2, 3},
         {"a pair takes two columns", "\x8a\xbf" "a", {"\x8a\xbf" "a"}, 1, 4},
-        {"a lone lead byte is one blank", "\x8a" "1", {" 1"}, 1, 3},
+        {"a lead byte no trail byte follows is one mark", "\x8a" "1", {"?1"}, 1, 3},
         {"controls take one column", "a\x07\tb", {"a??b"}, 1, 5},
         {"unknown sequences are dropped", "a\x1b[5;5Hb\x1b[?1049hc\x1b" "7d", {"abcd"}, 1, 5},
         {"strings are dropped", "a\x1b]0;title\x07" "b\x1b]52;c;QUFB\x1b\\c\x1bP1$r\x1b\\d", {"abcd"}, 1, 5},
@@ -71,7 +71,7 @@ TEST(ScreenModel, TextBytesNeverActAsControls)
     // One byte, one column; the bytes after a control show as text.
     for (const char byte : std::string_view("a\x1b[2Jb\x1b[31mc\x7f\x01\n\r\x8a\xbf\x8a\x1b" "d"))
         put_model_text_byte(model, static_cast<std::uint8_t>(byte));
-    EXPECT_EQ(row(1), "a?[2Jb?[31mc????\x8a\xbf ?d");
+    EXPECT_EQ(row(1), "a?[2Jb?[31mc????\x8a\xbf??d");
     EXPECT_EQ(row(5), "keep");
     EXPECT_EQ(cell(1, 11).foreground, 0);
     EXPECT_EQ(model.cursor_row, 1);

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/line_drawing.hpp"
-#include "console/screen_renderer.hpp"
-#include "console/straight_output.hpp"
+#include "console/terminal/line_drawing.hpp"
+#include "console/terminal/screen_renderer.hpp"
+#include "console/terminal/straight_output.hpp"
 
 namespace {
 
@@ -302,10 +302,11 @@ TEST_F(Renderer, EveryDoubleByteCharacterTakesTwoColumns)
     write_row(2, "\x8a\xbf" "x");
     std::string out = render();
     EXPECT_NE(out.find("\x1b[2H\xe6\xbc\xa2x"), std::string::npos) << out;
-    // A pair that does not decode shows as the geta mark; a lone lead byte as a blank.
+    // A pair that does not decode shows as the geta mark; a lead byte no
+    // trail byte follows as the placeholder.
     write_row(3, "\x85\x40" "x\x8a");
     out = render();
-    EXPECT_NE(out.find("\xe3\x80\x93x "), std::string::npos) << out;
+    EXPECT_NE(out.find("\xe3\x80\x93x?"), std::string::npos) << out;
 }
 
 TEST_F(Renderer, CuttingAWideCharacterRedrawsItsOtherHalf)

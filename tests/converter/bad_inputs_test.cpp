@@ -2,8 +2,11 @@
 // hostile documents, definition files and archives. Each runs the real tesk and
 // checks its message, its exit status, what it leaves on disk, and that nothing
 // else in its directories was touched.
+#include <cstdlib>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <optional>
 #include <string>
@@ -205,14 +208,16 @@ TEST(BadInputsTest, Documents)
         // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
         {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
          converted(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(10, zero_slot_line)))},
-        // K = 0: records of 5 trailer bytes, 204 slots; the four cells read zeros.
+        // M > K: a line holds its record's cells, no more. K = 0: records of 5
+        // trailer bytes, 204 slots, and empty lines.
         {"K = 0", "record_cells 0\nline_cells 4\ntitle \"題\"\nnew_block\nlast_block_records 3\n", "",
-         converted({header_line(8), repeated(geta, 4), repeated(geta, 4), repeated(geta, 4)})},
-        // M > K: the cells past the record's 4 read zeros (the trailer is zero too).
-        {"M > K", narrow + "line_cells 8\n", "",
-         converted({header_line(16), honbun + repeated(full_width_space, 2) + repeated(geta, 4)})},
-        {"M = 255", narrow + "line_cells 255\n", "",
-         converted({header_line(510), honbun + repeated(full_width_space, 2) + repeated(geta, 251)})},
+         converted({header_line(8), "", "", ""})},
+        {"M > K", narrow + "line_cells 8\n", "", converted({header_line(16), honbun})},
+        {"M = 255", narrow + "line_cells 255\n", "", converted({header_line(510), honbun})},
+        // 20 blocks of 204 empty records, each once 255 geta marks.
+        {"K = 0, M = 255", "record_cells 0\nline_cells 255\ntitle \"題\"\n" + repeated("new_block\n", 20) +
+         "last_block 20\nlast_block_records 204\n", "",
+         converted(plus({header_line(510)}, std::vector<std::string>(20 * 204, "")))},
         // More slots claimed than a block has: the walk ends when they run out.
         {"last_block_records past the slots", wide + numbered_lines(1, 5) + "last_block_records 200\n", "",
          converted(plus(plus({header_line(80)}, numbered_text(1, 5)), std::vector<std::string>(7, zero_slot_line)))},
@@ -225,21 +230,25 @@ TEST(BadInputsTest, Documents)
         else
             make_document(place.work / "DOC.OAS", c.description);
         expect_run(place, {"-ci", "DOC.OAS"}, c.expected);
+        // However wide its lines claim to be, a document gives at most twice its
+        // size in text, and the header and closing lines.
+        const std::size_t size = fs::file_size(place.work / "DOC.OAS");
+        if (c.expected.lod) {
+            EXPECT_LE(fs::file_size(place.work / "DOC.LOD"), 2 * size + 4096);
+        }
         fs::remove_all(place.root);
     }
 }
 
-// A document the user may not read: as root, the run is made as the user nobody.
-TEST(BadInputsTest, UnreadableDocument)
+namespace {
+
+// Runs tesk with the arguments in the work directory: as root, as the user
+// nobody of the group nogroup alone, from a copy in bin/ that nobody can reach
+// wherever the build lies.
+ProcessResult run_tesk_as_a_user(const RunPlace& place, std::vector<std::string> arguments)
 {
-    const RunPlace place = place_for("unreadable");
-    make_document(place.work / "DOC.OAS", two_line_document);
-    fs::permissions(place.work / "DOC.OAS", fs::perms::none);
-    const Tree before = tree_of(place.root);
-    std::vector<std::string> arguments = {"-ci", "DOC.OAS"};
     fs::path program = TESK_PROGRAM;
     if (geteuid() == 0) {
-        // A copy the user nobody can reach, wherever the build lies.
         const fs::path copy = place.root / "bin/tesk";
         fs::create_directories(copy.parent_path());
         fs::copy_file(program, copy);
@@ -247,9 +256,28 @@ TEST(BadInputsTest, UnreadableDocument)
         arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", copy.string()});
         program = "/usr/bin/setpriv";
     }
-    const ProcessResult run = run_process(program, arguments, place.work,
-                                          {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
-                                           "TMP=" + (place.root / "tmp").string()});
+    return run_process(program, arguments, place.work,
+                       {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string(),
+                        "TMP=" + (place.root / "tmp").string()});
+}
+
+struct stat status_of(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+}  // namespace
+
+// A document the user may not read.
+TEST(BadInputsTest, UnreadableDocument)
+{
+    const RunPlace place = place_for("unreadable");
+    make_document(place.work / "DOC.OAS", two_line_document);
+    fs::permissions(place.work / "DOC.OAS", fs::perms::none);
+    const Tree before = tree_of(place.root);
+    const ProcessResult run = run_tesk_as_a_user(place, {"-ci", "DOC.OAS"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.standard_error, could_not_open("DOC.OAS"));
     Tree after = tree_of(place.root);
@@ -276,28 +304,95 @@ TEST(BadInputsTest, DefinitionFiles)
     }
     std::string garbage_ended = garbage;
     garbage_ended[1000] = '\x1a';
+    // Line 49 of the garbage names a viewer no program has.
+    garbage.replace(48 * 50, 49, "no-such-viewer" + std::string(35, ' '));
+    const std::string forty_eight_lines = shipped.substr(0, 48 * 58);
 
     const std::string converted_text = lines_of_text(
         {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
     const Expected refused{1, "", definition_unreadable, std::nullopt, false};
-    const Expected without_viewer{0, "", "", converted_text, false};
+    // The text written whole, the .LOD in place, but nothing shown.
+    const auto not_shown = [&](const std::string& command) {
+        return Expected{4, "", viewer_not_started(command), converted_text, false};
+    };
     struct DefinitionCase {
         std::string name;
         std::string contents;
         Expected expected;
+        std::vector<std::string> environment = {};
     };
     const std::vector<DefinitionCase> cases = {
         {"0x1A inside line 30", end_mark_in_line_30, refused},
-        {"2000-byte lines", long_lines, without_viewer},
-        {"binary garbage", garbage, without_viewer},
+        // Line 49 is the 49th piece: 1023 bytes of x.
+        {"2000-byte lines", long_lines, not_shown(std::string(1023, 'x'))},
+        {"binary garbage", garbage, not_shown("no-such-viewer" + std::string(35, ' '))},
         {"binary garbage with an end mark", garbage_ended, refused},
+        // Line 49 is one program name, blanks and all: never split.
+        {"line 49 a viewer and an option", forty_eight_lines + "teskv -R\r\n", not_shown("teskv -R")},
+        {"an empty line 49", forty_eight_lines + "\r\n", not_shown("")},
+        // PAGER is split at blanks: its first word names the program.
+        {"PAGER naming no program", forty_eight_lines, not_shown("absent-pager -R"), {"PAGER=absent-pager -R"}},
     };
     for (const DefinitionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunPlace place = place_for("bad-definition");
         make_document(place.work / "DOC.OAS", two_line_document);
         write_file(place.work / "BAD.DEF", c.contents);
-        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected);
+        expect_run(place, {"-ci", "@BAD.DEF", "DOC.OAS"}, c.expected, c.environment);
+        fs::remove_all(place.root);
+    }
+}
+
+// What the console cannot take, or the system will not let grow, never costs
+// the text: a standard output and error whose reader has gone (SIGPIPE from
+// the first message on), and a limit on the size of a file (SIGXFSZ as the
+// shell left it, at its default), which fails like a full disk.
+TEST(BadInputsTest, ConsoleGoneAndFileSizeLimit)
+{
+    // The run's standard output and error: a FIFO whose only reader has gone
+    // before tesk starts, so that every write to them fails.
+    const std::string into_a_pipe_without_reader =
+        "mkfifo ../pipe && exec 4<>../pipe 5>../pipe 4<&- && rm ../pipe && exec \"$0\" \"$@\" >&5 2>&5";
+    const std::string files_limited_to_512_bytes = "trap - XFSZ; ulimit -f 1; exec \"$0\" \"$@\"";
+    const std::string converted_text = lines_of_text(
+        {header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"});
+    struct LimitCase {
+        std::string name;
+        std::string script;
+        std::string document;
+        int status = 0;
+        std::optional<std::string> lod;
+        bool viewer_started = false;
+        bool write_failures = false;  // standard error tells that both text files could not be written
+    };
+    const std::vector<LimitCase> cases = {
+        {"standard output and error a pipe without reader", into_a_pipe_without_reader, two_line_document, 0,
+         converted_text, true},
+        // The status still says what became of the text: two whole records are recovered.
+        {"a damaged document, into a pipe without reader", into_a_pipe_without_reader,
+         std::string(two_line_document) + "truncate 1100\n", 3, converted_text, true},
+        // The text passes 512 bytes: neither file is kept, nothing is shown.
+        {"files limited to 512 bytes", files_limited_to_512_bytes,
+         "record_cells 40\nline_cells 40\ntitle \"題\"\n" + repeated("line \"" + repeated("本文", 10) + "\"\n", 14), 1,
+         std::nullopt, false, true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("limits");
+        make_document(place.work / "DOC.OAS", c.document);
+        Tree before = tree_of(place.root);
+        const fs::path temporary = place.root / "tmp" / temporary_leaf;
+        const TeskRun run = run_tesk_from_script(place, c.script, {"-ci", "DOC.OAS"}, {"TMP=" + temporary.parent_path().string()});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out.empty(), c.script == into_a_pipe_without_reader) << run.out;
+        const std::string write_failures = message_with(tesk_message::write_failure_format, "DOC.LOD") +
+                                           message_with(tesk_message::write_failure_format, temporary.string());
+        EXPECT_EQ(run.err, c.write_failures ? write_failures : "");
+        Tree after = tree_of(place.root);
+        drop_viewer_records(before);
+        drop_viewer_records(after);
+        EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", c.lod}}));
+        EXPECT_EQ(!viewer_arguments(place).empty(), c.viewer_started);
         fs::remove_all(place.root);
     }
 }
@@ -422,7 +517,7 @@ TEST(BadInputsTest, Archives)
 namespace {
 
 // What stands under the document's name before the run.
-enum class DocumentKind { document, fifo_without_writer, directory, none };
+enum class DocumentKind { document, without_text_lines, fifo_without_writer, directory, none };
 
 struct SpecialFileCase {
     std::string name;
@@ -440,6 +535,9 @@ void make_special_file(const fs::path& path, DocumentKind kind)
     switch (kind) {
     case DocumentKind::document:
         make_document(path, two_line_document);
+        return;
+    case DocumentKind::without_text_lines:
+        make_document(path, "record_cells 4\nline_cells 0\ntitle \"題\"\nline \"本文\"\nlast_block_records 1\n");
         return;
     case DocumentKind::fifo_without_writer:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -485,6 +583,14 @@ TEST(BadInputsTest, SpecialFilesAndNames)
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
          progress_line("^[]0;X^G.BIN", "^[]0;X^G.LOD"), could_not_open("^[]0;X^G.BIN"), {}},
+        // The console shows the name's ESC visibly; the text files keep its bytes,
+        // in the notice and in the last line.
+        {"a name holding ESC, in a document without text lines", DocumentKind::without_text_lines, "\x1b[2J.BIN", 0,
+         progress_line("^[[2J.BIN", "^[[2J.LOD") + tesk_message::type2_line + tesk_message::misconversion_warning +
+             header_line(0) + "\n",
+         "",
+         {{"work/\x1b[2J.LOD", lines_of_text({header_line(0), "\x1b[2J.BIN" + sjis("はカルク文書等の通常外の文書みたいですね！"),
+                                                "", "\x1b[2J.BIN"})}}},
         {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
          "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
     };
@@ -646,4 +752,61 @@ TEST(BadInputsTest, AnotherUsersTemporaryFile)
     ASSERT_EQ(chown((place.root / "tmp" / temporary_leaf).c_str(), 65534, 65534), 0);
     expect_run(place, {"-i", "DOC.OAS"}, {0, "", "", std::nullopt, true});
     EXPECT_EQ(text_file_lines(viewer_shown(place)).back(), "DOC.OAS");
+}
+
+// A .LOD that a new text replaces keeps who may read it: the user's own file
+// lends its group and ACL. Where the user cannot give its group (no longer one
+// of it), the new text is the user's alone. Anything else lends nothing.
+TEST(BadInputsTest, AReplacedLodKeepsWhoMayReadIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to plant files of another group and to run as another user";
+    constexpr gid_t project = 4242;
+    const uid_t nobody = getpwnam("nobody")->pw_uid;
+    const gid_t nogroup = getgrnam("nogroup")->gr_gid;
+    struct AccessCase {
+        std::string name;
+        uid_t owner;         // of the .LOD before
+        bool as_nobody;      // the run is made as nobody, else as root
+        std::string acl;     // given to the .LOD before, with setfacl -m
+        unsigned mode;       // of the .LOD after
+        gid_t group;         // of the .LOD after
+        std::string acl_after;
+    };
+    const std::vector<AccessCase> cases = {
+        {"root's own, of the project group, with an ACL", 0, false, "user:nobody:rw-,group::r--,mask::rw-,other::---", 0660,
+         project, "user::rw-\nuser:nobody:rw-\ngroup::r--\nmask::rw-\nother::---\n\n"},
+        {"nobody's own, of a group nobody is not in", nobody, true, "group::rw-,other::r--", 0600, nogroup,
+         "user::rw-\ngroup::---\nother::---\n\n"},
+        {"root's own, at a run made by nobody", 0, true, "group::rw-,other::r--", 0644, nogroup,
+         "user::rw-\ngroup::r--\nother::r--\n\n"},
+    };
+    const mode_t mask = umask(022);
+    for (const AccessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("replaced-access");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        fs::permissions(place.root, fs::perms(0755));
+        ASSERT_EQ(chown(place.work.c_str(), nobody, nogroup), 0);
+        const fs::path lod = place.work / "DOC.LOD";
+        write_file(lod, "an earlier text\r\n");
+        ASSERT_EQ(chown(lod.c_str(), c.owner, project), 0);
+        const std::string set_acl = "setfacl -m " + c.acl + " '" + lod.string() + "' 2>&1";
+        if (std::system(set_acl.c_str()) != 0)
+            GTEST_SKIP() << "the file system under " << place.root << " holds no ACLs";
+        ProcessResult run;
+        if (c.as_nobody) {
+            run = run_tesk_as_a_user(place, {"-c", "DOC.OAS"});
+        } else {
+            const TeskRun as_root = run_tesk(place, {"-c", "DOC.OAS"});
+            run = {as_root.status, as_root.out, as_root.err};
+        }
+        EXPECT_EQ(run.status, 0) << run.standard_error;
+        EXPECT_EQ(read_file(lod), converted_document());
+        EXPECT_EQ(status_of(lod).st_mode & 0777, c.mode);
+        EXPECT_EQ(status_of(lod).st_gid, c.group);
+        EXPECT_EQ(acl_of(lod), c.acl_after);
+        fs::remove_all(place.root);
+    }
+    umask(mask);
 }

@@ -437,18 +437,24 @@ TEST_F(DocumentWalk, WritesNoLinesForLineWidthZero)
     EXPECT_EQ(document_layout.line_width, 0);
 }
 
-TEST_F(DocumentWalk, ReadsZerosPastTheRecordForAWiderLine)
+TEST_F(DocumentWalk, AWiderLineHoldsOnlyItsRecordsCells)
 {
-    FixtureDocument document;
-    document.header.record_cells = 1;  // 7-byte records
-    document.header.line_cells = 6;    // 12 bytes a line
-    document.fill = 0xA0;
-    add_line(document, Bytes{0x41, 0xC2});
-    number_blocks(document);
-    const WalkOutput output = walk(document_bytes(document));
-    // AB, then the trailer (A0 00, A0 A0, A0 then a zero), then zero cells: geta marks.
-    const std::string line = "AB" + geta_mark + "  " + repeated(geta_mark, 3);
-    EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 12) + line + "\n"));
+    for (const bool trimming : {true, false}) {
+        SetUp();
+        run_settings.trim_trailing_blanks = trimming;
+        FixtureDocument document;
+        document.header.record_cells = 1;  // 7-byte records
+        document.header.line_cells = 6;    // 12 bytes a line
+        document.fill = 0xA0;              // the trailer: a half-width pair, were it read
+        add_line(document, Bytes{0x41, 0xC2});
+        add_line_with_attributes(document, Bytes{0xC1, 0xC2}, Bytes{0x80});
+        number_blocks(document);
+        document.header.last_block_records = 3;
+        const WalkOutput output = walk(document_bytes(document));
+        // AB; then A shifted (41) and B.
+        EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 12) + "AB\nAB\n")) << trimming;
+        close_run_streams();
+    }
 }
 
 TEST_F(DocumentWalk, WalksTheLongestAndTheShortestRecords)

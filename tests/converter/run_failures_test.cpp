@@ -190,8 +190,9 @@ TEST(RunFailuresTest, NotAnOasysDocumentLeavesNoTextFileAndAnEarlierLodAsItWas)
         EXPECT_TRUE(run.out.ends_with("to DOC.LOD \n" + not_an_oasys_document)) << run.out;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(directory_names(place.work), earlier ? (Names{"DOC.LOD", "DOC.OAS"}) : Names{"DOC.OAS"});
-        if (earlier)
+        if (earlier) {
             EXPECT_EQ(read_file(place.work / "DOC.LOD"), "an earlier good text\r\n");
+        }
         EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
         EXPECT_EQ(viewer_arguments(place), "");
     }

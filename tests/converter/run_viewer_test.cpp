@@ -1,4 +1,5 @@
 // The viewer: which program is started, with what, and the temporary file's end.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -76,19 +77,48 @@ TEST(RunViewerTest, LineFortyNineThenPagerThenTeskv)
     }
 }
 
-TEST(RunViewerTest, ViewerThatCannotBeStartedIsNotReported)
+// The text is written (the .LOD in place) but not shown: one line names the
+// command and the system's reason, and the status is 4.
+TEST(RunViewerTest, ViewerThatCannotBeStartedIsToldWithStatus4)
 {
-    // An empty line 49, a missing program, and one in the current directory only.
-    for (const char* line_49 : {"\r\n", "no-such-viewer\r\n", "cwd-viewer\r\n"}) {
+    struct UnstartedCase {
+        std::string line_49;  // "-": the file has 48 lines
+        std::string pager;
+        std::string command;  // as the message names it
+    };
+    const std::vector<UnstartedCase> cases{
+        {"\r\n", "pager-viewer", ""},
+        {"no-such-viewer\r\n", "pager-viewer", "no-such-viewer"},
+        // The current directory is never searched.
+        {"cwd-viewer\r\n", "pager-viewer", "cwd-viewer"},
+        {"-", "no-such-viewer -R", "no-such-viewer -R"},
+        // A tab in a name is shown as ^I.
+        {"-", " \t ", " ^I "},
+    };
+    for (const UnstartedCase& c : cases) {
+        SCOPED_TRACE(c.line_49 + " / " + c.pager);
         const RunPlace place = place_with_document("no-viewer");
-        write_definition(place.work / "MY.DEF", line_49);
+        write_definition(place.work / "MY.DEF", c.line_49 == "-" ? "" : c.line_49);
         plant_viewer(place, place.work, "cwd-viewer");
-        const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"}, {"PAGER=pager-viewer"});
-        EXPECT_EQ(run.status, 0) << line_49;
-        EXPECT_EQ(run.err, "") << line_49;
-        EXPECT_FALSE(fs::exists(place.records / "started")) << line_49;
-        EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF", "cwd-viewer"})) << line_49;
+        plant_viewer(place, place.helpers, "pager-viewer");
+        const TeskRun run = run_tesk(place, {"-cm", "@MY.DEF", "DOC.OAS"}, {"PAGER=" + c.pager});
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.err, viewer_not_started(c.command));
+        EXPECT_FALSE(fs::exists(place.records / "started"));
+        EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.LOD", "DOC.OAS", "MY.DEF", "cwd-viewer"}));
     }
+}
+
+// PAGER's words, split at blanks and never by a shell, come before the
+// temporary file's name.
+TEST(RunViewerTest, PagerIsAProgramAndItsArguments)
+{
+    const RunPlace place = place_with_document("pager-words");
+    write_definition(place.work / "MY.DEF", "");
+    const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"}, {"PAGER= teskv -R\t'$(x)'  --x "});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(viewer_arguments(place), "-R\n'$(x)'\n--x\n" + std::string(temporary_leaf) + "\n");
+    EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
 }
 
 TEST(RunViewerTest, InterruptsWhileTheViewerRunsDoNotStopTheDeletion)
@@ -104,16 +134,30 @@ TEST(RunViewerTest, InterruptsWhileTheViewerRunsDoNotStopTheDeletion)
     EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
 }
 
-TEST(RunViewerTest, ViewerEndCodeIsNotLookedAt)
+// A viewer that ends with another status, or by a signal, is named in one
+// line; the run's status stays what the text's fate makes it.
+TEST(RunViewerTest, ViewerEndingOtherwiseIsToldKeepingTheStatus)
 {
-    const RunPlace place = place_with_document("viewer-fails");
-    write_definition(place.work / "MY.DEF", "failing-viewer\r\n");
-    const fs::path viewer = place.helpers / "failing-viewer";
-    write_file(viewer, "#!/bin/sh\nexit 9\n");
-    fs::permissions(viewer, fs::perms::owner_all);
-    const TeskRun run = run_tesk(place, {"@MY.DEF", "DOC.OAS"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.OAS", "MY.DEF"}));
+    struct EndCase {
+        std::string script;
+        std::string told;
+    };
+    const std::vector<EndCase> cases{
+        {"exit 9", message_with(tesk_message::viewer_status_format, "9")},
+        {"kill -USR1 $$", message_with(tesk_message::viewer_signal_format, std::to_string(SIGUSR1))},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunPlace place = place_with_document("viewer-fails");
+        write_definition(place.work / "MY.DEF", "failing-viewer\r\n");
+        const fs::path viewer = place.helpers / "failing-viewer";
+        write_file(viewer, "#!/bin/sh\n" + c.script + "\n");
+        fs::permissions(viewer, fs::perms::owner_all);
+        const TeskRun run = run_tesk(place, {"-cm", "@MY.DEF", "DOC.OAS"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.told);
+        EXPECT_EQ(directory_names(place.work), (std::vector<std::string>{"DOC.LOD", "DOC.OAS", "MY.DEF"}));
+    }
 }
 
 // A document that ends early is shown as far as it goes, and the line that says

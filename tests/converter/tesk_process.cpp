@@ -59,7 +59,13 @@ TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::st
                                 const std::vector<std::string>& changes)
 {
     // A file may grow to 512 bytes; a write past that fails (SIGXFSZ ignored).
-    std::vector<std::string> words{"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TESK_PROGRAM};
+    return run_tesk_from_script(place, "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", arguments, changes);
+}
+
+TeskRun run_tesk_from_script(const RunPlace& place, const std::string& script, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& changes)
+{
+    std::vector<std::string> words{"-c", script, TESK_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const ProcessResult result = run_process("/bin/sh", words, place.work, environment_of(place, changes));
     return {result.status, result.standard_output, result.standard_error};

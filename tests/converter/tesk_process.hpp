@@ -39,6 +39,10 @@ TeskRun run_tesk(const RunPlace& place, const std::vector<std::string>& argument
 // As run_tesk, on a disk where no file can grow past 512 bytes.
 TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& changes = {});
+// As run_tesk, started by sh -c with the script, which runs tesk's command line
+// as "$0" "$@" (exec "$0" "$@" at its end, for example).
+TeskRun run_tesk_from_script(const RunPlace& place, const std::string& script, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& changes = {});
 
 // Builds an OASYS document from a description of make_oasys_document.
 void make_document(const fs::path& path, const std::string& description);
@@ -72,6 +76,12 @@ inline std::string progress_line(std::string_view document, std::string_view out
            message_with(tesk_message::lod_progress_target_format, output);
 }
 inline const std::string definition_unreadable = tesk_message::definition_read_failure;
+// The line for a viewer command that cannot be started, for the system's reason.
+inline std::string viewer_not_started(std::string_view command, std::string_view reason = "No such file or directory")
+{
+    return message_with(tesk_message::viewer_unstarted_format, command) +
+           message_with(tesk_message::viewer_unstarted_reason_format, reason);
+}
 // The message for a file that is no OASYS document, the words alone: standard
 // output is no terminal.
 inline const std::string not_an_oasys_document = tesk_message::not_oasys_document;

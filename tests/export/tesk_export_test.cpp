@@ -70,23 +70,15 @@ void lay_out(const fs::path& work, const std::vector<Entry>& entries)
     }
 }
 
-// A message of tesk-export's table as it reads in the C locale: each %s a name
-// shown with its control bytes visible, each %r text as it stands.
-std::string message(std::string_view format, std::initializer_list<std::string_view> parts)
+// A message of tesk-export's table as it reads in the C locale: each %s a text
+// shown with its control bytes visible, each %zu a count.
+template <Placeholder... kinds>
+std::string message(MessageFormat<kinds...> format, std::initializer_list<std::string_view> parts)
 {
-    std::string out;
-    auto part = parts.begin();
-    for (std::size_t at = 0; at < format.size(); ++at) {
-        if (format[at] == '%' && at + 1 < format.size() && (format[at + 1] == 's' || format[at + 1] == 'r') &&
-            part != parts.end()) {
-            out.append(format[at + 1] == 's' ? visible_name(*part) : std::string(*part));
-            ++part;
-            ++at;
-        } else {
-            out.push_back(format[at]);
-        }
-    }
-    return out;
+    std::vector<std::string> texts;
+    for (const std::string_view part : parts)
+        texts.push_back(visible_name(part));
+    return splice_placeholders(format.text, texts);
 }
 
 std::string summary(int converted, int damaged, int not_document, int unreadable, int not_written)

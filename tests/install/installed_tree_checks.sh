@@ -4,8 +4,9 @@
 # user when run as root, and with no terminal (so the viewer refuses the screen
 # and the menu picks nothing, each after being found).
 # Usage: installed_tree_checks.sh PREFIX SOURCE_DIR MAKE_OASYS_DOCUMENT
-# PREFIX is the installed tree (its bin/, lib/tesk/, share/); the checks work in
-# a scratch directory of their own.
+# PREFIX is the installed tree (its bin/, libexec/tesk/, share/; its etc/, or
+# for a prefix named usr the etc/ beside it); the checks work in a scratch
+# directory of their own.
 set -eu
 prefix=$1 source=$2 maker=$3
 top=$(mktemp -d "${TMPDIR:-/tmp}/tesk-installed.XXXXXX")
@@ -14,21 +15,21 @@ work=$top/work
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+etc=$prefix/etc
+[ "$(basename "$prefix")" = usr ] && etc=$(dirname "$prefix")/etc
 
-# bin/ holds links to the two programs and nothing else; the programs, their
-# definition file and the helpers lie in lib/tesk/.
-[ "$(ls -A "$prefix/bin")" = "$(printf 'tesk\ntesk-export\nteskv')" ] || fail "bin/ holds more than the three programs: $(ls -A "$prefix/bin")"
-for program in tesk tesk-export teskv; do
-    [ "$(readlink "$prefix/bin/$program")" = "../lib/tesk/bin/$program" ] || fail "bin/$program is not a link to ../lib/tesk/bin/$program"
+# bin/ holds programs and nothing else, tesk and teskv among them; the helpers
+# lie in libexec/tesk/, the definition file in etc/tesk/.
+for file in "$prefix"/bin/*; do
+    [ -f "$file" ] && [ ! -L "$file" ] && [ -x "$file" ] || fail "bin/$(basename "$file") is not a program"
 done
-for file in lib/tesk/bin/tesk lib/tesk/bin/tesk-export lib/tesk/bin/teskv lib/tesk/libexec/tesk/lha lib/tesk/libexec/tesk/mbatwin \
-            lib/tesk/libexec/tesk/mob.exe lib/tesk/libexec/tesk/command.com; do
+for file in bin/tesk bin/tesk-export bin/teskv libexec/tesk/lha libexec/tesk/mbatwin libexec/tesk/mob.exe libexec/tesk/command.com; do
     [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is not installed as a program"
 done
 for file in share/man/man1/tesk.1.gz share/man/man1/tesk-export.1.gz share/man/man1/teskv.1.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-cmp -s "$prefix/lib/tesk/bin/tesk.DEF" "$source/data/tesk.DEF" || fail "lib/tesk/bin/tesk.DEF is not the shipped definition file"
+cmp -s "$etc/tesk/tesk.DEF" "$source/data/tesk.DEF" || fail "$etc/tesk/tesk.DEF is not the shipped definition file"
 [ "$status" -eq 0 ] || exit 1
 
 # Another user runs it; the tree is readable (the caller makes the directories
@@ -62,7 +63,7 @@ line "┌──┐"
 DESCRIPTION
 "$maker" "$top/doc.txt" "$work/DOC.BIN"
 
-# -c: the .LOD file in the current directory, converted with the definition file beside tesk.
+# -c: the .LOD file in the current directory, converted with the installation's definition file.
 run convert tesk -c DOC.BIN
 [ "$(cat "$top/convert.status")" = 0 ] || fail "tesk -c ended with status $(cat "$top/convert.status"): $(cat "$top/convert.err")"
 expected_lines=$(sjis "インストールした tesk で変換")
@@ -77,16 +78,55 @@ grep -qF "インストールした tesk で変換" "$work/text/DOC.txt" || fail 
 rm -r "$work/text"
 
 # The default mode: the viewer beside tesk is found and started on the temporary
-# file (without a terminal it refuses the screen), and the temporary file is gone.
+# file (without a terminal it says there is none), and the temporary file is gone.
 run view tesk DOC.BIN
 [ "$(cat "$top/view.status")" = 0 ] || fail "tesk ended with status $(cat "$top/view.status")"
-grep -qaF "$(sjis "取得した画面サイズが非対応です")" "$top/view.err" || fail "teskv was not started: $(cat "$top/view.err")"
+grep -qaF "$(sjis "表示する端末がありません")" "$top/view.err" || fail "teskv was not started: $(cat "$top/view.err")"
 [ -z "$(ls -A "$work/tmp")" ] || fail "the temporary file is left: $(ls -A "$work/tmp")"
 
 # The viewer by hand, found on PATH.
 run viewer teskv DOC.LOD
 [ "$(cat "$top/viewer.status")" = 1 ] || fail "teskv without a terminal ended with status $(cat "$top/viewer.status")"
-grep -qaF "$(sjis "取得した画面サイズが非対応です")" "$top/viewer.err" || fail "teskv by hand: $(cat "$top/viewer.err")"
+grep -qaF "$(sjis "表示する端末がありません")" "$top/viewer.err" || fail "teskv by hand: $(cat "$top/viewer.err")"
+
+# The definition file: beside the program's real path, else the user's
+# ($XDG_CONFIG_HOME/tesk, else ~/.config/tesk), else the installation's. Each
+# names on its line 49 a viewer that says which file was read.
+# definition FILE NAME: the shipped tables and the viewer $work/viewer-NAME.
+definition() {
+    mkdir -p "$(dirname "$1")"
+    { head -n 48 "$source/data/tesk.DEF"; printf '%s\r\n' "$work/viewer-$2"; } >"$1"
+    printf '#!/bin/sh\necho %s >"%s"\n' "$2" "$work/seen" >"$work/viewer-$2"
+    chmod a+rx "$work/viewer-$2"
+    chmod -R a+rX "$(dirname "$1")"
+}
+# viewer_of NAME ENVIRONMENT...: which definition file tesk DOC.BIN read.
+viewer_of() {
+    name=$1
+    shift
+    rm -f "$work/seen"
+    run "$name" "$@" tesk DOC.BIN
+    cat "$work/seen" 2>/dev/null || echo "none: $(cat "$top/$name.err")"
+}
+definition "$top/config/tesk/tesk.DEF" config
+definition "$top/home/.config/tesk/tesk.DEF" home
+[ "$(viewer_of xdg XDG_CONFIG_HOME="$top/config" HOME="$top/home")" = config ] ||
+    fail "\$XDG_CONFIG_HOME/tesk/tesk.DEF is not read before the installation's"
+[ "$(viewer_of home HOME="$top/home")" = home ] || fail "~/.config/tesk/tesk.DEF is not read without XDG_CONFIG_HOME"
+[ "$(viewer_of relative XDG_CONFIG_HOME=config HOME="$top/home")" = home ] ||
+    fail "a relative XDG_CONFIG_HOME is not passed over for ~/.config"
+program_dir=$(cd "$prefix/bin" && pwd -P)
+definition "$program_dir/tesk.DEF" beside
+[ "$(viewer_of beside XDG_CONFIG_HOME="$top/config")" = beside ] || fail "tesk.DEF beside the program is not read first"
+rm "$program_dir/tesk.DEF"
+# None of them: the message names the first, with status 1.
+mv "$etc/tesk/tesk.DEF" "$top/installed.DEF"
+run none tesk -c DOC.BIN
+mv "$top/installed.DEF" "$etc/tesk/tesk.DEF"
+[ "$(cat "$top/none.status")" = 1 ] || fail "without a definition file tesk ended with status $(cat "$top/none.status")"
+grep -qaF "$program_dir/tesk.DEF$(sjis "がオープンできませんでした。")" "$top/none.err" ||
+    fail "without a definition file: $(cat "$top/none.err")"
+rm -f "$work/seen" "$work"/viewer-*
 
 # An archive: lha and mbatwin are found in the helper directory, which is not on
 # PATH. lha extracts the title list; the menu, with no terminal, picks nothing.

@@ -1,12 +1,14 @@
 // The files a run writes beside others' files: the temporary file in a shared
 // directory and a text put in place over an older one.
 #include <array>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/file_replacement.hpp"
@@ -17,6 +19,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The test's own files, in places of the run's table.
+constexpr OwnedFile temporary_file{0};
+constexpr OwnedFile work_file{1};
 
 using Name = std::array<char, 4096>;
 
@@ -53,6 +59,20 @@ std::vector<std::string> new_names(const fs::path& dir, const std::vector<std::s
     return names;
 }
 
+std::string attribute_of(const fs::path& path, const char* name)
+{
+    std::array<char, 64> value{};
+    const ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
+    return size < 0 ? "" : std::string(value.data(), static_cast<std::size_t>(size));
+}
+
+gid_t group_of(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_gid;
+}
+
 }  // namespace
 
 TEST(TemporaryFileTest, AFreeNameOrALeftOverOfOurOwnIsUsedPrivately)
@@ -62,11 +82,11 @@ TEST(TemporaryFileTest, AFreeNameOrALeftOverOfOurOwnIsUsedPrivately)
         if (left_over)
             write_whole_file(dir / "tesktmp.$$$", std::string(5000, 'x'));
         Name name = name_of(dir / "tesktmp.$$$");
-        write_and_close(create_temporary_file(name, true), "text");
+        write_and_close(create_temporary_file(temporary_file, name, true), "text");
         EXPECT_EQ(fs::path(name.data()), dir / "tesktmp.$$$") << left_over;
         EXPECT_EQ(read_whole_file(dir / "tesktmp.$$$"), "text") << left_over;
         EXPECT_EQ(mode_of(dir / "tesktmp.$$$"), 0600u) << left_over;
-        delete_owned_file(OwnedFile::temporary);
+        delete_owned_file(temporary_file);
         EXPECT_FALSE(fs::exists(dir / "tesktmp.$$$")) << left_over;
     }
 }
@@ -93,14 +113,14 @@ TEST(TemporaryFileTest, AnyOtherEntryAtTheNameGivesAFileOfANameOfItsOwn)
         // The user's own file stands for one that the run cannot use: the document itself.
         const bool usable = c.what != "the user's own file";
         Name name = name_of(fixed);
-        write_and_close(create_temporary_file(name, usable), "text");
+        write_and_close(create_temporary_file(temporary_file, name, usable), "text");
         const fs::path used = name.data();
         EXPECT_EQ(used.parent_path(), dir) << c.what;
         EXPECT_TRUE(used.filename().string().starts_with("tesktmp.")) << c.what;
         EXPECT_EQ(used.filename().string().size(), std::string("tesktmp.XXXXXX").size()) << c.what;
         EXPECT_EQ(read_whole_file(used), "text") << c.what;
         EXPECT_EQ(mode_of(used), 0600u) << c.what;
-        delete_owned_file(OwnedFile::temporary);
+        delete_owned_file(temporary_file);
         EXPECT_FALSE(fs::exists(used)) << c.what;
         EXPECT_EQ(read_whole_file(dir / "victim"), "precious") << c.what;
         EXPECT_TRUE(fs::exists(fs::symlink_status(fixed))) << c.what;
@@ -117,13 +137,13 @@ TEST(TemporaryFileTest, AFileAnotherRunHoldsIsLeftToIt)
     const int other_run = open(fixed.c_str(), O_RDONLY);
     ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
     Name name = name_of(fixed);
-    write_and_close(create_temporary_file(name, true), "text");
+    write_and_close(create_temporary_file(temporary_file, name, true), "text");
     EXPECT_NE(fs::path(name.data()), fixed);
     EXPECT_EQ(read_whole_file(fixed), "the other run's text");
     // Our own file stays locked until it is deleted, though its text is closed.
     const int third_run = open(name.data(), O_RDONLY);
     EXPECT_NE(flock(third_run, LOCK_EX | LOCK_NB), 0);
-    delete_owned_file(OwnedFile::temporary);
+    delete_owned_file(temporary_file);
     EXPECT_EQ(flock(third_run, LOCK_EX | LOCK_NB), 0);
     close(third_run);
     close(other_run);
@@ -132,8 +152,8 @@ TEST(TemporaryFileTest, AFileAnotherRunHoldsIsLeftToIt)
 TEST(TemporaryFileTest, ADirectoryThatCannotBeWrittenGivesNoFile)
 {
     Name name = name_of(scratch_directory("temporary") / "missing" / "tesktmp.$$$");
-    EXPECT_EQ(create_temporary_file(name, true), -1);
-    EXPECT_STREQ(owned_file_name(OwnedFile::temporary), "");
+    EXPECT_EQ(create_temporary_file(temporary_file, name, true), -1);
+    EXPECT_STREQ(owned_file_name(temporary_file), "");
 }
 
 TEST(FileReplacementTest, TheTargetChangesOnlyWhenTheTextIsPutInPlace)
@@ -141,21 +161,20 @@ TEST(FileReplacementTest, TheTargetChangesOnlyWhenTheTextIsPutInPlace)
     const fs::path dir = scratch_directory("replacement");
     const fs::path target = dir / "A.LOD";
     write_whole_file(target, "earlier text");
-    const int descriptor = begin_replacement(target.c_str());
+    const int descriptor = begin_replacement(work_file, target.c_str());
     write_and_close(descriptor, "new text");
-    const fs::path work = owned_file_name(OwnedFile::text_being_written);
+    const fs::path work = owned_file_name(work_file);
     EXPECT_EQ(work.parent_path(), dir);
     EXPECT_TRUE(work.filename().string().starts_with(".A.LOD.")) << work;
     EXPECT_EQ(read_whole_file(target), "earlier text");
     // A run that ends here deletes the unfinished text and leaves the target.
     delete_owned_files();
-    disown_file(OwnedFile::text_being_written);
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 
-    write_and_close(begin_replacement(target.c_str()), "new text");
-    ASSERT_TRUE(commit_replacement(target.c_str()));
+    write_and_close(begin_replacement(work_file, target.c_str()), "new text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
     EXPECT_EQ(read_whole_file(target), "new text");
-    EXPECT_STREQ(owned_file_name(OwnedFile::text_being_written), "");
+    EXPECT_STREQ(owned_file_name(work_file), "");
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }
 
@@ -166,8 +185,8 @@ TEST(FileReplacementTest, TheEarlierTextIsLeftWithNoNameAndUnchanged)
     write_whole_file(target, "earlier text");
     const int earlier = open(target.c_str(), O_RDONLY);
     ASSERT_GE(earlier, 0);
-    write_and_close(begin_replacement(target.c_str()), "new text");
-    ASSERT_TRUE(commit_replacement(target.c_str()));
+    write_and_close(begin_replacement(work_file, target.c_str()), "new text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
     struct stat status {};
     ASSERT_EQ(fstat(earlier, &status), 0);
     EXPECT_EQ(status.st_nlink, 0u);
@@ -183,15 +202,15 @@ TEST(FileReplacementTest, ADirectoryMadeAtTheTargetMeanwhileStaysThere)
 {
     const fs::path dir = scratch_directory("replacement");
     const fs::path target = dir / "A.LOD";
-    write_and_close(begin_replacement(target.c_str()), "new text");
-    const fs::path work = owned_file_name(OwnedFile::text_being_written);
+    write_and_close(begin_replacement(work_file, target.c_str()), "new text");
+    const fs::path work = owned_file_name(work_file);
     fs::create_directory(target);
     write_whole_file(target / "inside", "another's");
-    EXPECT_FALSE(commit_replacement(target.c_str()));
+    EXPECT_FALSE(commit_replacement(work_file, target.c_str()));
     EXPECT_EQ(read_whole_file(target / "inside"), "another's");
-    EXPECT_EQ(fs::path(owned_file_name(OwnedFile::text_being_written)), work);
+    EXPECT_EQ(fs::path(owned_file_name(work_file)), work);
     EXPECT_EQ(read_whole_file(work), "new text");
-    delete_owned_file(OwnedFile::text_being_written);
+    delete_owned_file(work_file);
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }
 
@@ -211,13 +230,13 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
         {"our own file, 0604", [](const fs::path& d) { write_whole_file(d / "A.LOD", "old"); fs::permissions(d / "A.LOD", fs::perms(0604)); }, 0604},
         {"a symbolic link", [](const fs::path& d) { fs::create_symlink(d / "victim", d / "A.LOD"); }, 0644},
         {"a dangling link", [](const fs::path& d) { fs::create_symlink(d / "nowhere", d / "A.LOD"); }, 0644},
-        {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0640},
+        {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0644},
         {"a fifo", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "A.LOD").c_str(), 0600), 0); }, 0644},
     };
     for (const TargetCase& c : cases) {
         c.plant(dir);
-        write_and_close(begin_replacement((dir / "A.LOD").c_str()), "new text");
-        ASSERT_TRUE(commit_replacement((dir / "A.LOD").c_str())) << c.what;
+        write_and_close(begin_replacement(work_file, (dir / "A.LOD").c_str()), "new text");
+        ASSERT_TRUE(commit_replacement(work_file, (dir / "A.LOD").c_str())) << c.what;
         EXPECT_FALSE(fs::is_symlink(dir / "A.LOD")) << c.what;
         EXPECT_EQ(fs::hard_link_count(dir / "A.LOD"), 1u) << c.what;
         EXPECT_EQ(read_whole_file(dir / "A.LOD"), "new text") << c.what;
@@ -230,6 +249,48 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
     }
     umask(mask);
     fs::create_directory(dir / "A.LOD");
-    EXPECT_EQ(begin_replacement((dir / "A.LOD").c_str()), -1);
+    EXPECT_EQ(begin_replacement(work_file, (dir / "A.LOD").c_str()), -1);
     EXPECT_EQ(new_names(dir, {"A.LOD", "victim"}), std::vector<std::string>{});
+}
+
+// The user's own file at the target lends the new text its group, ACL and user
+// attributes; another user's file lends nothing.
+TEST(FileReplacementTest, TheUsersOwnFileLendsWhoMayReadIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to plant files of another group and of another user";
+    const fs::path dir = scratch_directory("replacement");
+    const fs::path target = dir / "A.LOD";
+    constexpr gid_t project = 4242;
+    constexpr uid_t someone_else = 4243;
+    write_whole_file(target, "old");
+    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), project), 0);
+    const std::string acl_set = "setfacl -m user:nobody:rw-,group::r--,mask::rw-,other::--- '" + target.string() + "' 2>&1";
+    if (std::system(acl_set.c_str()) != 0)
+        GTEST_SKIP() << "the file system under " << dir << " holds no ACLs";
+    if (lsetxattr(target.c_str(), "user.project", "tesk", 4, 0) != 0)
+        GTEST_SKIP() << "the file system under " << dir << " holds no user attributes";
+    const std::string acl = acl_of(target);
+    ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+    const mode_t mask = umask(022);
+
+    write_and_close(begin_replacement(work_file, target.c_str()), "new text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "new text");
+    EXPECT_EQ(group_of(target), project);
+    EXPECT_EQ(acl_of(target), acl);
+    EXPECT_EQ(mode_of(target), 0660u);
+    EXPECT_EQ(attribute_of(target, "user.project"), "tesk");
+
+    // Another user's file, of the same group, ACL and attributes: the new text
+    // is the run's own, with the umask's permissions and none of the rest.
+    ASSERT_EQ(chown(target.c_str(), someone_else, project), 0);
+    write_and_close(begin_replacement(work_file, target.c_str()), "newer text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "newer text");
+    EXPECT_EQ(group_of(target), getegid());
+    EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::r--\n\n");
+    EXPECT_EQ(attribute_of(target, "user.project"), "");
+    umask(mask);
+    EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }

@@ -16,15 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every line read_text_line gives, with the end indicator as it stood after each read.
-std::vector<std::pair<std::string, bool>> read_all_lines(const fs::path& path, std::size_t capacity)
+// Every line read_text_line gives, until it gives none.
+std::vector<std::string> read_all_lines(const fs::path& path, std::size_t capacity)
 {
     TextInput input = open_text_input(path.c_str());
     EXPECT_TRUE(is_open(input));
-    std::vector<std::pair<std::string, bool>> lines;
+    std::vector<std::string> lines;
     std::vector<char> buffer(capacity);
     while (read_text_line(input, buffer))
-        lines.emplace_back(buffer.data(), text_input_ended(input));
+        lines.emplace_back(buffer.data());
     return lines;
 }
 
@@ -34,24 +34,24 @@ TEST(TextModeReadTest, DropsCarriageReturnsAndEndsAtTheEndMark)
 {
     const fs::path file = scratch_directory("text-mode") / "in.txt";
     write_whole_file(file, "ab\rc\r\nde\x1a" "fg\n");
-    using Lines = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(read_all_lines(file, 64), (Lines{{"abc\n", false}, {"de", true}}));
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(read_all_lines(file, 64), (Lines{"abc\n", "de"}));
 }
 
-TEST(TextModeReadTest, EndIndicatorIsSetByTheReadThatMeetsTheEnd)
+TEST(TextModeReadTest, ALastLineWithoutALineFeedIsRead)
 {
     const fs::path file = scratch_directory("text-mode") / "in.txt";
     write_whole_file(file, "a\nb");
-    using Lines = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(read_all_lines(file, 64), (Lines{{"a\n", false}, {"b", true}}));
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(read_all_lines(file, 64), (Lines{"a\n", "b"}));
 }
 
 TEST(TextModeReadTest, LongLinesComeInPiecesOfTheCapacityLessOne)
 {
     const fs::path file = scratch_directory("text-mode") / "in.txt";
     write_whole_file(file, "abcdefg\n");
-    using Lines = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(read_all_lines(file, 4), (Lines{{"abc", false}, {"def", false}, {"g\n", false}}));
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(read_all_lines(file, 4), (Lines{"abc", "def", "g\n"}));
 }
 
 TEST(TextModeReadTest, DirectoriesAndDevicesCannotBeOpened)

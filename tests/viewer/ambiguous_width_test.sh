@@ -54,6 +54,9 @@ unset XTERM_VERSION
 # is drawn at the width answered.
 view wide-80x25-start 25 80 2 0
 view narrow-80x25-start 25 80 1 0
+# Answers of every shape, empty numbers and a second one at column 1 among
+# them, are answers and never keys (F3 would start the shell).
+view narrow-80x25-start 25 80 1 5 '\e[;R' '\e[5;1R' '\e[;7R' '\e[12;R'
 # A terminal that does not answer: the setting decides, and the same screens
 # come out.
 TESK_AMBIGUOUS_WIDTH=2 view wide-80x25-start 25 80 2 -1

@@ -2,7 +2,7 @@
 // and the view put back afterwards.
 #include <gtest/gtest.h>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
 namespace {

@@ -7,8 +7,10 @@
 #include <iterator>
 
 #include "messages/teskv_messages.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
+#include "viewer/key_summary.hpp"
+#include "viewer/key_table.hpp"
 
 namespace {
 
@@ -73,9 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"page_down_once", 100, 25, {page_down}, 23},
         VerticalCase{"page_down_twice", 100, 25, {page_down, page_down}, 45},
         VerticalCase{"page_down_thrice", 100, 25, repeated(page_down, 3), 67},
-        VerticalCase{"page_down_stops_near_the_end", 100, 25, repeated(letter_z, 5), 67},
-        VerticalCase{"page_down_needs_more_than_a_page_behind", 46, 25, {page_down}, 1},
-        VerticalCase{"page_down_with_a_page_and_a_line_behind", 47, 25, {page_down}, 23},
+        VerticalCase{"page_down_near_the_end_goes_to_the_end", 100, 25, repeated(letter_z, 4), 79},
+        VerticalCase{"page_down_at_the_end_does_nothing", 100, 25, repeated(letter_z, 6), 79},
+        VerticalCase{"page_down_with_a_page_behind", 45, 25, {page_down}, 23},
+        VerticalCase{"page_down_with_a_page_and_a_line_behind", 46, 25, {page_down, page_down}, 25},
+        VerticalCase{"page_down_with_less_than_a_page_behind", 30, 25, {page_down}, 9},
         VerticalCase{"end_shows_the_last_line_on_the_bottom_row", 100, 25, {end}, 79},
         VerticalCase{"line_down_after_end_does_nothing", 100, 25, {letter_c, down}, 79},
         VerticalCase{"letter_l_is_end", 100, 25, {letter_l}, 79},
@@ -93,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"line_down_reaches_the_end_position", 100, 25, {end, up, down}, 79},
         VerticalCase{"line_down_reaches_the_last_line", 100, 25, repeated(down, 100), 79},
         VerticalCase{"smallest_screen", 100, 20, {page_down, end}, 84},
+        VerticalCase{"smallest_screen_pages_to_the_end", 100, 20, repeated(page_down, 6), 84},
         VerticalCase{"escape_with_a_modifier_does_not_end", 100, 25, {0x0104, down}, 2},
         VerticalCase{"down_with_ctrl_and_shift_does_nothing", 100, 25, {0x5014, 0x5000 | 0x20}, 1},
         VerticalCase{"ctrl_x_does_nothing", 100, 25, {0x2B04}, 1},
@@ -101,7 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"space_and_b_page_down_and_up", 100, 25, {space, space, letter_b}, 23},
         VerticalCase{"j_and_k_line_down_and_up", 100, 25, {letter_j, letter_j, letter_j, letter_k}, 3},
         VerticalCase{"greater_is_end_and_less_top", 100, 25, {greater_than, less_than, greater_than}, 79},
-        VerticalCase{"g_does_nothing", 100, 25, {end, letter_g}, 79},
+        VerticalCase{"g_alone_is_top_and_capital_g_end", 100, 25, {end, letter_g, key_capital_g}, 79},
+        VerticalCase{"g_alone_is_top", 100, 25, {end, letter_g}, 1},
+        VerticalCase{"a_number_then_g_goes_to_that_line", 100, 25, {digit_key('4'), digit_key('2'), letter_g}, 42},
+        VerticalCase{"a_line_past_the_end_position_goes_there", 100, 25, {digit_key('9'), digit_key('0'), letter_g}, 79},
+        VerticalCase{"line_0_is_line_1", 100, 25, {down, digit_key('0'), letter_g}, 1},
+        VerticalCase{"a_huge_number_goes_to_the_end", 100, 25, repeated(digit_key('9'), 30, {letter_g}), 79},
+        VerticalCase{"a_number_then_percent", 100, 25, {digit_key('5'), digit_key('0'), key_percent}, 50},
+        VerticalCase{"percent_of_more_than_100_is_the_end", 100, 25, {digit_key('5'), digit_key('0'), digit_key('0'), key_percent}, 79},
+        VerticalCase{"percent_alone_is_top", 100, 25, {end, key_percent}, 1},
+        VerticalCase{"another_key_drops_the_number", 100, 25, {digit_key('5'), down, letter_g, down}, 2},
+        VerticalCase{"digits_alone_do_not_move", 100, 25, {digit_key('5'), digit_key('0')}, 1},
         VerticalCase{"keys_typed_ahead_are_all_carried_out", 100, 25, repeated(down, 10, {page_down, up}), 32}),
     [](const testing::TestParamInfo<VerticalCase>& info) { return std::string(info.param.name); });
 
@@ -229,14 +244,12 @@ TEST(KeyLoop, ViewerEndLeavesTheLastViewAndACleanLastRow)
 // A size message in the window: the first row of the screen.
 std::string size_wait_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_wait_format, 80, 20);
-    return message.data();
+    return splice_message(teskv_message::size_wait_format, 40, 10);
 }
 
 TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
 {
-    screen_changes_to(15, 60);
+    screen_changes_to(9, 60);
     screen_changes_to(25, 80);
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {down, key_screen_changed, key_screen_changed, down});
     const std::vector<std::vector<std::string>>& screens = screens_at_keys();
@@ -252,7 +265,7 @@ TEST(Resize, TooSmallAWindowWaitsForABiggerOneAndAllIsDrawnAnew)
 
 TEST(Resize, EscWhileTooSmallEndsTheViewer)
 {
-    screen_changes_to(15, 60);
+    screen_changes_to(10, 39);
     const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_screen_changed, key_escape, down});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.top_line, 1);
@@ -298,18 +311,71 @@ TEST(KeyLoop, ShellKeyDropsTheKeysTypedBehindIt)
     EXPECT_EQ(later.top_line, 2);
 }
 
-TEST(KeyLoop, F1ShowsTheKeysUntilAnyKey)
+TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
 {
-    const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_f1, down, down});
+    const ViewerRun run = run_viewer(numbered_lines(100), 30, 80, {key_f1, down, down});
     const std::vector<std::string>& summary = screens_at_keys()[1];
     EXPECT_EQ(summary[0].substr(0, std::string_view(header_label).size()), header_label);
-    EXPECT_EQ(summary[2], row_text(std::string_view(teskv_message::key_summary).substr(
-                              0, std::string_view(teskv_message::key_summary).find('\n'))));
-    // Every key of the summary's lines fits on the smallest screen's text rows.
-    EXPECT_EQ(std::count(std::begin(teskv_message::key_summary), std::end(teskv_message::key_summary), '\n'), 17);
+    // A row for each key of the table: it fits on 27 text rows.
+    const std::size_t rows = key_summary_row_count();
+    ASSERT_LE(rows, 27u);
+    for (std::size_t k = 0; k < rows; ++k)
+        EXPECT_EQ(summary[2 + k], row_text(key_summary_row(k))) << k;
+    EXPECT_EQ(summary[2], row_text(teskv_message::key_summary_heading));
+    EXPECT_EQ(summary[3].substr(0, 10), "  E, Up, k");
+    EXPECT_EQ(summary[29], row_text(teskv_message::key_summary_last));
     // The key after F1 only brings the text back.
     EXPECT_EQ(screens_at_keys()[2][2], "line 001");
+    EXPECT_EQ(screens_at_keys()[2][29], "");
     EXPECT_EQ(run.top_line, 2);
+}
+
+std::string summary_page_note(int page, int pages)
+{
+    return splice_message(teskv_message::key_summary_more_format, page, pages);
+}
+
+TEST(KeyLoop, F1SummaryLongerThanTheScreenGoesAPageAtATime)
+{
+    // 17 text rows on the smallest screen: the rows past them on a second page.
+    const std::size_t rows = key_summary_row_count();
+    ASSERT_GT(rows, 17u);
+    run_viewer(numbered_lines(100), 20, 80, {key_f1, down, down, down});
+    const auto& screens = screens_at_keys();
+    EXPECT_EQ(screens[1][2 + 16], row_text(key_summary_row(16)));
+    EXPECT_EQ(screens[1][19], summary_page_note(1, 2));
+    EXPECT_EQ(screens[2][2], row_text(key_summary_row(17)));
+    EXPECT_EQ(screens[2][2 + rows - 18], row_text(key_summary_row(rows - 1)));
+    EXPECT_EQ(screens[2][2 + rows - 17], "");
+    EXPECT_EQ(screens[2][19], row_text(teskv_message::key_summary_last));
+    EXPECT_EQ(screens[3][2], "line 001");
+    EXPECT_EQ(screens[4][2], "line 002");
+    // ESC goes back to the text at once, and does not end the viewer.
+    const ViewerRun escaped = run_viewer(numbered_lines(100), 20, 80, {key_f1, key_escape, down});
+    EXPECT_EQ(screens_at_keys()[2][2], "line 001");
+    EXPECT_EQ(escaped.top_line, 2);
+}
+
+TEST(KeyLoop, ACodeInNoRowOfTheKeyTableLeavesTheViewUnchanged)
+{
+    // Every code a key can give (bits 0 and 1 clear) that the table does not
+    // name, from a window moved down and right, so that any move would show.
+    std::vector<KeyCode> keys{down, right};
+    for (unsigned code = 0; code <= 0xFFFF; code += 4)
+        if (!action_of(static_cast<KeyCode>(code)))
+            keys.push_back(static_cast<KeyCode>(code));
+    ASSERT_GT(keys.size(), 16000u);
+    const ViewerRun run = run_viewer(wide_text(100) + numbered_lines(100), 25, 80, keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.top_line, 2);
+    EXPECT_EQ(run.left_column, 3);
+    const std::vector<std::size_t>& bytes = bytes_between_keys();
+    const std::vector<int>& scrolls = scrolls_between_keys();
+    ASSERT_EQ(bytes.size(), keys.size() + 1);
+    for (std::size_t k = 3; k < bytes.size(); ++k) {
+        EXPECT_EQ(bytes[k], 0u) << std::hex << keys[k - 2];
+        EXPECT_EQ(scrolls[k], 0) << std::hex << keys[k - 2];
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/text_memory.hpp"
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "viewer/text_lines.hpp"
 
@@ -96,9 +96,9 @@ TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
     reservations_left = 1;
     const bool opened = open_text(piped.name().c_str());
     load_whole_text();
+    EXPECT_FALSE(load_more_text());
     reservations_left = -1;
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(text_complete());
     EXPECT_TRUE(text_cut_short());
     ASSERT_GT(line_count(), 1000);
     ASSERT_LT(line_count(), 100000);

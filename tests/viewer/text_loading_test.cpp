@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 #include "text/visible_name.hpp"
 #include "viewer/text_drawing.hpp"
@@ -52,7 +52,7 @@ TEST_P(LoadText, StoresTheLinesAsTextModeReadsThem)
     start_console_double(25, 80, {});
     ASSERT_TRUE(open_text(path.c_str()));
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     EXPECT_FALSE(text_cut_short());
     EXPECT_EQ(loaded_lines(), c.stored);
     EXPECT_EQ(longest_line(), c.longest_line);
@@ -154,11 +154,11 @@ TEST(TextLoading, LargeTextComesInBlocksAndKeepsEveryLine)
     start_console_double(25, 80, {});
     ASSERT_TRUE(open_text(path.c_str()));
     // Only the first block has been read: the first screen needs no more.
-    EXPECT_FALSE(text_complete());
     EXPECT_GT(line_count(), 22);
     EXPECT_LT(line_count(), static_cast<std::int64_t>(pieces.size()));
+    EXPECT_TRUE(load_more_text());
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     ASSERT_EQ(line_count(), static_cast<std::int64_t>(pieces.size()));
     EXPECT_EQ(loaded_lines(), pieces);
     // Lines asked for out of order are found as well.
@@ -179,7 +179,7 @@ TEST(TextLoading, FileCutShorterWhileShownEndsWhereTheReadingEnded)
     ASSERT_LT(shown, static_cast<std::int64_t>(pieces.size()));
     ASSERT_EQ(truncate(path.c_str(), 0), 0);
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     EXPECT_FALSE(text_cut_short());
     // The lines shown stay; the text line being read when the file was cut
     // ends where the reading ended.
@@ -202,7 +202,7 @@ TEST(TextLoading, FileThatGrowsWhileShownIsReadToItsNewEnd)
     const std::vector<std::string> added = write_large_text(path, 12000, 30000, std::ios::app);
     pieces.insert(pieces.end(), added.begin(), added.end());
     load_whole_text();
-    EXPECT_TRUE(text_complete());
+    EXPECT_FALSE(load_more_text());
     EXPECT_EQ(loaded_lines(), pieces);
     free_text();
     std::remove(path.c_str());
@@ -222,7 +222,7 @@ TEST(TextLoading, FiveThousandLinesAreAllReached)
 // The line that tells a file that cannot be shown.
 std::string cannot_open(const std::string& name, const std::string& reason)
 {
-    std::string line = teskv_message::unopened_file_format;
+    std::string line(teskv_message::unopened_file_format.text);
     return line.replace(line.find("%s"), 2, visible_name(name)) + reason + "\n";
 }
 
@@ -367,9 +367,47 @@ TEST(Header, StatusRowIsEightyColumnsInCyanReverse)
     EXPECT_FALSE(console_double_screen().cells[2][0].reverse);
 }
 
+TEST(Header, NarrowWindowsCutTheHeaderRowsAtTheEdgeBetweenCharacters)
+{
+    // 26 columns of label, then the title: at 40 columns 14 are left, 1 for
+    // the x and 12 for six characters; the seventh would stand across the edge.
+    const std::string kanji = "\x8a\xbf";
+    std::string title = "x";
+    for (int k = 0; k < 10; ++k)
+        title += kanji;
+    ViewerRun run = run_viewer(title + "\nbody\n", 10, 40, {});
+    EXPECT_EQ(run.status, 0);
+    std::string shown = "x";
+    for (int k = 0; k < 6; ++k)
+        shown += kanji;
+    EXPECT_EQ(run.rows[0], header_label + shown);
+    EXPECT_EQ(screen_row_bytes(console_double_screen(), 2), " <" + std::string(teskv_message::banner) + "> " + std::string(26, ' '));
+    EXPECT_EQ(run.rows[3], "body");
+    // At 60 columns the key help is cut before its first character that does not fit.
+    run = run_viewer("title\nbody\n", 20, 61, {});
+    const std::string help(teskv_message::key_help);
+    EXPECT_EQ(screen_row_bytes(console_double_screen(), 2), " <" + std::string(teskv_message::banner) + "> " + std::string(32, ' ') + help.substr(0, 14) + " ");
+}
+
+TEST(Header, EveryByteOfTheTitleShows)
+{
+    const ViewerRun run = run_viewer(std::string("ti\0tle\nbody\n", 12), 25, 80, {});
+    EXPECT_EQ(run.rows[0], header_label + std::string("ti?tle"));
+}
+
 }  // namespace
 
 namespace {
+
+TEST(WindowEdges, EveryByteOfARowShowsAZeroByteAndALoneLeadByteAsOneMark)
+{
+    const std::string text("title\nabc\0def\nD\x81 E\n\x81\n\0\0\0x\n", 27);
+    const ViewerRun run = run_viewer(text, 25, 80, {});
+    EXPECT_EQ(run.rows[3], "abc?def");
+    EXPECT_EQ(run.rows[4], "D? E");
+    EXPECT_EQ(run.rows[5], "?");
+    EXPECT_EQ(run.rows[6], "???x");
+}
 
 TEST(WindowEdges, CharactersCutAtAnEdgeShowAsBlanks)
 {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
 #include "viewer/view_text.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_input.hpp"
+#include "console/fmr/key_codes.hpp"
 #include "messages/teskv_messages.hpp"
 
 // The start of the title row.

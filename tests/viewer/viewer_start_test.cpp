@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
 namespace {
@@ -12,9 +12,7 @@ namespace {
 // The size message names the smallest screen.
 std::string formatted_size_message()
 {
-    std::array<char, 128> message{};
-    std::snprintf(message.data(), message.size(), teskv_message::size_refused_format, 80, 20);
-    return row_text(message.data());
+    return row_text(splice_message(teskv_message::size_refused_format, 40, 10));
 }
 
 const std::string size_message = formatted_size_message();
@@ -25,15 +23,16 @@ struct SizeCase {
     bool accepted;
 };
 
-TEST(ViewerStart, RefusesScreensBelow20RowsOr80Columns)
+TEST(ViewerStart, RefusesScreensBelow10RowsOr40Columns)
 {
-    const SizeCase cases[] = {{25, 80, true}, {20, 80, true}, {19, 80, false}, {25, 79, false},
-                              {24, 79, false}, {0, 0, false}, {60, 253, true}};
+    const SizeCase cases[] = {{25, 80, true}, {10, 40, true}, {20, 60, true}, {9, 40, false}, {25, 39, false},
+                              {9, 39, false}, {0, 0, false}, {60, 253, true}};
     for (const SizeCase& c : cases) {
         const ViewerRun run = run_viewer(numbered_lines(5), c.rows, c.columns, {});
         EXPECT_EQ(run.status, c.accepted ? 0 : 1) << c.rows << " x " << c.columns;
+        // Narrower than the message, it goes on on the next row.
         if (!c.accepted && c.rows > 0) {
-            EXPECT_EQ(run.rows[0], size_message);
+            EXPECT_EQ(run.rows[0] + run.rows[1], size_message);
         }
         EXPECT_FALSE(screen_taken());
     }
@@ -41,7 +40,7 @@ TEST(ViewerStart, RefusesScreensBelow20RowsOr80Columns)
 
 TEST(ViewerStart, SizeIsCheckedBeforeTheArgument)
 {
-    const ViewerRun run = run_viewer_with({"teskv"}, 19, 80, {});
+    const ViewerRun run = run_viewer_with({"teskv"}, 9, 80, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.rows[0], size_message);
     // The message ends its line: what comes next starts at column 1 of the next row.
@@ -72,9 +71,12 @@ TEST(ShellKey, StartsCommandComAndRedrawsOverWhatTheShellLeft)
     const ViewerRun run = run_viewer("title\n" + numbered_lines(40), 25, 80, {0x5000, 0x5000, 0x2300});
     ASSERT_EQ(child_calls().size(), 1u);
     EXPECT_EQ(child_calls()[0].arguments, std::vector<std::string>{"command.com"});
-    // The screen was released and cleared for the shell.
-    for (const std::string& row : child_calls()[0].screen_rows)
-        EXPECT_EQ(row, "");
+    // The screen was released and cleared for the shell, but for its first
+    // row, which says how to come back.
+    const std::vector<std::string>& for_shell = child_calls()[0].screen_rows;
+    EXPECT_EQ(for_shell[0], row_text(teskv_message::shell_way_back));
+    for (std::size_t row = 1; row < for_shell.size(); ++row)
+        EXPECT_EQ(for_shell[row], "") << row;
     // T and L unchanged, the header and the text rows drawn again.
     EXPECT_EQ(run.top_line, 3);
     EXPECT_EQ(run.rows[2], "line 002");

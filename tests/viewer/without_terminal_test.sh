@@ -1,7 +1,6 @@
 #!/bin/bash
-# Without a controlling terminal: teskv sees a screen of 0 x 0 and refuses it
-# with its message on standard error and status 1; mbatwin writes nothing and
-# ends with status 1.
+# Without a controlling terminal: teskv says there is no terminal on standard
+# error and ends with status 1; mbatwin writes nothing and ends with status 1.
 set -eu
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tesk-noterm.XXXXXX")
 # The work directory goes when the test has passed and stays when it has failed.
@@ -13,7 +12,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 status=0
 setsid -w "$BUILD_DIR/bin/teskv" text.txt < /dev/null > out.txt 2> err.txt || status=$?
 [ "$status" -eq 1 ] || { echo "teskv: status $status"; exit 1; }
-[ "$(cat err.txt)" = "取得した画面サイズが非対応です（80 桁 20 行以上が必要です）" ] || { echo "teskv wrote: $(cat err.txt)"; exit 1; }
+[ "$(cat err.txt)" = "表示する端末がありません" ] || { echo "teskv wrote: $(cat err.txt)"; exit 1; }
 [ ! -s out.txt ] || { echo "teskv wrote on standard output"; exit 1; }
 
 status=0

@@ -69,6 +69,15 @@ pick "'-o\$0' '-T$title'" '>' k Enter
 expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0039 文書その39" "the pick after > and k"
 pick "'-o\$0' '-T$title'" '>' '<' Enter
 expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0001 文書その1" "the pick after > and <"
+# The FMR letters of the viewer's key table: E and X, W and Z, C and L, R and T.
+pick "'-o\$0' '-T$title'" X X E Z W Z Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0025 文書その25" "the pick after X, X, E, Z, W and Z"
+pick "'-o\$0' '-T$title'" C E Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0039 文書その39" "the pick after C and E"
+pick "'-o\$0' '-T$title'" L R X Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0002 文書その2" "the pick after L, R and X"
+pick "'-o\$0' '-T$title'" L T Enter
+expect_equal "$(iconv -f CP932 -t UTF-8 "$work_dir/selection")" "0001 文書その1" "the pick after L and T"
 pick "'-o\$0' '-T$title'" j q
 expect_equal "$(stat -c %s "$work_dir/selection")" 0 "the selection after q"
 expect_equal "$(cat "$work_dir/status")" 1

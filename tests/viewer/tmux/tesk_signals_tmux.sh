@@ -89,6 +89,39 @@ for signal in TERM HUP; do
     end_session
 done
 
+# TERM or HUP while the viewer's shell runs, to tesk or to the viewer: the
+# shell is hung up as by a closed terminal, and the viewer ends at once by the
+# signal, with the terminal as it was. tesk then ends by the signal it got; a
+# viewer ended under it is named, and tesk's status stays 0. The user's shell
+# with job control (sh, bash) has a process group of its own; none of it is left.
+for case in "TERM tesk /bin/sh" "HUP tesk /bin/bash" "TERM teskv /bin/bash" "HUP teskv /bin/sh"; do
+    set -- $case
+    signal=$1 target=$2 user_shell=$3
+    rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done" "$work_dir/before" "$work_dir/after"
+    start_session 80 25 "SHELL=$user_shell PS1=shell-prompt: PROMPT_COMMAND=\"echo shell-prompt:\" sh run.sh -cm DOCS.LZH"
+    wait_for_file "$work_dir/pid"
+    tesk_pid=$(cat "$work_dir/pid")
+    pick_twelfth
+    viewer=$(child_pid)
+    press h
+    wait_for "shell-prompt:"
+    shell=$(pgrep -P "$viewer")
+    [ -n "$shell" ] || fail "the viewer runs no shell"
+    number=$(kill -l "$signal")
+    if [ "$target" = tesk ]; then
+        kill "-$signal" "$tesk_pid"
+        expect_ended $((128 + number)) "SIG$signal to tesk while the shell ($user_shell) runs"
+    else
+        kill "-$signal" "$viewer"
+        expect_ended 0 "SIG$signal to teskv while the shell ($user_shell) runs"
+        wait_for "ビューアがシグナル $number で終わりました"
+    fi
+    expect_no_process "$shell" "$viewer" "$tesk_pid"
+    expect_files "DOCS.LZH HELD.LOD HELD.OAS OA0012.LOD " "SIG$signal to $target while the shell runs"
+    rm "$work_dir/OA0012.LOD"
+    end_session
+done
+
 start_run -c DOCS.LZH
 wait_for "十二番の文書"
 menu=$(child_pid)

@@ -1,6 +1,6 @@
 #!/bin/bash
 # teskv follows the terminal: a window made smaller and larger again, down to a
-# size below 80 x 20 and back, wide and narrow; Ctrl-L after others wrote on the
+# size below 40 x 10 and back, wide and narrow, the smallest window; Ctrl-L after others wrote on the
 # screen; Ctrl-Z and SIGTSTP from outside give the shell its prompt and the
 # user's settings, fg brings the view back; when tesk started the viewer, tesk
 # stops too. A text of escape sequences on a wide screen; mbatwin's menu through
@@ -10,7 +10,7 @@
 data="$DATA_DIR/viewer-sample"
 cp "$data/text.txt" "$work_dir/text.txt"
 cp "$DATA_DIR/../../samples/sample.oas" "$work_dir/sample.oas"
-minimum_message="画面を 80 桁 20 行以上にしてください（ESCで終了）"
+minimum_message="画面を 40 桁 10 行以上にしてください（ESCで終了）"
 
 resize() {
     tmux -S "$socket" resize-window -x "$1" -y "$2"
@@ -20,14 +20,27 @@ resize() {
 start_session 80 25 "$teskv text.txt; echo status \$? > status; exec sleep 600"
 wait_for "TESK v0.24"
 expect_screen "$data/screen-80x25-start.txt"
-resize 60 15
+resize 60 9
 wait_for "$minimum_message"
-expect_equal "$(screen | grep -cv '^$')" 1 "only the size message on a 60 x 15 window"
+expect_equal "$(screen | grep -cv '^$')" 1 "only the size message on a 60 x 9 window"
 resize 80 25
 expect_screen "$data/screen-80x25-start.txt"
 # Wider, then narrow again: every size gets its whole view.
 resize 120 40
 expect_screen "$data/screen-120x40-start.txt"
+resize 80 25
+expect_screen "$data/screen-80x25-start.txt"
+# The smallest window, 40 x 10: the header rows cut at the edge between
+# characters, seven text rows, and the keys move the text there as anywhere.
+resize 40 10
+wait_for " <TESK v0.24>"
+expect_equal "$(screen_row 1)" " ＯＡＳＹＳ文書簡易表示   【見積書】 Ｏ" "the title row cut at 40 columns"
+expect_equal "$(screen_row 2)" " <TESK v0.24>" "the status row cut at 40 columns"
+expect_equal "$(screen_row 3)" "【見積書】 ＯＡＳＹＳ文書の表示テスト（" "the first text row cut at 40 columns"
+expect_equal "$(screen | wc -l)" 10 "rows of a 40 x 10 window"
+press Down
+expect_equal "$(screen_row 3)" "┌─────────────────┬─────────────────┐" "a line down at 40 x 10"
+press Up
 resize 80 25
 expect_screen "$data/screen-80x25-start.txt"
 # Ctrl-L puts back what others wrote over.
@@ -36,8 +49,8 @@ wait_for "SOMETHING ELSE"
 send C-l
 expect_screen "$data/screen-80x25-start.txt"
 # ESC while the window is too small ends the viewer.
-resize 60 15
-wait_for "$minimum_message"
+resize 39 25
+wait_for "画面を 40 桁 10 行以上にしてください"
 send Escape
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "ESC on a window too small"

@@ -45,5 +45,5 @@ expect_equal "$flags" "title $title_before alternate 0" "the terminal's state af
 # Each control byte of the text is one placeholder column; what follows it is text.
 expect_equal "$(screen_row 4)" "?]2;HACKED-TITLE??]52;c;SEFDS0VE? osc" "an OSC string shows as text"
 expect_equal "$(screen_row 5)" "?[?1049h?c?[31mred??(0q" "ESC and BEL show as one column each"
-expect_equal "$(screen_row 6)" " ?1049h c1  7m" "C1 bytes are Shift-JIS lead bytes here, shown alone as blanks"
+expect_equal "$(screen_row 6)" "??1049h c1 ?7m" "C1 bytes are Shift-JIS lead bytes here, each no trail byte follows shown as one mark"
 true

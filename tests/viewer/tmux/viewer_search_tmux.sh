@@ -49,9 +49,10 @@ expect_equal "$(screen_row 25)" "" "the message cleared at the next key"
 # A of ア (83 41) is no hit.
 search / A
 expect_equal "$(screen_row 3)" "line 70 A" "A found past the kana"
-# The hit at byte 152 of the long line: the left column becomes 151.
+# The hit at byte 152 of the long line: the left column becomes 125, the
+# largest odd one a third of the width (26 columns) before it.
 search / wide
-expect_equal "$(screen_row 3 | cut -c 1-8)" " wide 00" "the hit right of the window"
+expect_equal "$(screen_row 3 | cut -c 1-31)" "00000000000000000000000000 wide" "the hit right of the window"
 # Backspace takes back a character, ESC gives up: the view stays.
 press /
 send -l "見出"
@@ -60,7 +61,7 @@ press BSpace
 expect_equal "$(screen_row 25)" "/見" "Backspace took one character"
 press Escape
 expect_equal "$(screen_row 25)" "" "ESC gave up"
-expect_equal "$(screen_row 3 | cut -c 1-8)" " wide 00" "the view after ESC"
+expect_equal "$(screen_row 3 | cut -c 1-31)" "00000000000000000000000000 wide" "the view after ESC"
 send q
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 0 "q ends with status 0"
@@ -82,13 +83,15 @@ press '>'
 expect_equal "$(screen_row 24)" "line 200" "> is end"
 press '<'
 expect_equal "$(screen_row 3)" "検索の試験" "< is top"
-send g
-sleep 0.3
-expect_equal "$(screen_row 3)" "検索の試験" "g does nothing"
 press F1
 wait_for "1行下へ"
+expect_equal "$(screen_row 25)" "（1/2 ページ: どれかキーで次へ、ESCで本文へ）" "the summary's first page"
 press x
-expect_equal "$(screen_row 3)" "検索の試験" "any key returns from the summary, and only returns"
+wait_for "終了"
+expect_equal "$(screen_row 25)" "（どれかキーで本文に戻ります）" "the summary's last page"
+press x
+expect_equal "$(screen_row 3)" "検索の試験" "any key returns from the summary's last page, and only returns"
+expect_equal "$(screen_row 25)" "" "the last row cleared"
 send Down Down Down Down Down Down Down Down Down Down
 wait_for "line 10"
 sleep 0.3

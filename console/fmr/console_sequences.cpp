@@ -1,4 +1,4 @@
-#include "console/console_sequences.hpp"
+#include "console/fmr/console_sequences.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "console/terminal_io.hpp"
+#include "console/terminal/terminal_io.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -104,6 +104,19 @@ int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
     if (count <= 0)
         return -2;
     return static_cast<int>(count);
+}
+
+void take_terminal_foreground()
+{
+    if (!terminal)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, nullptr);
+    const pid_t group = getpgrp();
+    if (tcgetpgrp(terminal.get()) != group)
+        tcsetpgrp(terminal.get(), group);
 }
 
 void end_on_clean_last_row()

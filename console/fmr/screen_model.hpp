@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console_sequences.hpp"
+#include "console/fmr/console_sequences.hpp"
 
 // The largest screen kept, in rows and in columns; a larger terminal is clipped.
 inline constexpr int screen_rows_capacity = 255;
@@ -17,8 +17,9 @@ inline constexpr std::uint8_t control_placeholder = '?';
 
 enum class CellKind : std::uint8_t {
     byte,         // a one-column character
-    lone,         // a lead or trail byte without its partner: one blank column
-    control,      // a control byte: one placeholder column
+    lone,         // a byte of a pair cut at an edge, its partner not shown: one blank column
+    control,      // a byte that cannot be shown (a control, a lead byte no trail
+                  // byte follows): one placeholder column
     pair_first,   // the left column of a double-byte character
     pair_second,  // its right column
 };

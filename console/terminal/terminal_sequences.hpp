@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen_renderer.hpp"
+#include "console/terminal/screen_renderer.hpp"
 
 // Appends ESC [ number final_byte.
 void append_sequence(std::string& out, int number, char final_byte);

@@ -1,4 +1,4 @@
-#include "console/screen_model.hpp"
+#include "console/fmr/screen_model.hpp"
 
 #include <algorithm>
 
@@ -81,11 +81,13 @@ void show_cell(ScreenModel& model, CellKind kind, std::uint8_t byte)
     advance_cursor(model);
 }
 
+// A lead byte shows the placeholder until its trail byte comes: one that no
+// trail byte follows is a byte that cannot be shown, as any other.
 void show_lead(ScreenModel& model, std::uint8_t lead)
 {
     model.lead_row = model.cursor_row;
     model.lead_column = model.cursor_column;
-    show_cell(model, CellKind::lone, lead);
+    show_cell(model, CellKind::control, lead);
 }
 
 // The trail byte joins the lead byte shown just before, when the pair fits there.
@@ -94,8 +96,14 @@ void complete_pair(ScreenModel& model, std::uint8_t lead, std::uint8_t trail)
     const int row = model.lead_row;
     const int column = model.lead_column;
     model.lead_row = 0;
-    if (row < 1 || row > model.rows || column < 1 || column >= model.columns)
+    if (row < 1 || row > model.rows || column < 1 || column > model.columns)
         return;
+    // A pair that would stand across the screen's edge is cut there: its lead
+    // byte alone, one blank.
+    if (column == model.columns) {
+        cell_at(model, row, column).kind = CellKind::lone;
+        return;
+    }
     if (model.cursor_row != row || model.cursor_column != column + 1)
         return;
     ScreenCell half;

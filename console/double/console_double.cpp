@@ -1,4 +1,4 @@
-#include "tests/viewer/console_double.hpp"
+#include "console/double/console_double.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -132,6 +132,11 @@ void open_console()
 ConsoleSize console_size()
 {
     return {screen.rows, screen.columns};
+}
+
+ConsoleFitness console_fitness()
+{
+    return {ConsoleLack::none, "screen"};
 }
 
 void console_put_byte(std::uint8_t byte)

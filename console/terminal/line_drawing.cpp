@@ -1,10 +1,10 @@
-#include "console/line_drawing.hpp"
+#include "console/terminal/line_drawing.hpp"
 
 #include <array>
 #include <cstdlib>
 #include <string_view>
 
-#include "console/terminal_sequences.hpp"
+#include "console/terminal/terminal_sequences.hpp"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// Signals while a program holds the terminal: a request to end (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT from outside) only sets a flag, which the key reading acts on;
+// Signals while a program holds the terminal: a request to end (an ending
+// signal, platform/ending_signals.hpp) only sets a flag, which the key reading
+// acts on, and hangs up a child that runs meanwhile (the shell);
 // a fatal signal puts the terminal back at once and is raised again. A new
 // size (SIGWINCH), a stop asked for from outside (SIGTSTP) and a continue
 // (SIGCONT) only set flags too, which the console follows between keys.

@@ -1,14 +1,15 @@
-#include "console/terminal_signals.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 #include <array>
 #include <csignal>
 #include <unistd.h>
 
-#include "console/terminal_io.hpp"
+#include "console/terminal/terminal_io.hpp"
+#include "platform/ending_signals.hpp"
+#include "platform/run_signals.hpp"
 
 namespace {
 
-constexpr std::array<int, 4> ending_signals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array<int, 6> fatal_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 constexpr std::array<int, 3> terminal_event_signals{SIGWINCH, SIGTSTP, SIGCONT};
 
@@ -17,9 +18,11 @@ volatile std::sig_atomic_t size_changed = 0;
 volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t continued = 0;
 
+// A child that runs meanwhile (the shell) is hung up, as by a closed terminal.
 void note_end_request(int signal_number)
 {
     requested_signal = signal_number;
+    pass_to_watched_child(signal_number);
 }
 
 void note_terminal_event(int signal_number)
@@ -40,26 +43,20 @@ void restore_and_raise(int signal_number)
     raise(signal_number);
 }
 
-void install(int signal_number, void (*handler)(int), int flags)
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
-
 }  // namespace
 
 void catch_terminal_signals()
 {
-    // No SA_RESTART: a waiting read is interrupted and sees the flag.
+    note_inherited_signals();
+    // No SA_RESTART: a waiting read is interrupted and sees the flag. A signal
+    // ignored from the start (nohup) stays ignored.
     for (const int signal_number : ending_signals)
-        install(signal_number, note_end_request, 0);
+        if (!ignored_from_start(signal_number))
+            install_signal_handler(signal_number, note_end_request, 0);
     for (const int signal_number : fatal_signals)
-        install(signal_number, restore_and_raise, SA_RESETHAND | SA_NODEFER);
+        install_signal_handler(signal_number, restore_and_raise, SA_RESETHAND | SA_NODEFER);
     for (const int signal_number : terminal_event_signals)
-        install(signal_number, note_terminal_event, 0);
+        install_signal_handler(signal_number, note_terminal_event, 0);
 }
 
 bool terminal_events_pending()
@@ -78,10 +75,10 @@ TerminalEvents take_terminal_events()
 
 void stop_process_group()
 {
-    install(SIGTSTP, SIG_DFL, 0);
+    install_signal_handler(SIGTSTP, SIG_DFL, 0);
     kill(0, SIGTSTP);
     // Here again once continued.
-    install(SIGTSTP, note_terminal_event, 0);
+    install_signal_handler(SIGTSTP, note_terminal_event, 0);
     stop_requested = 0;
     continued = 0;
 }
@@ -91,8 +88,9 @@ void end_on_requested_signal()
     const int signal_number = requested_signal;
     if (signal_number == 0)
         return;
+    take_terminal_foreground();
     restore_terminal();
-    install(signal_number, SIG_DFL, 0);
+    install_signal_handler(signal_number, SIG_DFL, 0);
     raise(signal_number);
 }
 

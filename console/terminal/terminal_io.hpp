@@ -33,6 +33,11 @@ void write_terminal(std::string_view bytes);
 // The number of bytes read; 0 when the time ran out; -1 when interrupted by a
 // signal; -2 when the terminal has gone (hang-up, end of input, an error).
 int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms);
+// Makes this program's process group the terminal's foreground one again, when
+// a child with a group of its own (a shell with job control) ended without
+// giving it back; from then on the terminal never stops this program for
+// writing or setting it (SIGTTOU ignored). Async-signal-safe.
+void take_terminal_foreground();
 // Makes restore_terminal leave the cursor at the start of the last row, cleared.
 void end_on_clean_last_row();
 // Puts back the scroll region, the attributes, the line wrap, the cursor and the

@@ -1,6 +1,6 @@
-#include "console/straight_output.hpp"
+#include "console/terminal/straight_output.hpp"
 
-#include "console/terminal_characters.hpp"
+#include "console/terminal/terminal_characters.hpp"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // Keys from the terminal as the FMR keyboard gives them.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "console/key_codes.hpp"
+#include "console/fmr/key_codes.hpp"
 
 struct DecodedKey {
     KeyCode code = key_unmapped;
@@ -15,17 +14,6 @@ struct DecodedKey {
 // Decodes the key at the front of bytes (not empty). With more_may_come, a
 // prefix of a longer sequence gives length 0; without it, it is decided now.
 DecodedKey decode_key(std::span<const std::uint8_t> bytes, bool more_may_come);
-
-// The longest character a key types, in bytes.
-inline constexpr std::size_t typed_text_capacity_bytes = 4;
-
-// A key as it was typed: its code, and the character it types in the
-// terminal's encoding (none for a control byte or a sequence).
-struct TypedKey {
-    KeyCode code = key_unmapped;
-    std::array<char, typed_text_capacity_bytes> text{};
-    std::size_t text_length = 0;
-};
 
 // Waits for one key on the terminal (raw input must be set); key_screen_changed
 // when the terminal's size changed, a stop was asked for or the program was

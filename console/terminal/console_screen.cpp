@@ -1,19 +1,19 @@
 #include "console/console_screen.hpp"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
-#include "console/line_drawing.hpp"
-#include "console/screen_renderer.hpp"
-#include "console/straight_output.hpp"
-#include "console/terminal_io.hpp"
-#include "console/terminal_signals.hpp"
+#include "console/terminal/key_input.hpp"
+#include "console/terminal/line_drawing.hpp"
+#include "console/terminal/screen_renderer.hpp"
+#include "console/terminal/straight_output.hpp"
+#include "console/terminal/terminal_io.hpp"
+#include "console/terminal/terminal_probe.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 namespace {
 
@@ -95,108 +95,18 @@ void show_event(const ConsoleEvent& event)
     send_output();
 }
 
-// How long the terminal may take to tell where its cursor is.
-constexpr int cursor_report_wait_milliseconds = 100;
-// Whether what the terminal does has been asked, and whether its answer is
-// still to be read.
-bool terminal_measured = false;
-bool terminal_answer_due = false;
-std::chrono::steady_clock::time_point terminal_answer_deadline;
-
-// What the terminal makes of the probe: the columns it gives an ambiguous
-// character, and whether it repeats ASCII and other characters.
-struct ProbeAnswer {
-    int advance;  // the columns the cursor went beyond the probe's x
-    int ambiguous_columns;
-    bool repeats_ascii;
-    bool repeats_others;
-};
-
-// x repeated twice, then ─ repeated twice: x, 2 for ASCII repeated, the
-// stroke's width, twice more for other characters repeated (xterm repeats
-// both, tmux ASCII alone). An advance of 3 is taken for ASCII repeated.
-constexpr std::array<ProbeAnswer, 7> probe_answers{{
-    {1, 1, false, false},
-    {2, 2, false, false},
-    {3, 1, true, false},
-    {4, 2, true, false},
-    {5, 1, true, true},
-    {6, 2, false, true},
-    {8, 2, true, true},
-}};
-
-// TESK_AMBIGUOUS_WIDTH (1 or 2) sets the width of the ambiguous characters,
-// over what the terminal answers.
-void apply_ambiguous_width_setting()
+// Redraws the screen in full when the terminal's answer to the probe changed
+// the width of the ambiguous characters it was drawn with.
+void redraw_for_new_width(bool width_changed)
 {
-    const char* setting = std::getenv("TESK_AMBIGUOUS_WIDTH");
-    const std::string_view width = setting != nullptr ? setting : "";
-    if (width == "1" || width == "2")
-        renderer.ambiguous_columns = width[0] - '0';
-}
-
-// Asks what the terminal does with a concealed probe at the start of its row,
-// erased again at once. The first screen goes out behind it without waiting:
-// the cursor report tells where the probe ended, whatever comes after it.
-void ask_terminal()
-{
-    if (renderer.encoding != TerminalEncoding::utf8)
+    if (!width_changed || !screen_taken)
         return;
-    write_terminal("\r\x1b[8mx\x1b[2b\u2500\x1b[2b\x1b[0m\x1b[6n\r\x1b[K");
-    // The probe ended with the attributes off.
-    renderer.attributes_known = true;
-    renderer.foreground = 0;
-    renderer.reverse = false;
-    terminal_answer_due = true;
-    terminal_answer_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(cursor_report_wait_milliseconds);
-    // Known before the first screen, so that it is drawn at that width.
-    apply_ambiguous_width_setting();
-}
-
-// Takes what the terminal answered to the probe (the cursor's column after it):
-// the width of the ambiguous characters and what it repeats; without an answer
-// they are one column wide and nothing is repeated. A width other than the one
-// the screen was drawn with draws the screen anew.
-void apply_terminal_answer(int column)
-{
-    terminal_answer_due = false;
-    const int drawn_width = renderer.ambiguous_columns;
-    for (const ProbeAnswer& answer : probe_answers) {
-        if (answer.advance != column - 2)
-            continue;
-        renderer.ambiguous_columns = answer.ambiguous_columns;
-        renderer.repeats_ascii = answer.repeats_ascii;
-        renderer.repeats_others = answer.repeats_others;
-    }
-    apply_ambiguous_width_setting();
-    if (renderer.ambiguous_columns != drawn_width && screen_taken) {
-        // Cleared first: drawn at the other width, a row may reach past
-        // where it now ends.
-        forget_terminal_picture(renderer);
-        compose_terminal_clear(renderer);
-        render_changes(renderer, model);
-        send_output();
-    }
-}
-
-// Takes the terminal's answer to the probe, waiting for it until its time is up.
-void take_terminal_answer()
-{
-    if (!terminal_answer_due)
-        return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(terminal_answer_deadline - std::chrono::steady_clock::now());
-    apply_terminal_answer(await_cursor_column(std::max(0, static_cast<int>(left.count()))));
-}
-
-// Takes the answer if it has come already, as it mostly has by the first
-// screen, so that this screen too is drawn as the terminal draws; never waits.
-void take_arrived_terminal_answer()
-{
-    if (!terminal_answer_due)
-        return;
-    const int column = arrived_cursor_column();
-    if (column > 0)
-        apply_terminal_answer(column);
+    // Cleared first: drawn at the other width, a row may reach past where it
+    // now ends.
+    forget_terminal_picture(renderer);
+    compose_terminal_clear(renderer);
+    render_changes(renderer, model);
+    send_output();
 }
 
 // Follows the terminal's size: a new one gives a blank model of it, its modes
@@ -271,6 +181,15 @@ ConsoleSize console_size()
     return {model.rows, model.columns};
 }
 
+ConsoleFitness console_fitness()
+{
+    if (!have_terminal())
+        return {ConsoleLack::no_terminal, {}};
+    const char* setting = std::getenv("TERM");
+    const std::string_view type = setting != nullptr ? setting : "";
+    return {type.empty() || type == "dumb" ? ConsoleLack::dumb_terminal : ConsoleLack::none, type};
+}
+
 void console_put_byte(std::uint8_t byte)
 {
     show_event(feed_console_byte(active_parser(), byte));
@@ -321,10 +240,8 @@ void console_take_screen()
     forget_terminal_picture(renderer);
     renderer.clears_seen = model.clears;
     set_raw_input(true);
-    if (!terminal_measured && have_screen()) {
-        ask_terminal();
-        terminal_measured = true;
-    }
+    if (have_screen())
+        probe_terminal_once(renderer);
     screen_taken = true;
     cursor_placed = false;
 }
@@ -366,10 +283,10 @@ bool console_key_waiting()
     // Only a program that has taken the screen has anything to do meanwhile.
     if (!have_terminal() || !screen_taken)
         return true;
-    take_arrived_terminal_answer();
+    redraw_for_new_width(take_arrived_probe_answer(renderer));
     render_changes(renderer, model);
     send_output();
-    take_terminal_answer();
+    redraw_for_new_width(take_probe_answer(renderer));
     return terminal_key_waiting();
 }
 
@@ -379,10 +296,10 @@ TypedKey console_read_typed_key()
         return {key_stop, {}, 0};
     for (;;) {
         if (screen_taken) {
-            take_arrived_terminal_answer();
+            redraw_for_new_width(take_arrived_probe_answer(renderer));
             render_changes(renderer, model);
             send_output();
-            take_terminal_answer();
+            redraw_for_new_width(take_probe_answer(renderer));
         } else {
             set_raw_input(true);
         }
@@ -409,7 +326,9 @@ KeyCode console_read_key()
 
 int console_run_program(std::span<const std::string_view> arguments)
 {
-    const int result = run_program(arguments);
+    // An end asked for while the child runs hangs it up and ends the program at once.
+    const int result = run_program(arguments, -1, ChildOnEnd::hang_up);
+    end_on_requested_signal();
     // A stop or a new size while the child ran was the child's business; the
     // size is asked again when the screen is taken.
     take_terminal_events();

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_input.hpp"
-#include "console/screen_model.hpp"
+#include "console/fmr/key_codes.hpp"
+#include "console/fmr/screen_model.hpp"
 
 struct ChildCall {
     std::vector<std::string> arguments;

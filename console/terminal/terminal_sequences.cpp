@@ -1,4 +1,4 @@
-#include "console/terminal_sequences.hpp"
+#include "console/terminal/terminal_sequences.hpp"
 
 #include <algorithm>
 #include <array>

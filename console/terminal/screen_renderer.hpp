@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen_model.hpp"
+#include "console/fmr/screen_model.hpp"
 #include "platform/terminal_encoding.hpp"
 
 // Unknown values of the terminal's modes.

@@ -1,10 +1,10 @@
-#include "console/terminal_characters.hpp"
+#include "console/terminal/terminal_characters.hpp"
 
 #include <array>
 #include <cwchar>
 #include <string_view>
 
-#include "console/screen_model.hpp"
+#include "console/fmr/screen_model.hpp"
 #include "platform/sjis_to_utf8.hpp"
 
 namespace {

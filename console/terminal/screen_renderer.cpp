@@ -1,12 +1,12 @@
-#include "console/screen_renderer.hpp"
+#include "console/terminal/screen_renderer.hpp"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "console/line_drawing.hpp"
-#include "console/terminal_characters.hpp"
-#include "console/terminal_sequences.hpp"
+#include "console/terminal/line_drawing.hpp"
+#include "console/terminal/terminal_characters.hpp"
+#include "console/terminal/terminal_sequences.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "console/key_input.hpp"
+#include "console/terminal/key_input.hpp"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
 
-#include "console/terminal_io.hpp"
-#include "console/terminal_signals.hpp"
+#include "console/terminal/terminal_io.hpp"
+#include "console/terminal/terminal_signals.hpp"
 #include "platform/terminal_encoding.hpp"
 #include "text/sjis_characters.hpp"
 
@@ -34,8 +34,12 @@ constexpr std::array<ControlKey, 6> control_keys{{
     {0x7F, key_backspace},
 }};
 
-// Printable characters that are keys of their own.
-constexpr std::array<ControlKey, 5> symbol_keys{{
+// Printable characters that are keys of their own (the capitals N and G keep
+// their Shift bit).
+constexpr std::array<ControlKey, 8> symbol_keys{{
+    {'N', key_capital_n},
+    {'G', key_capital_g},
+    {'%', key_percent},
     {' ', key_space},
     {'/', key_slash},
     {'?', key_question},
@@ -137,6 +141,8 @@ KeyCode single_byte_key(std::uint8_t byte)
         return letter_key(static_cast<char>('a' + byte - 1)) | key_ctrl;
     if (is_letter(byte))
         return letter_key(byte);
+    if (byte >= '0' && byte <= '9')
+        return digit_key(static_cast<char>(byte));
     return key_unmapped;
 }
 
@@ -290,19 +296,24 @@ bool read_more(int timeout_ms)
 // Set while an answer to a cursor-position request may still come.
 bool cursor_report_awaited = false;
 
-// The column of the cursor-position report "ESC [ row ; column R" that bytes
-// hold whole; 0 when they are none.
-int cursor_report_column(std::span<const std::uint8_t> bytes)
+// Whether bytes hold whole a cursor-position report, "ESC [ row ; column R",
+// either number possibly empty. Whenever one comes, it is an answer and never
+// a key: F3 with a modifier takes the same shape, and no table has it.
+bool is_cursor_report(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 6 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
-        return 0;
+    if (bytes.size() < 4 || bytes[0] != escape_byte || bytes[1] != '[' || bytes.back() != 'R')
+        return false;
     const std::span<const std::uint8_t> parameters = bytes.subspan(2, bytes.size() - 3);
     const auto separator = std::find(parameters.begin(), parameters.end(), ';');
     const auto is_digit = [](std::uint8_t byte) { return byte >= '0' && byte <= '9'; };
-    if (separator == parameters.begin() || separator == parameters.end() || separator + 1 == parameters.end() ||
-        !std::all_of(parameters.begin(), separator, is_digit) || !std::all_of(separator + 1, parameters.end(), is_digit))
-        return 0;
-    return parse_parameters(parameters).second;
+    return separator != parameters.end() && std::all_of(parameters.begin(), separator, is_digit) &&
+           std::all_of(separator + 1, parameters.end(), is_digit);
+}
+
+// The column a cursor-position report tells; 0 when it tells none.
+int cursor_report_column(std::span<const std::uint8_t> bytes)
+{
+    return parse_parameters(bytes.subspan(2, bytes.size() - 3)).second;
 }
 
 // Takes length bytes out of the pending input from at on.
@@ -340,7 +351,7 @@ std::optional<TypedKey> next_pending_key()
             continue;
         TypedKey typed{key.code, {}, 0};
         const std::span<const std::uint8_t> bytes(pending.data(), key.length);
-        const bool late_report = cursor_report_awaited && cursor_report_column(bytes) > 0;
+        const bool late_report = is_cursor_report(bytes);
         if (types_a_character(bytes)) {
             std::copy(bytes.begin(), bytes.end(), typed.text.begin());
             typed.text_length = bytes.size();
@@ -372,9 +383,9 @@ ReportPlace find_cursor_report()
         const auto length = static_cast<std::size_t>(final_byte - pending.begin()) + 1 - at;
         if (at + length > end)
             continue;
-        const int column = cursor_report_column(std::span<const std::uint8_t>(pending.data() + at, length));
-        if (column > 0)
-            return {at, length, column};
+        const std::span<const std::uint8_t> bytes(pending.data() + at, length);
+        if (is_cursor_report(bytes))
+            return {at, length, cursor_report_column(bytes)};
     }
     return {};
 }

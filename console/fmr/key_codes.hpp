@@ -2,6 +2,7 @@
 // high byte and the modifier bits in its low byte.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 using KeyCode = std::uint16_t;
@@ -31,6 +32,23 @@ constexpr KeyCode letter_key(char letter)
 {
     return key_number(letter_key_numbers[static_cast<std::size_t>((letter | 0x20) - 'a')]);
 }
+
+// The capital letters that keep the Shift bit, N and G, as a pager's users
+// know them apart from n and g; every other letter counts in either case.
+constexpr KeyCode capital_letter_key(char letter)
+{
+    return letter_key(letter) | key_shift;
+}
+inline constexpr KeyCode key_capital_n = capital_letter_key('N');
+inline constexpr KeyCode key_capital_g = capital_letter_key('G');
+
+// The code of a digit key, 1 to 9 and 0 on the keyboard's top row from 0x02.
+constexpr KeyCode digit_key(char digit)
+{
+    return key_number(static_cast<std::uint8_t>(digit == '0' ? 0x0B : 0x01 + (digit - '0')));
+}
+// % is Shift with the 5 key.
+inline constexpr KeyCode key_percent = digit_key('5') | key_shift;
 
 inline constexpr KeyCode key_escape = key_number(0x01);
 inline constexpr KeyCode key_backspace = key_number(0x0F);
@@ -67,3 +85,14 @@ inline constexpr KeyCode key_redraw = letter_key('L') | key_ctrl;
 // No key: the screen changed under the program (a new size, or back from a
 // stop), which draws it anew. Key number 0xFE is no key of the keyboard.
 inline constexpr KeyCode key_screen_changed = key_number(0xFE);
+
+// The longest character a key types, in bytes.
+inline constexpr std::size_t typed_text_capacity_bytes = 4;
+
+// A key as it was typed: its code, and the character it types in the
+// terminal's encoding (none for a control byte or a sequence).
+struct TypedKey {
+    KeyCode code = key_unmapped;
+    std::array<char, typed_text_capacity_bytes> text{};
+    std::size_t text_length = 0;
+};
