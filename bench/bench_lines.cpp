@@ -26,16 +26,37 @@ void add_ascii_pair(BenchLine& line, char first, char second)
     line.euc_text.push_back(second);
 }
 
+void add_euc_kana(BenchLine& line, std::initializer_list<std::uint8_t> kana)
+{
+    for (std::uint8_t byte : kana) {
+        line.euc_text.push_back(static_cast<char>(euc_kana_prefix));
+        line.euc_text.push_back(static_cast<char>(byte));
+    }
+}
+
 // A voiced katakana (ｶﾞ to ﾄﾞ: 0xB6 to 0xC4) and a plain one (ｱ to ｿ: 0xB1 to 0xBF),
 // in the document's kana form.
 void add_kana_pair(BenchLine& line, std::uint8_t voiced_kana, std::uint8_t plain_kana)
 {
     line.cells.push_back(static_cast<std::uint8_t>(voiced_kana + 0x30));
     line.cells.push_back(static_cast<std::uint8_t>(plain_kana - 0x20));
-    for (std::uint8_t byte : {voiced_kana, voiced_mark, plain_kana}) {
-        line.euc_text.push_back(static_cast<char>(euc_kana_prefix));
-        line.euc_text.push_back(static_cast<char>(byte));
-    }
+    add_euc_kana(line, {voiced_kana, voiced_mark, plain_kana});
+}
+
+// Two plain katakana (ｱ to ｿ: 0xB1 to 0xBF), in the document's kana form.
+void add_plain_kana_pair(BenchLine& line, std::uint8_t first_kana, std::uint8_t second_kana)
+{
+    line.cells.push_back(static_cast<std::uint8_t>(first_kana - 0x20));
+    line.cells.push_back(static_cast<std::uint8_t>(second_kana - 0x20));
+    add_euc_kana(line, {first_kana, second_kana});
+}
+
+// Two voiced katakana (ｶﾞ to ﾄﾞ: 0xB6 to 0xC4), in the document's kana form.
+void add_two_voiced_pair(BenchLine& line, std::uint8_t first_kana, std::uint8_t second_kana)
+{
+    line.cells.push_back(static_cast<std::uint8_t>(first_kana + 0x30));
+    line.cells.push_back(static_cast<std::uint8_t>(second_kana + 0x30));
+    add_euc_kana(line, {first_kana, voiced_mark, second_kana, voiced_mark});
 }
 
 // A ruled-line code of row 0x7F and the box-drawing character it gives.
@@ -56,6 +77,15 @@ void add_shifted_pair(BenchLine& line, char first, char second)
     line.attributes.push_back(0);
     line.euc_text.push_back(first);
     line.euc_text.push_back(second);
+}
+
+// A cell of a row without characters (0x75 to 0x7E): the geta mark.
+void add_geta_cell(BenchLine& line, std::uint8_t row)
+{
+    line.cells.push_back(row);
+    line.cells.push_back(0x21);
+    line.euc_text.push_back(static_cast<char>((geta_jis >> 8) | 0x80));
+    line.euc_text.push_back(static_cast<char>((geta_jis & 0xFF) | 0x80));
 }
 
 // Row 0x28 cell code, which the shipped definition file gives as the ruled line
@@ -174,6 +204,35 @@ BenchLine mixed_cells_line(std::size_t n)
     return line;
 }
 
+// A line of 40 cells of one kind, which change from cell to cell.
+BenchLine one_kind_line(BenchMix kind, std::size_t n)
+{
+    BenchLine line;
+    for (std::size_t k = 0; k < bench_line_cells; ++k) {
+        const std::size_t mix = n * 7 + k * 13;
+        const char letter = static_cast<char>('A' + mix % 26);
+        const char digit = static_cast<char>('0' + mix % 10);
+        const auto kana = [mix](std::size_t step) { return static_cast<std::uint8_t>(0xB6 + (mix + step) % 15); };
+        switch (kind) {
+        case BenchMix::blanks: add_full_width(line, k + 1 < bench_line_cells ? 0x2121 : 0x3021); break;  // 　, 亜 last
+        case BenchMix::ascii: add_ascii_pair(line, letter, digit); break;
+        case BenchMix::kana: add_plain_kana_pair(line, static_cast<std::uint8_t>(0xB1 + mix % 15), kana(3)); break;
+        case BenchMix::voiced: add_kana_pair(line, kana(0), static_cast<std::uint8_t>(0xB1 + k % 15)); break;
+        case BenchMix::two_voiced: add_two_voiced_pair(line, kana(0), kana(5)); break;
+        case BenchMix::ruled: {
+            constexpr std::array<std::uint16_t, 5> ruled_jis{0x2821, 0x2823, 0x2824, 0x2826, 0x2825};  // ─┌┐└┘
+            add_ruled_line(line, static_cast<std::uint8_t>(0x7A + mix % 5), ruled_jis[mix % 5]);
+            break;
+        }
+        case BenchMix::external: add_external_char(line, static_cast<std::uint8_t>(0x21 + mix % 64)); break;
+        case BenchMix::shifted: add_shifted_pair(line, letter, static_cast<char>('a' + k % 26)); break;
+        case BenchMix::geta: add_geta_cell(line, static_cast<std::uint8_t>(0x75 + mix % 10)); break;
+        default: add_full_width(line, static_cast<std::uint16_t>(((0x30 + mix % 31) << 8) | (0x21 + mix % 94))); break;
+        }
+    }
+    return line;
+}
+
 BenchLine prose_mix_line(std::size_t n)
 {
     BenchLine line;
@@ -192,7 +251,9 @@ BenchLine prose_mix_line(std::size_t n)
 
 BenchLine bench_line(BenchMix mix, std::size_t n)
 {
-    BenchLine line = mix == BenchMix::prose ? prose_mix_line(n) : mixed_cells_line(n);
+    BenchLine line = mix == BenchMix::prose         ? prose_mix_line(n)
+                     : mix == BenchMix::mixed_cells ? mixed_cells_line(n)
+                                                    : one_kind_line(mix, n);
     line.euc_text.push_back('\n');
     return line;
 }

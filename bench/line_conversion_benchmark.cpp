@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/bench_lines.hpp"
@@ -51,52 +52,41 @@ void set_shipped_external_chars()
     }
 }
 
-void convert_lines(benchmark::State& state, const std::vector<PreparedLine>& lines)
+// Each mix of bench_mix_names: its lines converted as the walk hands them over,
+// with the output bytes a second beside the input's.
+void convert_line_records(benchmark::State& state, BenchMix mix)
 {
+    std::vector<PreparedLine> lines;
+    for (std::size_t n = 0; n < prepared_line_count; ++n)
+        lines.push_back(prepared_line(mix, n));
     set_shipped_external_chars();
     take_external_chars();
     run_settings.write_voiced_marks = true;
     run_settings.trim_trailing_blanks = true;
     std::array<char, line_text_room_bytes> room{};
+    std::size_t output_bytes = 0;
     for (auto _ : state) {
         for (const PreparedLine& line : lines) {
             const std::uint8_t* attributes = line.attributes.empty() ? nullptr : line.attributes.data();
-            benchmark::DoNotOptimize(convert_line_record_into(line.record.data(), attributes, line_width_bytes, room));
+            const ConvertedLine converted = convert_line_record_into(line.record.data(), attributes, line_width_bytes, room);
+            benchmark::DoNotOptimize(converted);
+            output_bytes += converted.text.size();
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines.size() * line_width_bytes));
-}
-
-void convert_line_record_mix(benchmark::State& state)
-{
-    std::vector<PreparedLine> lines;
-    for (std::size_t n = 0; n < prepared_line_count; ++n)
-        lines.push_back(prepared_line(BenchMix::prose, n));
-    convert_lines(state, lines);
-}
-
-void convert_line_record_mixed_cells(benchmark::State& state)
-{
-    std::vector<PreparedLine> lines;
-    for (std::size_t n = 0; n < prepared_line_count; ++n)
-        lines.push_back(prepared_line(BenchMix::mixed_cells, n));
-    convert_lines(state, lines);
-}
-
-// One kind of line of the prose mix alone: the argument is its place in the mix's cycle.
-void convert_line_record_one_kind(benchmark::State& state)
-{
-    std::vector<PreparedLine> lines;
-    for (std::size_t n = static_cast<std::size_t>(state.range(0)); lines.size() < 10; n += 10)
-        lines.push_back(prepared_line(BenchMix::prose, n));
-    convert_lines(state, lines);
+    state.counters["output"] = benchmark::Counter(static_cast<double>(output_bytes), benchmark::Counter::kIsRate,
+                                                  benchmark::Counter::kIs1024);
 }
 
 }  // namespace
 
-BENCHMARK(convert_line_record_mix);
-BENCHMARK(convert_line_record_mixed_cells);
-// 0 prose, 3 half-width ASCII, 5 half-width katakana, 6 ruled lines, 8 external, 9 shifted.
-BENCHMARK(convert_line_record_one_kind)->Arg(0)->Arg(3)->Arg(5)->Arg(6)->Arg(8)->Arg(9);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (const BenchMixName& named : bench_mix_names)
+        benchmark::RegisterBenchmark(("convert_line_record/" + std::string(named.name)).c_str(), convert_line_records,
+                                     named.mix);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,6 +1,7 @@
 // make_bench_document MIX BLOCKS DOCUMENT TEXT: writes a type 2 OASYS document
-// of BLOCKS full blocks of the mix's lines (MIX: prose or mixed-cells), and TEXT,
-// the same characters in EUC-JP.
+// of BLOCKS full blocks of the mix's lines (MIX: a name of bench_mix_names), and
+// TEXT, the same characters in EUC-JP. make_bench_document --mixes lists the
+// mixes' names, one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +30,9 @@ bool room_for_two(const FixtureDocument& document)
 
 std::optional<BenchMix> mix_named(const char* name)
 {
-    if (std::strcmp(name, "prose") == 0)
-        return BenchMix::prose;
-    if (std::strcmp(name, "mixed-cells") == 0)
-        return BenchMix::mixed_cells;
+    for (const BenchMixName& named : bench_mix_names)
+        if (named.name == name)
+            return named.mix;
     return std::nullopt;
 }
 
@@ -40,10 +40,15 @@ std::optional<BenchMix> mix_named(const char* name)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--mixes") == 0) {
+        for (const BenchMixName& named : bench_mix_names)
+            std::printf("%.*s\n", static_cast<int>(named.name.size()), named.name.data());
+        return 0;
+    }
     const std::optional<BenchMix> mix = argc == 5 ? mix_named(argv[1]) : std::nullopt;
     const unsigned long blocks = argc == 5 ? std::strtoul(argv[2], nullptr, 10) : 0;
     if (!mix || blocks == 0 || blocks > max_blocks) {
-        std::fprintf(stderr, "usage: make_bench_document prose|mixed-cells BLOCKS(1-65535) DOCUMENT TEXT\n");
+        std::fprintf(stderr, "usage: make_bench_document MIX BLOCKS(1-65535) DOCUMENT TEXT, or --mixes\n");
         return 2;
     }
     FixtureDocument document;

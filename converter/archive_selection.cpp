@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 #include "converter/archive_member_sizes.hpp"
-#include "converter/document_walk.hpp"
 #include "converter/run_settings.hpp"
 #include "converter/work_files.hpp"
+#include "lzh/member_caps.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/command_line.hpp"
@@ -24,13 +24,9 @@
 
 namespace {
 
-// Work files in the current directory; their names are reserved for this.
-constexpr char title_list_name[] = "OASDIR.TXT";
-constexpr char second_title_list_name[] = "MOBPILOT.DAT";
+// Work files in the current directory; their names are reserved for this. The
+// title lists' names and the caps are lha's too.
 constexpr char selection_file_name[] = "_OASDIR.TXT";
-
-// A title list is a menu's input; one larger than this is no list to choose from.
-constexpr std::uint64_t title_list_capacity_bytes = 1024 * 1024;
 
 // The first line of the selection file, in bytes, its zero byte included.
 constexpr std::size_t selection_line_capacity_bytes = 1024;
@@ -72,33 +68,47 @@ std::string_view archive_name()
     return text_of(run_settings.document_name);
 }
 
-// Ends the selection with nothing chosen when the archive declares the member
-// larger than capacity_bytes, before a byte of it is extracted.
-void refuse_if_larger(std::string_view member, std::uint64_t capacity_bytes, MessageFormat<Placeholder::text> message_format)
+// The one line for a file larger than its cap; the selection ends with nothing chosen.
+[[noreturn]] void refuse_too_large(std::string_view wanted, MessageFormat<Placeholder::text> message_format)
 {
-    const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), member);
-    if (!size || *size <= capacity_bytes)
-        return;
-    put_console_format(ConsoleStream::output, message_format, member);
+    put_console_format(ConsoleStream::output, message_format, wanted);
     end_run(2);
 }
 
+// Refuses the file before a byte of it is extracted when the archive declares
+// it larger than its cap.
+void refuse_if_declared_larger(std::string_view wanted, MessageFormat<Placeholder::text> message_format)
+{
+    const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), wanted);
+    if (size && *size > member_capacity_bytes(wanted))
+        refuse_too_large(wanted, message_format);
+}
+
+// Our lha's status for a file that it stopped writing at the file's cap and
+// deleted, whatever its header declared.
+constexpr int lha_over_cap_status = 2;
+
 // Runs lha for one file of the archive; true when it reports the file written.
-bool run_extraction(std::string_view wanted)
+// A file that lha found larger than its cap ends the selection with the line.
+bool run_extraction(std::string_view wanted, MessageFormat<Placeholder::text> too_large_format)
 {
     const std::string_view arguments[] = {"lha", "x", "-n2", archive_name(), wanted};
-    return run_program(arguments) == 0;
+    const int status = run_program(arguments);
+    if (status == lha_over_cap_status)
+        refuse_too_large(wanted, too_large_format);
+    return status == 0;
 }
 
 // Extracts a file of the run's own. A file that did not stand before is the
 // run's from the start, so that an end during the extraction takes it too; one
 // that stood is the run's only once the extraction has replaced it.
-bool extract_owned_file(OwnedFile which, const char* wanted)
+bool extract_owned_file(OwnedFile which, const char* wanted, MessageFormat<Placeholder::text> too_large_format)
 {
+    refuse_if_declared_larger(wanted, too_large_format);
     const bool stood = entry_exists(wanted);
     if (!stood)
         own_file(which, wanted);
-    const bool extracted = run_extraction(wanted);
+    const bool extracted = run_extraction(wanted, too_large_format);
     if (extracted && stood)
         own_file(which, wanted);
     if (!extracted && !stood)
@@ -126,15 +136,13 @@ bool extract_chosen_member(const NameBuffer& member)
 {
     if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
         return false;
-    refuse_if_larger(text_of(member), document_capacity_bytes, tesk_message::member_too_large_format);
-    return extract_owned_file(work_file::member, member.data());
+    return extract_owned_file(work_file::member, member.data(), tesk_message::member_too_large_format);
 }
 
-// Extracts a title list, unless the archive declares it too large to be one.
+// Extracts a title list, unless it is too large to be one.
 bool extract_title_list(OwnedFile which, const char* title_list)
 {
-    refuse_if_larger(title_list, title_list_capacity_bytes, tesk_message::title_list_too_large_format);
-    return extract_owned_file(which, title_list);
+    return extract_owned_file(which, title_list, tesk_message::title_list_too_large_format);
 }
 
 enum class SelectionRead { line, unreadable, empty };

@@ -21,6 +21,12 @@
 
 namespace {
 
+// tesk --help: the synopsis, a line for each option letter, the rest.
+std::string help_text()
+{
+    return std::string(tesk_message::help_synopsis) + option_letter_help() + tesk_message::help_details;
+}
+
 [[noreturn]] void show_usage()
 {
     put_console_text(ConsoleStream::error, tesk_message::usage);
@@ -148,8 +154,16 @@ void run_converter(std::span<const char* const> arguments)
     if (arguments.size() <= 1)
         show_usage();
     // "--help" and "--version" alone; beside anything else they are option arguments.
-    if (answer_standard_request(static_cast<int>(arguments.size()), arguments.data(), "tesk", tesk_message::usage))
+    switch (standard_request(static_cast<int>(arguments.size()), arguments.data())) {
+    case StandardRequest::help:
+        put_console_text(ConsoleStream::output, help_text());
         end_run(0);
+    case StandardRequest::version:
+        put_version("tesk");
+        end_run(0);
+    case StandardRequest::none:
+        break;
+    }
     take_program_path();
     take_arguments(arguments.subspan(1));
     settle_names();

@@ -7,10 +7,6 @@
 
 #include "platform/text_mode.hpp"
 
-// The largest document the format can hold: 65,535 blocks of 1 KiB behind the
-// longer (type 2) header area of 1 KiB.
-inline constexpr std::uint64_t document_capacity_bytes = 65535ULL * 1024 + 1024;
-
 // "『", a converted title of at most 100 bytes, "』" and a zero byte.
 inline constexpr std::size_t bracketed_title_capacity_bytes = 105;
 

@@ -295,10 +295,12 @@ using CellTableEntry = std::uint32_t;
 constexpr std::uint32_t table_cell_max_bytes = 3;
 constexpr int table_count_bit = 30;
 
+// A cell of more bytes than an entry holds, a pair of two marked kana, keeps
+// its marked flag: it is put together from its kana while the line is converted.
 constexpr CellTableEntry table_entry(CellText text)
 {
     if (text.count > table_cell_max_bytes)
-        return run_time_flag;
+        return run_time_flag | (text.flags & marked_flag);
     return text.bytes | text.flags | text.count << table_count_bit;
 }
 
@@ -340,6 +342,37 @@ constinit auto cell_table = [] {
     }
     return table;
 }();
+
+// A half-width kana as a pair writes it: its byte, then its mark byte when it
+// has one and marks are written.
+struct KanaText {
+    std::uint16_t bytes;
+    std::uint8_t count;
+};
+
+template <bool write_marks>
+constexpr std::array<KanaText, 256> kana_texts = [] {
+    std::array<KanaText, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const HalfWidth half = kana_form[byte];
+        const bool marked = write_marks && half.mark != Mark::none;
+        table[byte] = {static_cast<std::uint16_t>(half.byte | (marked ? mark_byte(half.mark) << 8 : 0)),
+                       static_cast<std::uint8_t>(marked ? 2 : 1)};
+    }
+    return table;
+}();
+
+// A pair in kana form with a marked kana, put together from its two kana: a
+// cell of four bytes, or any such pair when marks are left out. It is never
+// blank, and holds no zero byte and no line feed.
+template <bool write_marks>
+[[gnu::always_inline]] inline CellText marked_pair_text(std::uint8_t c1, std::uint8_t c2)
+{
+    const KanaText first = kana_texts<write_marks>[c1];
+    const KanaText second = kana_texts<write_marks>[c2];
+    return {first.bytes | std::uint32_t{second.bytes} << (8 * first.count), std::uint32_t{first.count} + second.count,
+            significant_flag | marked_flag};
+}
 
 // Kept out of the cell loop, which it would otherwise crowd. The first byte as read.
 [[gnu::noinline]] CellText run_time_cell_text(std::uint8_t c1, std::uint8_t c2)
@@ -435,11 +468,14 @@ bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, CellsW
 }
 #endif
 
-// One cell by the cell table; a cell the table leaves open is converted on its own.
-template <bool with_attributes>
+// One cell by the cell table; a pair with a marked kana that the table leaves
+// open is put together from its kana, any other such cell converted on its own.
+template <bool with_attributes, bool write_marks>
 [[gnu::always_inline]] inline void put_cell(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell,
-                                            std::uint32_t run_time_cells, CellsWritten& written, char* text)
+                                            CellsWritten& written, char* text)
 {
+    // Without marks, a cell that holds one is not the table's either.
+    constexpr std::uint32_t run_time_cells = write_marks ? run_time_flag : run_time_flag | marked_flag;
     std::uint16_t both;  // the cell's two bytes in one load, the first lowest
     std::memcpy(&both, record + 2 * cell, sizeof both);
     std::size_t place = both;
@@ -447,7 +483,11 @@ template <bool with_attributes>
         place += cell_table_half_of[attributes[2 * cell]];
     const CellTableEntry entry = cell_table[place];
     if ((entry & run_time_cells) != 0) [[unlikely]] {
-        const CellText converted = run_time_cell_text(first_byte_at(place), static_cast<std::uint8_t>(both >> 8));
+        // A marked pair is never shifted: its first byte is the cell's own.
+        const auto c2 = static_cast<std::uint8_t>(both >> 8);
+        const CellText converted = (entry & marked_flag) != 0
+                                       ? marked_pair_text<write_marks>(static_cast<std::uint8_t>(both), c2)
+                                       : run_time_cell_text(first_byte_at(place), c2);
         written.put(text, converted.bytes, converted.count, converted.flags);
         return;
     }
@@ -457,11 +497,9 @@ template <bool with_attributes>
 // Converts the cells into text, eight side by side where they allow it, else
 // one table lookup per cell. Without attributes (a line without an attribute
 // record) no cell is shifted.
-template <bool with_attributes>
+template <bool with_attributes, bool write_marks>
 CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
 {
-    // Without marks, a cell that holds one is converted on its own too.
-    const std::uint32_t run_time_cells = run_settings.write_voiced_marks ? run_time_flag : run_time_flag | marked_flag;
     CellsWritten written;
     std::size_t cell = 0;
     for (; cell + side_by_side_cells <= cells; cell += side_by_side_cells) {
@@ -471,10 +509,10 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
         if (put_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
             continue;
         for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
-            put_cell<with_attributes>(record, attributes, one, run_time_cells, written, text);
+            put_cell<with_attributes, write_marks>(record, attributes, one, written, text);
     }
     for (; cell < cells; ++cell)
-        put_cell<with_attributes>(record, attributes, cell, run_time_cells, written, text);
+        put_cell<with_attributes, write_marks>(record, attributes, cell, written, text);
     return written;
 }
 
@@ -487,8 +525,13 @@ ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::ui
                                        std::span<char, line_text_room_bytes> room)
 {
     const std::size_t cells = std::min(width / 2, line_cell_capacity);
-    const CellsWritten written = attributes != nullptr ? put_cells<true>(record, attributes, cells, room.data())
-                                                       : put_cells<false>(record, nullptr, cells, room.data());
+    CellsWritten written;
+    if (run_settings.write_voiced_marks)
+        written = attributes != nullptr ? put_cells<true, true>(record, attributes, cells, room.data())
+                                        : put_cells<false, true>(record, nullptr, cells, room.data());
+    else
+        written = attributes != nullptr ? put_cells<true, false>(record, attributes, cells, room.data())
+                                        : put_cells<false, false>(record, nullptr, cells, room.data());
     std::string_view text(room.data(), run_settings.trim_trailing_blanks ? written.significant_end : written.length);
     // The line ends at its first zero byte.
     if ((written.flags_seen & zero_byte_flag) != 0)

@@ -1,29 +1,9 @@
 #include "converter/option_letters.hpp"
 
-#include <array>
-
 #include "converter/run_settings.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
-
-struct OptionLetter {
-    char letter;
-    bool sets_view_output;
-    bool sets_lod_output;
-    bool clears_voiced_marks;
-    bool clears_trimming;
-};
-
-// j only shapes the output name (with c); every other character is ignored.
-constexpr std::array option_letter_table{
-    //           letter view   lod    voiced trim
-    OptionLetter{'i', true, false, true, false},
-    OptionLetter{'m', true, false, false, false},
-    OptionLetter{'c', false, true, false, false},
-    OptionLetter{'d', false, false, true, false},
-    OptionLetter{'r', false, false, false, true},
-};
 
 // The letters that choose a mode; without any of them the run views, as i does.
 constexpr std::string_view mode_letters = "imc";
@@ -57,4 +37,12 @@ void apply_option_letters()
     }
     if (!mode_given)
         apply_letter(default_mode);
+}
+
+std::string option_letter_help()
+{
+    std::string help;
+    for (const OptionLetter& option : option_letter_table)
+        help.append("  -").append(1, option.letter).append("  ").append(option.summary).append("\n");
+    return help;
 }

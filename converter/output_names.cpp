@@ -25,6 +25,14 @@ bool is_separator(char byte)
     return separators.find(byte) != std::string_view::npos;
 }
 
+// Only the file's own name loses its extension: a '.' in a directory such as
+// ~/.local/bin or /x/my.docs must not cut the path short.
+void cut_own_extension(NameBuffer& name)
+{
+    const std::size_t separator = last_separator(text_of(name));
+    cut_extension(name.data() + (separator == std::string_view::npos ? 0 : separator + 1));
+}
+
 }  // namespace
 
 std::size_t last_separator(std::string_view name)
@@ -48,11 +56,7 @@ void settle_definition_file_name()
 {
     if (!run_settings.definition_name_from_program)
         return;
-    // Only the file's own name loses its extension: a '.' in a directory such as
-    // ~/.local/bin must not cut the path short.
-    const std::size_t separator = last_separator(text_of(run_settings.definition_file_name));
-    const std::size_t own_name = separator == std::string_view::npos ? 0 : separator + 1;
-    cut_extension(run_settings.definition_file_name.data() + own_name);
+    cut_own_extension(run_settings.definition_file_name);
     extend_name(run_settings.definition_file_name, definition_extension, tesk_message::definition_file_name_label);
 }
 
@@ -77,7 +81,6 @@ void settle_output_file_name(bool keep_directory)
     if (!keep_directory && separator != std::string_view::npos)
         name.remove_prefix(separator + 1);
     take_name(run_settings.output_file_name, name, tesk_message::output_file_name_label);
-    // Cut anywhere in the name, so -cj ..\DOC gives ..LOD.
-    cut_extension(run_settings.output_file_name.data());
+    cut_own_extension(run_settings.output_file_name);
     extend_name(run_settings.output_file_name, output_extension, tesk_message::output_file_name_label);
 }

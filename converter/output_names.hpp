@@ -16,5 +16,6 @@ void settle_definition_file_name();
 // without TMP, "tesktmp.$$$" in the current directory.
 void settle_temporary_file_name();
 // The document's name (whole, or with keep_directory clear only what follows its
-// last separator) with the extension cut and ".LOD" appended.
+// last separator) with the extension of its own part cut and ".LOD" appended:
+// -cj /x/my.docs/NOTES gives /x/my.docs/NOTES.LOD, and .profile .profile.LOD.
 void settle_output_file_name(bool keep_directory);

@@ -65,12 +65,14 @@ void make_output_directory(const ExportOptions& options)
 std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOptions& options)
 {
     std::vector<DocumentResult> results;
-    ArchiveMembers archive;
+    OpenArchive archive;
     DocumentTask archive_task;
     archive_task.path = job.name_line;
     archive_task.bytes_in = job.bytes;
-    if (!open_archive_members(archive, job.source.c_str())) {
-        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(system_reason(errno)), options));
+    errno = 0;
+    if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
+        const int error = errno != 0 ? errno : ENOMEM;
+        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(system_reason(error)), options));
         return results;
     }
     TakenNames taken;
@@ -88,12 +90,12 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
         }
         const std::string output = job.output + "/" + take_text_name(taken, member.stored_name);
         task.output = output;
-        MemberSource source{&archive, member.declared_bytes, 0};
-        BinaryInput input = open_member_input(source);
+        MemberReading reading;
+        BinaryInput input = open_member_input(archive, member, reading);
         const int error = errno;
         results.push_back(export_document(std::move(input), error, task, options));
     }
-    close_archive_members(archive);
+    close_archive(archive);
     if (results.empty())
         results.push_back(refused_input(archive_task, Outcome::unreadable, "no member could be read", options,
                                         MessageWording::not_archive));

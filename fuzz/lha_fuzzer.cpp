@@ -9,10 +9,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "lzh/archive_reading.hpp"
+#include "lzh/member_names.hpp"
 #include "outside/lha/archive_listing.hpp"
-#include "outside/lha/archive_reading.hpp"
 #include "outside/lha/member_extraction.hpp"
-#include "outside/lha/member_names.hpp"
 #include "fuzz/fuzz_input_file.hpp"
 
 namespace {
@@ -25,7 +25,7 @@ std::string first_member_name()
 {
     OpenArchive archive;
     std::string name;
-    if (!open_archive(archive, archive_name))
+    if (open_archive(archive, archive_name) != ArchiveOpening::opened)
         return name;
     if (const LHAFileHeader* header = next_file_member(archive))
         name = member_file_name(*header);

@@ -1,5 +1,6 @@
-// The header walk that reads an archive's declared member sizes, on arbitrary
-// archive bytes: it asks for a name the fixtures hold and for one no header can.
+// The size check's walk through an archive's headers (lha's reader), on
+// arbitrary archive bytes: it asks for a name the fixtures hold and for one no
+// header can.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,7 +1,8 @@
-// A file name's extension, found by a plain byte search.
+// A file name's extension: what follows the last '.' of the name's own part
+// (the last part of a path). Leading dots are no extension: ".profile" has none.
 #pragma once
 
-// Ends the name before its last '.', wherever that stands, directory part
-// included; a name without '.' stays whole. No Shift-JIS trail byte is 0x2E,
-// so the search is safe for Japanese names.
-void cut_extension(char* name);
+// Ends own_name, the last part of a path (it holds no directory separator),
+// before its extension; a name without one stays whole. No Shift-JIS trail
+// byte is 0x2E, so the byte search is safe for Japanese names.
+void cut_extension(char* own_name);

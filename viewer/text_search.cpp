@@ -15,78 +15,71 @@ constexpr std::int64_t backward_step_lines = 4096;
 // The full-width Latin capitals Ａ to Ｚ are 82 60 to 82 79, their small
 // letters 82 81 to 82 9A.
 constexpr std::uint8_t full_width_lead = 0x82;
-constexpr std::uint8_t full_width_capital_first = 0x60;
-constexpr std::uint8_t full_width_capital_last = 0x79;
-constexpr std::uint8_t full_width_case_step = 0x21;
+constexpr std::uint8_t full_width_capital_a = 0x60;
+constexpr std::uint8_t full_width_small_a = 0x81;
+constexpr std::uint8_t latin_letters = 26;
 
-bool is_ascii_capital(std::uint8_t byte)
-{
-    return byte >= 'A' && byte <= 'Z';
-}
-
-bool is_full_width_capital(std::uint8_t lead, std::uint8_t trail)
-{
-    return lead == full_width_lead && trail >= full_width_capital_first && trail <= full_width_capital_last;
-}
-
-// One character of text (its bytes at from, one or two), in small letters
-// when it is an ASCII or full-width Latin capital.
-struct FoldedCharacter {
-    std::uint8_t first = 0;
-    std::uint8_t second = 0;
-    std::size_t length = 0;
+// The letter (0 to 25) of an ASCII or full-width Latin letter at text[at], and
+// whether it is a capital; none for any other character.
+struct LatinLetter {
+    int letter = -1;
+    bool capital = false;
 };
 
-FoldedCharacter folded_character(std::string_view text, std::size_t from)
+LatinLetter latin_letter(std::string_view text, std::size_t at)
 {
-    const std::size_t next = sjis_step(text, from, SjisTrail::valid_only);
-    FoldedCharacter character{static_cast<std::uint8_t>(text[from]), 0, next - from};
-    if (character.length == 2)
-        character.second = static_cast<std::uint8_t>(text[from + 1]);
-    if (character.length == 1 && is_ascii_capital(character.first))
-        character.first = static_cast<std::uint8_t>(character.first + ('a' - 'A'));
-    if (character.length == 2 && is_full_width_capital(character.first, character.second))
-        character.second = static_cast<std::uint8_t>(character.second + full_width_case_step);
-    return character;
+    const auto first = static_cast<std::uint8_t>(text[at]);
+    if (first >= 'A' && first <= 'Z')
+        return {first - 'A', true};
+    if (first >= 'a' && first <= 'z')
+        return {first - 'a', false};
+    if (first != full_width_lead || at + 1 >= text.size())
+        return {};
+    const auto second = static_cast<std::uint8_t>(text[at + 1]);
+    if (second >= full_width_capital_a && second < full_width_capital_a + latin_letters)
+        return {second - full_width_capital_a, true};
+    if (second >= full_width_small_a && second < full_width_small_a + latin_letters)
+        return {second - full_width_small_a, false};
+    return {};
 }
 
-bool is_full_width_small(std::uint8_t lead, std::uint8_t trail)
+// Whether the characters at text[at] and pattern[p] are the same, a Latin
+// letter in either case and either width.
+bool same_either_case(std::string_view text, std::size_t at, std::size_t at_end, std::string_view pattern,
+                      std::size_t p, std::size_t p_end)
 {
-    return lead == full_width_lead && trail >= full_width_capital_first + full_width_case_step &&
-           trail <= full_width_capital_last + full_width_case_step;
+    const LatinLetter letter = latin_letter(text, at);
+    if (letter.letter >= 0)
+        return letter.letter == latin_letter(pattern, p).letter;
+    return text.substr(at, at_end - at) == pattern.substr(p, p_end - p);
 }
 
-// Where the first small letter (ASCII or full-width) of pattern starts; its
-// length when it has none.
-std::size_t first_small_letter(std::string_view pattern)
+// The bytes the pattern takes where it stands at bytes[start] in either case
+// and either width, compared character by character; 0 where it does not.
+std::size_t length_either_case(std::string_view bytes, std::size_t start, std::string_view pattern)
 {
-    std::size_t at = 0;
-    for (; at < pattern.size(); at = sjis_step(pattern, at, SjisTrail::valid_only)) {
-        const auto first = static_cast<std::uint8_t>(pattern[at]);
-        if (first >= 'a' && first <= 'z')
-            break;
-        if (at + 1 < pattern.size() && is_full_width_small(first, static_cast<std::uint8_t>(pattern[at + 1])))
-            break;
-    }
-    return at;
-}
-
-// Whether the pattern (in small letters) stands at bytes[at] in either case,
-// character by character.
-bool matches_either_case(std::string_view bytes, std::size_t at, std::string_view pattern)
-{
+    std::size_t at = start;
     std::size_t p = 0;
     while (p < pattern.size()) {
         if (at >= bytes.size())
-            return false;
-        const FoldedCharacter text = folded_character(bytes, at);
-        const FoldedCharacter wanted = folded_character(pattern, p);
-        if (text.length != wanted.length || text.first != wanted.first || text.second != wanted.second)
-            return false;
-        at += text.length;
-        p += wanted.length;
+            return 0;
+        const std::size_t at_end = sjis_step(bytes, at, SjisTrail::valid_only);
+        const std::size_t p_end = sjis_step(pattern, p, SjisTrail::valid_only);
+        if (!same_either_case(bytes, at, at_end, pattern, p, p_end))
+            return 0;
+        at = at_end;
+        p = p_end;
     }
-    return true;
+    return at - start;
+}
+
+// Where the first Latin letter of pattern starts; its length when it has none.
+std::size_t first_latin_letter(std::string_view pattern)
+{
+    std::size_t at = 0;
+    while (at < pattern.size() && latin_letter(pattern, at).letter < 0)
+        at = sjis_step(pattern, at, SjisTrail::valid_only);
+    return at;
 }
 
 // Whether line[at] starts a character; a lead byte pairs only with a byte that
@@ -100,34 +93,29 @@ bool starts_a_character(std::string_view line, std::size_t at)
 }
 
 // Finds the places where a pattern may stand in bytes, from the first one on:
-// the pattern itself, byte for byte, or, for either case, its first character
-// in either case (the rest is checked at the place).
+// the pattern itself, byte for byte, or, for either case, its start up to its
+// first letter, or when it starts with a letter, that letter in its four forms
+// (the rest is checked at the place).
 class PlaceFinder {
 public:
     PlaceFinder(std::string_view bytes, std::string_view pattern, bool either_case) : bytes_(bytes)
     {
-        form_count_ = 1;
         forms_[0] = pattern;
+        form_count_ = 1;
         if (!either_case)
             return;
-        // The pattern's start up to its first letter stands byte for byte.
-        const std::size_t letter = first_small_letter(pattern);
+        const std::size_t letter = first_latin_letter(pattern);
         if (letter > 0) {
             forms_[0] = pattern.substr(0, letter);
             return;
         }
-        // Else its first character, a letter, in either case.
-        const auto first = static_cast<std::uint8_t>(pattern[0]);
-        if (first >= 'a' && first <= 'z') {
-            forms_[0] = pattern.substr(0, 1);
-            capital_[0] = static_cast<char>(first - ('a' - 'A'));
-            forms_[1] = {capital_.data(), 1};
-        } else {
-            forms_[0] = pattern.substr(0, 2);
-            capital_ = {static_cast<char>(first), static_cast<char>(static_cast<std::uint8_t>(pattern[1]) - full_width_case_step)};
-            forms_[1] = {capital_.data(), 2};
-        }
-        form_count_ = 2;
+        const auto index = static_cast<std::uint8_t>(latin_letter(pattern, 0).letter);
+        letters_ = {static_cast<char>('a' + index), static_cast<char>('A' + index), static_cast<char>(full_width_lead),
+                    static_cast<char>(full_width_small_a + index), static_cast<char>(full_width_lead),
+                    static_cast<char>(full_width_capital_a + index)};
+        forms_ = {std::string_view(&letters_[0], 1), std::string_view(&letters_[1], 1), std::string_view(&letters_[2], 2),
+                  std::string_view(&letters_[4], 2)};
+        form_count_ = forms_.size();
     }
 
     // The next place at or after from; npos when there is none.
@@ -155,11 +143,11 @@ private:
     }
 
     std::string_view bytes_;
-    std::array<std::string_view, 2> forms_{};
-    std::array<char, 2> capital_{};
+    std::array<std::string_view, 4> forms_{};
+    std::array<char, 6> letters_{};
     std::size_t form_count_ = 0;
-    std::array<std::size_t, 2> found_{std::string_view::npos, std::string_view::npos};
-    std::array<bool, 2> searched_{};
+    std::array<std::size_t, 4> found_{};
+    std::array<bool, 4> searched_{};
 };
 
 // The hits of pattern that start in lines first to end - 1, the first of them
@@ -188,12 +176,13 @@ TextHit scan_lines(std::string_view pattern, std::int64_t first, std::int64_t en
             break;
         if (at < line.data())
             continue;
-        if (either_case && !matches_either_case(bytes, place, pattern))
+        const std::size_t length = either_case ? length_either_case(bytes, place, pattern) : pattern.size();
+        if (length == 0)
             continue;
         const auto offset = static_cast<std::size_t>(at - line.data());
         if (!starts_a_character(line, offset))
             continue;
-        found = {index, static_cast<std::int64_t>(offset) + 1, static_cast<std::int64_t>(pattern.size())};
+        found = {index, static_cast<std::int64_t>(offset) + 1, static_cast<std::int64_t>(length)};
         if (!last)
             break;
     }
@@ -204,15 +193,15 @@ TextHit scan_lines(std::string_view pattern, std::int64_t first, std::int64_t en
 
 bool matches_either_case_of(std::string_view pattern)
 {
+    bool letter = false;
     for (std::size_t at = 0; at < pattern.size(); at = sjis_step(pattern, at, SjisTrail::valid_only)) {
-        const auto first = static_cast<std::uint8_t>(pattern[at]);
-        if (is_ascii_capital(first))
+        const LatinLetter latin = latin_letter(pattern, at);
+        if (latin.capital)
             return false;
-        if (at + 1 < pattern.size() && is_full_width_capital(first, static_cast<std::uint8_t>(pattern[at + 1])))
-            return false;
+        letter = letter || latin.letter >= 0;
     }
     // Without a letter, either case is the pattern as it stands.
-    return first_small_letter(pattern) < pattern.size();
+    return letter;
 }
 
 TextHit find_forward(std::string_view pattern, std::int64_t from)
@@ -264,9 +253,10 @@ std::size_t hits_on_line(std::string_view pattern, std::int64_t index, std::span
         const char* at = bytes.data() + place;
         if (at >= line.data() + line.size())
             break;
-        if (either_case && !matches_either_case(bytes, place, pattern))
+        const std::size_t length = either_case ? length_either_case(bytes, place, pattern) : pattern.size();
+        if (length == 0)
             continue;
-        const char* hit_end = at + pattern.size();
+        const char* hit_end = at + length;
         if (hit_end <= line.data())
             continue;
         // Where the hit starts: in this line, or in the piece before it.

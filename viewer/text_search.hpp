@@ -2,8 +2,8 @@
 // starts on a character's first byte, never on the second byte of a
 // double-byte character), wherever it starts, also when it runs on from one
 // piece of a long line into the next. A pattern without a capital letter
-// matches either case, ASCII and full-width Latin letters alike; one with a
-// capital matches byte for byte.
+// matches its Latin letters in either case and either width (abc finds ABC,
+// ＡＢＣ and ａｂｃ); one with a capital matches byte for byte.
 #pragma once
 #include <cstdint>
 #include <span>

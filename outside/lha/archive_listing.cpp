@@ -4,15 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
-#include "outside/lha/archive_reading.hpp"
-#include "outside/lha/member_names.hpp"
+#include "lzh/member_names.hpp"
+#include "outside/lha/archive_opening.hpp"
 #include "platform/console_text.hpp"
 #include "platform/system_reason.hpp"
 
 bool list_members(const char* archive_name)
 {
     OpenArchive archive;
-    if (!open_archive(archive, archive_name))
+    if (!open_archive_reporting(archive, archive_name))
         return false;
     while (LHAFileHeader* header = next_file_member(archive)) {
         std::string_view name = member_file_name(*header);

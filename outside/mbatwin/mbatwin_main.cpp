@@ -12,13 +12,15 @@
 #include "outside/mbatwin/menu_view.hpp"
 #include "console/console_screen.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "platform/standard_requests.hpp"
 #include "text/visible_name.hpp"
 
 int main(int argc, char** argv)
 {
+    open_closed_standard_descriptors();
     start_console();
-    if (answer_standard_request(argc, argv, "mbatwin", mbatwin_message::usage))
+    if (answer_standard_request(argc, argv, "mbatwin", mbatwin_message::help_synopsis))
         return 0;
     MenuOptions options;
     if (!read_menu_options(argc, argv, options)) {

@@ -6,6 +6,7 @@
 #include "console/console_screen.hpp"
 #include "messages/mob_messages.hpp"
 #include "platform/console_text.hpp"
+#include "platform/standard_descriptors.hpp"
 
 namespace {
 
@@ -21,6 +22,7 @@ void put_console_string(std::string_view text)
 
 int main(int argc, char** argv)
 {
+    open_closed_standard_descriptors();
     start_console();
     open_console();
     put_console_string(mob_message::not_available);

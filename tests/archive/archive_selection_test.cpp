@@ -63,7 +63,8 @@ SelectionRun prepare_selection(const fs::path& archive_source, const std::string
 }
 
 // Runs tesk with options and the archive's name in the work directory.
-void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"})
+void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string>& options = {"-c"},
+              const fs::path& real_lha = helper_directory / "lha")
 {
     // The scripted helpers come first. With one of them alone, the other cannot
     // be found: the run is a copy of tesk without the helper directory, which
@@ -92,7 +93,7 @@ void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string
         "MBATWIN_ANSWER=" + menu.answer,
         "MBATWIN_REMOVES=" + menu.removes,
         "LHA_RECORD=" + (run.root / "record/lha-calls").string(),
-        "REAL_LHA=" + (helper_directory / "lha").string(),
+        "REAL_LHA=" + real_lha.string(),
     };
     std::vector<std::string> arguments = options;
     arguments.push_back(run.archive_argument);
@@ -367,6 +368,39 @@ TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)
     EXPECT_TRUE(broken.result.standard_error.ends_with(cannot_open)) << broken.result.standard_error;
     EXPECT_NE(broken.result.standard_error.find("CRC error"), std::string::npos);
     EXPECT_EQ(directory_names(broken.work), Names{});
+}
+
+// An lha that stops at a file's cap (status 2) whatever the header declared:
+// the run prints the one cap line and ends with status 2, on the title paths
+// and on the listing path alike, and leaves nothing.
+TEST(ArchiveSelectionTest, AnExtractionStoppedAtItsCapEndsTheRunWithTheCapLine)
+{
+    struct CapCase {
+        std::string archive;
+        std::string answer;
+        std::string stopped;  // the file lha stops at
+        std::string message;
+    };
+    const CapCase cases[] = {
+        {"titled/DOCS.LZH", "3\n", "OASDIR.TXT", message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT")},
+        {"titled/DOCS.LZH", "3\n", "OA0003.BIN", message_with(tesk_message::member_too_large_format, "OA0003.BIN")},
+        {"pilot/PILOT.LZH", "DOC1.BIN\n", "MOBPILOT.DAT", message_with(tesk_message::title_list_too_large_format, "MOBPILOT.DAT")},
+        {"listing/PLAIN.LZH", "OA0001.BIN\n", "OA0001.BIN", message_with(tesk_message::member_too_large_format, "OA0001.BIN")},
+    };
+    for (const CapCase& c : cases) {
+        SCOPED_TRACE(c.archive + " " + c.stopped);
+        SelectionRun run = prepare_selection(archives / c.archive, fs::path(c.archive).filename());
+        // A wrapper of our lha that stops at the one file.
+        const fs::path stopping_lha = run.root / "record/stopping-lha";
+        write_file(stopping_lha, "#!/bin/sh\nif [ \"$4\" = '" + c.stopped + "' ]; then exit 2; fi\nexec '" +
+                                     (helper_directory / "lha").string() + "' \"$@\"\n");
+        fs::permissions(stopping_lha, fs::perms::owner_all);
+        run_tesk(run, {c.answer}, {"-c"}, stopping_lha);
+        expect_given_up(run, c.message);
+        EXPECT_EQ(run.result.standard_output.find(tesk_message::member_not_extracted), std::string::npos);
+        EXPECT_TRUE(run.lha_calls.ends_with(extraction_call(run, c.stopped))) << run.lha_calls;
+        EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+    }
 }
 
 TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)

@@ -228,8 +228,8 @@ namespace {
 constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
-// Starts lha extracting LARGE.LZH's 256 MiB member in directory, with the
-// ending signals at their defaults whatever the test runner ignores.
+// Starts lha extracting ZERO64.LZH's member of 64 MiB, the cap, in directory,
+// with the ending signals at their defaults whatever the test runner ignores.
 pid_t start_large_extraction(const fs::path& directory)
 {
     const pid_t child = fork();
@@ -243,7 +243,7 @@ pid_t start_large_extraction(const fs::path& directory)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    const std::string archive = (archives / "large/LARGE.LZH").string();
+    const std::string archive = (archives / "crafted/ZERO64.LZH").string();
     execl(lha_program.c_str(), "lha", "x", "-n2", archive.c_str(), "ZERO.BIN", static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -288,10 +288,66 @@ TEST(LhaTest, AFileSizeLimitIsAnOrdinaryWriteError)
     const fs::path directory = scratch_directory("lha");
     const ProcessResult result =
         run_process("/bin/sh", {"-c", "trap - XFSZ; ulimit -f 1024; exec \"$0\" x -n2 \"$1\" ZERO.BIN", lha_program.string(),
-                                (archives / "large/LARGE.LZH").string()},
+                                (archives / "crafted/ZERO64.LZH").string()},
                     directory, {"PATH=/usr/bin:/bin"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.standard_error,
               message_with(message_with(lha_message::member_unwritten_format, "ZERO.BIN"), std::strerror(EFBIG)));
     EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+}
+
+namespace {
+
+// The bound on every file lha may write: the largest document, 64 MiB, and 1 KiB,
+// in the shell's blocks of 512 bytes.
+constexpr const char* file_limit_blocks = "131074";
+
+// lha extracting name under a file-size limit of the bound: a write past it
+// would end lha by SIGXFSZ (or fail it), never pass.
+ProcessResult extract_within_bound(const fs::path& directory, const fs::path& archive, const std::string& name)
+{
+    return run_process("/bin/sh", {"-c", std::string("ulimit -f ") + file_limit_blocks + "; exec \"$0\" \"$@\"",
+                                   lha_program.string(), "x", "-n2", archive.string(), name},
+                       directory, {"PATH=/usr/bin:/bin"});
+}
+
+}  // namespace
+
+// Headers a reader may miss, and sizes one byte past the caps: lha stops at the
+// member's cap (a title list's 1 MiB, a document's 64 MiB), keeps nothing, says
+// nothing (its caller reports it) and ends with status 2. At the cap, a member
+// is written whole.
+TEST(LhaTest, StopsAtTheCapAndKeepsNothing)
+{
+    struct CapCase {
+        std::string archive;
+        std::string member;
+        int status;
+    };
+    const CapCase cases[] = {
+        {"large/LARGE.LZH", "ZERO.BIN", 2},             // 256 MiB
+        {"crafted/LEVEL3.LZH", "ZERO.BIN", 2},          // behind a level-3 header
+        {"crafted/LEVEL3FIRST.LZH", "ZERO.BIN", 2},     // behind a level-3 member
+        {"crafted/JUNK.LZH", "ZERO.BIN", 2},            // 32 bytes of junk first
+        {"crafted/SJISPATH.LZH", "\x95\x5cZERO.BIN", 2},  // stored as d/ + 95 5C + ZERO.BIN
+        {"crafted/TITLES3.LZH", "OASDIR.TXT", 2},       // a title list behind a level-3 header
+        {"crafted/TITLEBIG.LZH", "OASDIR.TXT", 2},      // a title list of 1 MiB + 1
+        {"crafted/DOCBIG.LZH", "OA0003.BIN", 2},        // 64 MiB + 1
+        {"crafted/LISTBIG.LZH", "OA0001.BIN", 2},       // 64 MiB + 1, level 0
+        {"crafted/ZERO64.LZH", "ZERO.BIN", 0},          // 64 MiB, the cap itself
+    };
+    for (const CapCase& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const fs::path directory = scratch_directory("lha-cap");
+        const ProcessResult result = extract_within_bound(directory, archives / c.archive, c.member);
+        EXPECT_EQ(result.status, c.status) << result.standard_error;
+        if (c.status == 0) {
+            EXPECT_EQ(directory_names(directory), std::vector<std::string>{c.member});
+            EXPECT_EQ(fs::file_size(directory / c.member), 64u * 1024 * 1024);
+        } else {
+            EXPECT_EQ(result.standard_error, "");
+            EXPECT_EQ(directory_names(directory), std::vector<std::string>{});
+        }
+        fs::remove_all(directory);
+    }
 }

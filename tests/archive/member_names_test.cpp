@@ -1,5 +1,5 @@
 // Member names read from the raw bytes of headers of every level.
-#include "outside/lha/member_names.hpp"
+#include "lzh/member_names.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -430,15 +430,6 @@ std::string with_damaged_member(std::string archive, const std::string& member)
     return archive;
 }
 
-// A copy of an archive whose header at the offset declares the member's original
-// size (4 bytes at offset 11 of the header, in every header level) as size.
-std::string with_declared_size(std::string archive, std::size_t header_at, std::uint32_t size)
-{
-    for (int k = 0; k < 4; ++k)
-        archive[header_at + 11 + k] = static_cast<char>(size >> (8 * k));
-    return archive;
-}
-
 struct ArchiveCase {
     std::string name;
     std::string archive;                      // its bytes, as ARC.LZH in the work directory
@@ -465,16 +456,26 @@ TEST(BadInputsTest, Archives)
         {"a member with damaged data", with_damaged_member(read_file(archives / "titled/DOCS.LZH"), "OA0003.BIN"), "3\n", 2,
          tesk_message::member_not_extracted, "lha: ", {}},
         // The caps: a title list of more than 1 MiB, a member larger than 65,535
-        // blocks of 1 KiB and a header of 1 KiB, as the archive declares them:
+        // blocks of 1 KiB and a header of 1 KiB, each one byte past its cap:
         // nothing is extracted, nothing chosen.
-        {"a title list declared over 1 MiB", with_declared_size(docs, 0, 1024 * 1024 + 1), "3\n", 2,
+        {"a title list of 1 MiB + 1", read_file(archives / "crafted/TITLEBIG.LZH"), "3\n", 2,
          message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
-        {"a title-list member declared larger than a document",
-         with_declared_size(docs, header_of(docs, "OA0003.BIN"), 65535 * 1024 + 1024 + 1), "3\n", 2,
+        {"a title-list member larger than a document", read_file(archives / "crafted/DOCBIG.LZH"), "3\n", 2,
          message_with(tesk_message::member_too_large_format, "OA0003.BIN"), "", {}},
-        // Header level 0; OA0001.BIN is the first member.
-        {"a listed member declared larger than a document", with_declared_size(read_file(archives / "listing/PLAIN.LZH"), 0, 0xFFFFFFFF),
-         "OA0001.BIN\n", 2, message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // Header level 0.
+        {"a listed member larger than a document", read_file(archives / "crafted/LISTBIG.LZH"), "OA0001.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "OA0001.BIN"), "", {}},
+        // Headers that a reader may miss, each before a member of 256 MiB.
+        {"a level-3 header", read_file(archives / "crafted/LEVEL3.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"a level-3 member first", read_file(archives / "crafted/LEVEL3FIRST.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"32 bytes of junk before the first header", read_file(archives / "crafted/JUNK.LZH"), "ZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "ZERO.BIN"), "", {}},
+        {"a stored path d/ + 95 5C + ZERO.BIN", read_file(archives / "crafted/SJISPATH.LZH"), "\x95\x5cZERO.BIN\n", 2,
+         message_with(tesk_message::member_too_large_format, "\x95\x5cZERO.BIN"), "", {}},
+        {"the title list behind a level-3 header", read_file(archives / "crafted/TITLES3.LZH"), "3\n", 2,
+         message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
         // A title list that offers a hidden .profile: it is never extracted.
         {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
          "", {}},
@@ -502,7 +503,9 @@ TEST(BadInputsTest, Archives)
         // directory, whose own mbatwin it would find.
         const fs::path program = c.menu_answer ? fs::path(TESK_PROGRAM) : copy_without_helpers(TESK_PROGRAM, place.root);
         Tree before = tree_of(place.root);
-        const TeskRun run = run_tesk(place, {"-c", "ARC.LZH"}, environment, program);
+        // No file may pass the largest document and 1 KiB (131074 blocks of 512 bytes).
+        const TeskRun run = run_tesk_from_script(place, "trap '' XFSZ; ulimit -f 131074; exec \"$0\" \"$@\"",
+                                                 {"-c", "ARC.LZH"}, environment, program);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_TRUE(run.out.ends_with(c.out_ending)) << run.out;
         EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
@@ -623,6 +626,24 @@ TEST(BadInputsTest, DocumentFromAPipe)
     fs::remove_all(place.root);
 }
 
+// Started with standard input, output or error closed, tesk opens the files
+// of the run on other numbers: nothing it says lands in the .LOD.
+TEST(BadInputsTest, ClosedStandardDescriptors)
+{
+    for (const std::string closing : {"<&- >&-", "<&- >&- 2>&-", ">&- 2>&-", "<&-", "2>&-"}) {
+        SCOPED_TRACE(closing);
+        const RunPlace place = place_for("closed-descriptors");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        const Tree before = tree_of(place.root);
+        const ProcessResult run =
+            run_process("/bin/sh", {"-c", "exec \"$0\" -c DOC.OAS " + closing, TESK_PROGRAM}, place.work,
+                        {"PATH=/usr/bin:/bin", "LC_ALL=C", "TESK_EXEC_PATH=" + place.helpers.string()});
+        EXPECT_EQ(run.status, 0) << run.standard_error;
+        EXPECT_EQ(tree_of(place.root), tree_with(before, {{"work/DOC.LOD", two_line_text("DOC.OAS")}}));
+        fs::remove_all(place.root);
+    }
+}
+
 namespace {
 
 // Planted by someone else, or left by the user, in the way of the files a run writes.
@@ -712,6 +733,22 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
         {"the user's file of the member's name", {"-c", "ARC.LZH"},
          [](const RunPlace& p) { fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/members/OA0001.BIN", p.work / "OA0001.BIN"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // The extension is cut from the document's own name only: a '.' in its
+        // directory, or a leading one, names no other file.
+        {"-cj with a '.' in the directory", {"-cj", "my.docs/NOTES"},
+         [](const RunPlace& p) {
+             fs::create_directory(p.work / "my.docs");
+             make_document(p.work / "my.docs/NOTES", two_line_document);
+             write_file(p.work / "my.LOD", "the user's own\n");
+         },
+         "", 0, progress_line("my.docs/NOTES", "my.docs/NOTES.LOD"), "",
+         {{"work/my.docs/NOTES.LOD", two_line_text("my.docs/NOTES")}}},
+        {"-cj with ./ before the name", {"-cj", "./NOTES"},
+         [](const RunPlace& p) {
+             make_document(p.work / "NOTES", two_line_document);
+             write_file(p.work / ".LOD", "the user's own\n");
+         },
+         "", 0, progress_line("./NOTES", "./NOTES.LOD"), "", {{"work/NOTES.LOD", two_line_text("./NOTES")}}},
         // The member picked for an archive named first goes when a later name replaces it.
         {"an archive named before the document", {"-c", "ARC.LZH", "DOC.OAS"}, [](const RunPlace&) {}, "memo.bin\n", 0,
          progress_line("DOC.OAS", "DOC.LOD"), no_title_lists, {{"work/DOC.LOD", converted_document()}}},

@@ -112,8 +112,15 @@ TEST(OutputFileNameTest, FollowsTheDocumentName)
         {"docs/old/A.BIN", true, "docs/old/A.LOD"},
         {"A:B.BIN", false, "A:B.LOD"},
         {"DOC", false, "DOC.LOD"},
-        {"..\\DOC", true, "..LOD"},
-        {"dir.x/DOC", true, "dir.LOD"},
+        // The extension is that of the name's own part; its leading dots are none.
+        {"..\\DOC", true, "..\\DOC.LOD"},
+        {"dir.x/DOC", true, "dir.x/DOC.LOD"},
+        {"/x/my.docs/NOTES", true, "/x/my.docs/NOTES.LOD"},
+        {"./NOTES", true, "./NOTES.LOD"},
+        {"./NOTES", false, "NOTES.LOD"},
+        {".profile", false, ".profile.LOD"},
+        {"dir/.profile", true, "dir/.profile.LOD"},
+        {"dir/.a.BIN", true, "dir/.a.LOD"},
         {"dir.x/DOC", false, "DOC.LOD"},
         {"a/b\\c.d.e", false, "c.d.LOD"},
         // 表 is 95 5C and ソ is 83 5C: a trail byte 5C is no separator.

@@ -63,9 +63,9 @@ TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::st
 }
 
 TeskRun run_tesk_from_script(const RunPlace& place, const std::string& script, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& changes)
+                             const std::vector<std::string>& changes, const fs::path& program)
 {
-    std::vector<std::string> words{"-c", script, TESK_PROGRAM};
+    std::vector<std::string> words{"-c", script, program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const ProcessResult result = run_process("/bin/sh", words, place.work, environment_of(place, changes));
     return {result.status, result.standard_output, result.standard_error};

@@ -42,7 +42,7 @@ TeskRun run_tesk_on_a_full_disk(const RunPlace& place, const std::vector<std::st
 // As run_tesk, started by sh -c with the script, which runs tesk's command line
 // as "$0" "$@" (exec "$0" "$@" at its end, for example).
 TeskRun run_tesk_from_script(const RunPlace& place, const std::string& script, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& changes = {});
+                             const std::vector<std::string>& changes = {}, const fs::path& program = TESK_PROGRAM);
 
 // Builds an OASYS document from a description of make_oasys_document.
 void make_document(const fs::path& path, const std::string& description);

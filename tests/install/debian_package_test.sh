@@ -6,9 +6,11 @@
 # levels, and every program passes hardening-check (each where it is installed:
 # scripts/install-deps package installs both); unpacked into a scratch root,
 # its /usr passes the checks of an installed tree.
-# Usage: debian_package_test.sh BUILD_DIR SOURCE_DIR MAKE_OASYS_DOCUMENT VERSION
+# A build that is not hardened (the sanitizer and Debug builds) makes a package
+# that is not shipped: lintian and hardening-check are left to the release build.
+# Usage: debian_package_test.sh BUILD_DIR SOURCE_DIR MAKE_OASYS_DOCUMENT VERSION HARDENED
 set -eu
-build=$1 source=$2 maker=$3 version=$4
+build=$1 source=$2 maker=$3 version=$4 hardened=$5
 top=$(mktemp -d "${TMPDIR:-/tmp}/tesk-package.XXXXXX")
 trap 'rm -rf "$top"' EXIT
 chmod a+rx "$top"
@@ -22,7 +24,8 @@ package=$top/packages/tesk_${version}_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$package" Package)" = tesk ] || fail "the package is not named tesk"
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in liblhasa0 libc6; do
+# liblhasa is linked into the programs, so only the C library is named.
+for library in libc6; do
     printf '%s\n' "$depends" | grep -qE "(^|, )$library( |,|$)" || fail "Depends does not name $library: $depends"
 done
 outside_usr=$(dpkg-deb -c "$package" | awk '{print $6}' | grep -vE '^\./(usr/.*|etc/|etc/tesk/|etc/tesk/tesk\.DEF)?$' || true)
@@ -34,7 +37,9 @@ dpkg-deb -e "$package" "$top/control"
 dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/tesk/changelog.gz | gzip -dc | head -n 1 |
     grep -q "^tesk ($version) " || fail "the changelog's last entry is not version $version"
 
-if command -v lintian >/dev/null; then
+if [ "$hardened" != ON ]; then
+    echo "not a hardened build: lintian and hardening-check not run"
+elif command -v lintian >/dev/null; then
     # Run as root, lintian says so on standard error; its findings go to standard output.
     findings=$(lintian --display-info --pedantic --tag-display-limit 0 "$package" 2>/dev/null) || fail "lintian failed"
     [ -z "$findings" ] || fail "lintian: $findings"
@@ -44,7 +49,9 @@ fi
 
 dpkg -x "$package" "$top/root"
 chmod a+rx "$top/root"
-if command -v hardening-check >/dev/null; then
+if [ "$hardened" != ON ]; then
+    :
+elif command -v hardening-check >/dev/null; then
     for program in "$top"/root/usr/bin/* "$top"/root/usr/libexec/tesk/*; do
         [ "$(head -c 4 "$program" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
         # Control flow protection needs every object linked in, the static C++

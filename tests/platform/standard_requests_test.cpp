@@ -1,6 +1,7 @@
 // --help and --version of the four programs, each run as a process without a
 // terminal: alone on the command line they are answered on standard output with
-// status 0; beside anything else they are ordinary arguments.
+// status 0 (--help with the program's synopsis); beside anything else they are
+// ordinary arguments.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/option_letters.hpp"
 #include "messages/lha_messages.hpp"
 #include "messages/mbatwin_messages.hpp"
 #include "messages/tesk_messages.hpp"
@@ -28,12 +30,9 @@ struct RequestCase {
 };
 
 const std::string version = TESK_VERSION;
-const std::string tesk_usage = tesk_message::usage;
-// "\n", the banner and the usage line with the viewer's real path.
-const std::string teskv_usage =
-    "\n" + std::string(teskv_message::banner) + message_with(teskv_message::usage_format, fs::canonical(TESKV_PROGRAM).string());
+const std::string tesk_help =
+    std::string(tesk_message::help_synopsis) + option_letter_help() + tesk_message::help_details;
 const std::string lha_usage = lha_message::usage;
-const std::string mbatwin_usage = mbatwin_message::usage;
 
 // What tesk says when it converts a name that names no file.
 std::string progress(std::string_view name)
@@ -48,13 +47,13 @@ std::string could_not_open(std::string_view name)
 TEST(StandardRequestsTest, AloneTheyAreAnsweredOnStandardOutput)
 {
     const std::vector<RequestCase> cases{
-        {TESK_PROGRAM, {"--help"}, 0, tesk_usage, ""},
+        {TESK_PROGRAM, {"--help"}, 0, tesk_help, ""},
         {TESK_PROGRAM, {"--version"}, 0, "tesk " + version + "\n", ""},
-        {TESKV_PROGRAM, {"--help"}, 0, teskv_usage, ""},
+        {TESKV_PROGRAM, {"--help"}, 0, teskv_message::help_synopsis, ""},
         {TESKV_PROGRAM, {"--version"}, 0, "teskv " + version + "\n", ""},
-        {LHA_PROGRAM, {"--help"}, 0, lha_usage, ""},
+        {LHA_PROGRAM, {"--help"}, 0, lha_message::help_synopsis, ""},
         {LHA_PROGRAM, {"--version"}, 0, "lha " + version + "\n", ""},
-        {MBATWIN_PROGRAM, {"--help"}, 0, mbatwin_usage, ""},
+        {MBATWIN_PROGRAM, {"--help"}, 0, mbatwin_message::help_synopsis, ""},
         {MBATWIN_PROGRAM, {"--version"}, 0, "mbatwin " + version + "\n", ""},
     };
     const fs::path directory = scratch_directory("requests");

@@ -8,18 +8,22 @@
 
 namespace {
 
-TEST(CutExtension, EndsTheNameBeforeItsLastDot)
+TEST(CutExtension, EndsTheNameBeforeItsLastDotButNotBeforeItsLeadingDots)
 {
     struct NameCase {
         const char* name;
         const char* cut;
     };
-    constexpr std::array<NameCase, 5> cases{{
+    constexpr std::array<NameCase, 9> cases{{
         {"A.BIN", "A"},
         {"DOC", "DOC"},
         {"a.b.c", "a.b"},
-        {"..\\DOC", "."},
-        {"dir.d/NAME", "dir"},  // the only '.' stands in a directory part
+        {"A.", "A"},
+        {".profile", ".profile"},
+        {".profile.old", ".profile"},
+        {"..", ".."},
+        {"..a", "..a"},
+        {"", ""},
     }};
     for (const NameCase& c : cases) {
         std::array<char, 16> name{};

@@ -185,7 +185,7 @@ TEST_F(Search, AHitRunningOnIntoTheNextPieceIsFoundOnThePieceWhereItStarts)
     EXPECT_EQ(run_viewer_typed(returns, 25, 80, search(key_slash, "abcd")).top_line, 5);
 }
 
-TEST_F(Search, APatternWithoutCapitalsMatchesEitherCase)
+TEST_F(Search, APatternWithoutCapitalsMatchesEitherCaseAndWidth)
 {
     // Lines 2 to 8: ABC, abc, ＡＢＣ, ａｂｃ, Abc, ア with bc (83 41 62 63:
     // its A is the kana's second byte), ＡｂＣ; then numbered lines.
@@ -195,11 +195,12 @@ TEST_F(Search, APatternWithoutCapitalsMatchesEitherCase)
         const char* pattern;
         std::vector<int> top_lines;  // of the first search and each n
     } cases[] = {
-        {"abc", {2, 3, 6}},
+        {"abc", {2, 3, 4, 5, 6, 8}},
         {"Abc", {6}},
         {"ABC", {2}},
-        {"ａｂｃ", {4, 5, 8}},
+        {"ａｂｃ", {2, 3, 4, 5, 6, 8}},
         {"ＡＢＣ", {4}},
+        {"aｂc", {2, 3, 4, 5, 6, 8}},
     };
     for (const auto& c : cases) {
         std::vector<TypedKey> keys = search(key_slash, c.pattern);

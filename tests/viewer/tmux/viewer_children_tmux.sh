@@ -17,6 +17,7 @@ shell_key_at() {
     title_row=$(screen_row 1)
     press h
     wait_for "shell-prompt:"
+    expect_equal "$(screen_row 1)" "exit で teskv に戻ります" "how to come back, above the shell"
     # The shell starts with the user's own terminal settings.
     rm -f "$work_dir/child-settings"
     send 'stty -g > child.tmp && mv child.tmp child-settings' Enter

@@ -1,5 +1,5 @@
 // Reading a member's name from the raw bytes of its header, and comparing names.
-#include "outside/lha/member_names.hpp"
+#include "lzh/member_names.hpp"
 #include <cstddef>
 #include <cstdint>
 #include <optional>

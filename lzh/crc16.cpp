@@ -1,5 +1,5 @@
 // The 16-bit CRC of LZH archives, one table lookup per byte.
-#include "outside/lha/crc16.hpp"
+#include "lzh/crc16.hpp"
 #include <array>
 
 namespace {

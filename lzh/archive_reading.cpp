@@ -1,30 +1,24 @@
 // Opening an archive and walking its members.
-#include "outside/lha/archive_reading.hpp"
-#include "messages/lha_messages.hpp"
+#include "lzh/archive_reading.hpp"
 #include <cerrno>
 #include <cstring>
-#include "platform/console_text.hpp"
-#include "platform/system_reason.hpp"
+#include "lzh/member_names.hpp"
 
-bool open_archive(OpenArchive& archive, const char* name)
+ArchiveOpening open_archive(OpenArchive& archive, const char* name)
 {
     archive.name = name;
     errno = 0;
     archive.stream = lha_input_stream_from(const_cast<char*>(name));
-    if (archive.stream == nullptr) {
-        put_console_format(ConsoleStream::error, lha_message::archive_unopened_format, name,
-                           errno != 0 ? system_reason(errno) : lha_message::unknown_error);
-        return false;
-    }
+    if (archive.stream == nullptr)
+        return ArchiveOpening::unopened;
     archive.reader = lha_reader_new(archive.stream);
     if (archive.reader == nullptr) {
-        put_console_format(ConsoleStream::error, lha_message::archive_memory_short_format, name);
         close_archive(archive);
-        return false;
+        return ArchiveOpening::out_of_memory;
     }
     // Directories are never extracted, so none comes back a second time.
     lha_reader_set_dir_policy(archive.reader, LHA_READER_DIR_PLAIN);
-    return true;
+    return ArchiveOpening::opened;
 }
 
 LHAFileHeader* next_file_member(OpenArchive& archive)
@@ -40,12 +34,12 @@ LHAFileHeader* next_file_member(OpenArchive& archive)
     }
 }
 
-bool report_unreadable_archive(const OpenArchive& archive)
+LHAFileHeader* find_member(OpenArchive& archive, std::string_view wanted)
 {
-    if (archive.any_header)
-        return false;
-    put_console_format(ConsoleStream::error, lha_message::not_an_archive_format, archive.name);
-    return true;
+    while (LHAFileHeader* header = next_file_member(archive))
+        if (same_name_ignoring_case(member_file_name(*header), wanted))
+            return header;
+    return nullptr;
 }
 
 void close_archive(OpenArchive& archive)
