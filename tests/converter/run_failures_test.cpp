@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "messages/tesk_messages.hpp"
 #include "tests/converter/tesk_process.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 
 namespace {
 
@@ -232,16 +234,17 @@ TEST(RunFailuresTest, NamesTooLongAreRejectedWhereTheyAreTaken)
         std::string what;
     };
     const std::vector<LongCase> cases{
-        {{"-c", long_name}, {}, "document name"},
-        {{"-c", "@" + long_name, "DOC.OAS"}, {}, "definition file name"},
-        {{"-ccccccccccccccccccc" "c", "DOC.OAS"}, {}, "option argument"},
+        {{"-c", long_name}, {}, tesk_message::document_name_label},
+        {{"-c", "@" + long_name, "DOC.OAS"}, {}, tesk_message::definition_file_name_label},
+        {{"-ccccccccccccccccccc" "c", "DOC.OAS"}, {}, tesk_message::option_argument_label},
         {{"-ci", "DOC.OAS"}, {"TMP=" + long_name}, "TMP"},
-        {{"-cj", std::string(PATH_MAX - 3, 'n')}, {}, "output file name"},
+        {{"-cj", std::string(PATH_MAX - 3, 'n')}, {}, tesk_message::output_file_name_label},
     };
     for (const LongCase& c : cases) {
         const TeskRun run = run_tesk(place, c.arguments, c.environment);
         EXPECT_EQ(run.status, 1) << c.what;
-        EXPECT_NE(run.err.find(c.what + " is too long"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(message_start_with(tesk_message::name_too_long_format, c.what)), std::string::npos)
+            << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(directory_names(place.work), Names{"DOC.OAS"}) << c.what;
     }
