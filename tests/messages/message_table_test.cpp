@@ -113,7 +113,7 @@ TEST(MessageTable, ACallThatDoesNotFitItsMessageDoesNotBuild)
          R"("\n%s出力ファイルがオープンできません。\n")", "converter/converter_run.cpp", false},
         {"a second %s", "teskv_messages.txt", R"("%sがオープンできませんでした: ")", R"("%sがオープンできませんでした: %s")",
          "viewer/text_loading.cpp", false},
-        {"a %zu turned into %s", "tesk_messages.txt", "(more than %zu bytes)", "(more than %s bytes)",
+        {"a %zu turned into %s", "tesk_messages.txt", "（%zuバイトを超えています）", "（%sバイトを超えています）",
          "converter/name_capacity.cpp", false},
     };
     for (const ChangedTable& c : cases) {
