@@ -4,6 +4,7 @@
 // own, where lha and the menu run: nothing in the user's directories is read,
 // replaced or deleted. All messages go to standard output.
 #include "converter/archive_selection.hpp"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
