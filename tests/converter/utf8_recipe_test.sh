@@ -33,6 +33,7 @@ for expected in "$data"/expected/*.txt; do
     cmp "$top/text/$name" "$expected" || fail "$name differs"
 done
 # tesk's own messages reach the terminal; iconv has nothing to say.
-grep -q "CUT.BIN ends early" "$top/recipe.err" || fail "no word of the damaged document: $(cat "$top/recipe.err")"
+ends_early=$(printf 'CUT.BINは途中で終わっています' | iconv -f UTF-8 -t CP932)
+grep -qF "$ends_early" "$top/recipe.err" || fail "no word of the damaged document: $(cat "$top/recipe.err")"
 ! grep -q iconv "$top/recipe.err" || fail "iconv complained: $(cat "$top/recipe.err")"
 exit $status
