@@ -131,7 +131,14 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
 
 void draw_plain_row(int row, std::string_view text)
 {
-    const std::size_t shown = std::min(text.size(), static_cast<std::size_t>(view_state.screen_columns));
+    // Cut at the last column, never inside a character.
+    std::size_t shown = 0;
+    while (shown < text.size()) {
+        const std::size_t next = sjis_step(text, shown, SjisTrail::valid_only);
+        if (next > view_state.screen_columns)
+            break;
+        shown = next;
+    }
     locate(row, 1);
     for (std::size_t k = 0; k < view_state.screen_columns; ++k)
         put_char(static_cast<std::uint8_t>(k < shown ? text[k] : ' '));

@@ -19,7 +19,8 @@ void draw_text_area();
 // window from byte first, width columns wide, starting at screen column `column`;
 // the shown hit of a search in reverse video.
 void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first, int width);
-// Writes a whole screen row: text from column 1 (cut at the last column), then blanks.
+// Writes a whole screen row: text from column 1 (cut at the last column, never
+// inside a character), then blanks.
 void draw_plain_row(int row, std::string_view text);
 // Writes on the screen's last row that the text could not be read to its end,
 // when memory ran out while loading; the viewer draws nothing else there.

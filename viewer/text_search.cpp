@@ -137,9 +137,27 @@ private:
     {
         if (from >= bytes_.size())
             return std::string_view::npos;
+        // A full-width letter is found by its second byte, far rarer in
+        // Japanese text than its lead byte 82, which every hiragana has.
+        if (form.size() == 2 && static_cast<std::uint8_t>(form[0]) == full_width_lead)
+            return find_by_second_byte(form, from);
         const void* match = memmem(bytes_.data() + from, bytes_.size() - from, form.data(), form.size());
         return match == nullptr ? std::string_view::npos
                                 : static_cast<std::size_t>(static_cast<const char*>(match) - bytes_.data());
+    }
+
+    std::size_t find_by_second_byte(std::string_view form, std::size_t from) const
+    {
+        for (std::size_t at = from + 1; at < bytes_.size();) {
+            const void* second = std::memchr(bytes_.data() + at, form[1], bytes_.size() - at);
+            if (second == nullptr)
+                break;
+            at = static_cast<std::size_t>(static_cast<const char*>(second) - bytes_.data());
+            if (bytes_[at - 1] == form[0])
+                return at - 1;
+            ++at;
+        }
+        return std::string_view::npos;
     }
 
     std::string_view bytes_;

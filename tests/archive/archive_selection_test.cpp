@@ -366,7 +366,8 @@ TEST(ArchiveSelectionTest, ListingPathGoesOnWhenTheMemberCannotBeExtracted)
     SelectionRun broken = run_selection(archives / "broken/BROKEN.LZH", "BROKEN.LZH", {"OA0001.BIN\n"});
     EXPECT_EQ(broken.result.status, 1);
     EXPECT_TRUE(broken.result.standard_error.ends_with(cannot_open)) << broken.result.standard_error;
-    EXPECT_NE(broken.result.standard_error.find("CRC error"), std::string::npos);
+    EXPECT_NE(broken.result.standard_error.find(message_with(lha_message::member_crc_error_format, "OA0001.BIN")),
+              std::string::npos);
     EXPECT_EQ(directory_names(broken.work), Names{});
 }
 

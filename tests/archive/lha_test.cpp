@@ -141,14 +141,14 @@ TEST(LhaTest, RefusesWithOneLineAndLeavesNothing)
     const std::string paths = (archives / "paths/PATHS.LZH").string();
     const std::string names = (archives / "names/NAMES.LZH").string();
     const RefusalCase cases[] = {
-        {{"x", "-n2", broken, "OA0001.BIN"}, "CRC error"},
-        {{"x", "-n2", not_lzh, "OA0001.BIN"}, "not an LZH archive"},
-        {{"-n2", not_lzh}, "not an LZH archive"},
-        {{"x", "-n2", paths, "NOTHERE.BIN"}, "no such member"},
-        {{"x", "-n2", (archives / "missing.lzh").string(), "A.BIN"}, "cannot open"},
-        {{"x", "-n2", paths, "../ESCAPE.BIN"}, "not a file name in the current directory"},
-        {{"x", "-n2", paths, "sub/INNER.BIN"}, "not a file name in the current directory"},
-        {{"x", "-n2", paths, ".."}, "not a file name in the current directory"},
+        {{"x", "-n2", broken, "OA0001.BIN"}, message_with(lha_message::member_crc_error_format, "OA0001.BIN")},
+        {{"x", "-n2", not_lzh, "OA0001.BIN"}, message_with(lha_message::not_an_archive_format, not_lzh)},
+        {{"-n2", not_lzh}, message_with(lha_message::not_an_archive_format, not_lzh)},
+        {{"x", "-n2", paths, "NOTHERE.BIN"}, message_with(message_with(lha_message::member_missing_format, "NOTHERE.BIN"), paths)},
+        {{"x", "-n2", (archives / "missing.lzh").string(), "A.BIN"}, unopened_archive((archives / "missing.lzh").string())},
+        {{"x", "-n2", paths, "../ESCAPE.BIN"}, refused_name("../ESCAPE.BIN")},
+        {{"x", "-n2", paths, "sub/INNER.BIN"}, refused_name("sub/INNER.BIN")},
+        {{"x", "-n2", paths, ".."}, refused_name("..")},
         // NAMES.LZH holds both: a hidden file and a name that retitles the terminal.
         {{"x", "-n2", names, ".profile"}, refused_name(".profile")},
         {{"x", "-n2", names, "\x1b]0;owned\x07.BIN"}, refused_name("^[]0;owned^G.BIN")},

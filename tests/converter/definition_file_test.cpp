@@ -240,8 +240,7 @@ TEST_F(DefinitionFile, RejectsAPagerLongerThanANameHolds)
     name_file("tesk.DEF");
     setenv("PAGER", std::string(name_capacity_bytes, 'p').c_str(), 1);
     const std::string errors = read_ending_run(definition_lines(48));
-    EXPECT_NE(errors.find("PAGER"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("too long"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(message_start_with(tesk_message::name_too_long_format, "PAGER")), std::string::npos) << errors;
 }
 
 }  // namespace

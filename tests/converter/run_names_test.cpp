@@ -5,9 +5,17 @@
 
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
+#include "messages/tesk_messages.hpp"
+#include "tests/fixture/shift_jis_text.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
+
+// What the run says of a name too long for its buffer, up to the capacity.
+std::string too_long(std::string_view what)
+{
+    return message_start_with(tesk_message::name_too_long_format, what);
+}
 
 std::string text_held(const NameBuffer& buffer)
 {
@@ -60,7 +68,8 @@ TEST(DefinitionFileNameTest, PathWithoutRoomForTheExtensionEndsTheRun)
 {
     start_settings();
     copy_text(run_settings.definition_file_name, std::string(run_settings.definition_file_name.size() - 3, 'a'));
-    EXPECT_EXIT(settle_definition_file_name(), testing::ExitedWithCode(1), "definition file name is too long");
+    EXPECT_EXIT(settle_definition_file_name(), testing::ExitedWithCode(1),
+                too_long(tesk_message::definition_file_name_label));
 }
 
 TEST(TemporaryFileNameTest, FollowsTmp)
@@ -75,7 +84,7 @@ TEST(TemporaryFileNameTest, FollowsTmp)
         {"/var/tmp/", "/var/tmp/tesktmp.$$$"},
         {"D:\\", "D:\\tesktmp.$$$"},
         {"with blank", "with blank/tesktmp.$$$"},
-        {"", "/tesktmp.$$$"},
+        {"", "tesktmp.$$$"},
     };
     for (const TmpCase& c : cases) {
         start_settings();
@@ -93,9 +102,9 @@ TEST(TemporaryFileNameTest, TmpTooLongEndsTheRun)
     start_settings();
     // Fits alone, but not with the file's name behind it.
     setenv("TMP", std::string(run_settings.temporary_file_name.size() - 5, 't').c_str(), 1);
-    EXPECT_EXIT(settle_temporary_file_name(), testing::ExitedWithCode(1), "TMP is too long");
+    EXPECT_EXIT(settle_temporary_file_name(), testing::ExitedWithCode(1), too_long("TMP"));
     setenv("TMP", std::string(run_settings.temporary_file_name.size() + 10, 't').c_str(), 1);
-    EXPECT_EXIT(settle_temporary_file_name(), testing::ExitedWithCode(1), "TMP is too long");
+    EXPECT_EXIT(settle_temporary_file_name(), testing::ExitedWithCode(1), too_long("TMP"));
 }
 
 TEST(OutputFileNameTest, FollowsTheDocumentName)
@@ -148,7 +157,7 @@ TEST(OutputFileNameTest, NameWithoutRoomForTheExtensionEndsTheRun)
 {
     start_settings();
     copy_text(run_settings.document_name, std::string(run_settings.document_name.size() - 2, 'd'));
-    EXPECT_EXIT(settle_output_file_name(true), testing::ExitedWithCode(1), "output file name is too long");
+    EXPECT_EXIT(settle_output_file_name(true), testing::ExitedWithCode(1), too_long(tesk_message::output_file_name_label));
 }
 
 TEST(LastSeparatorTest, EitherSlashOutsideAShiftJisPair)

@@ -160,6 +160,36 @@ TEST(RunViewerTest, ViewerEndingOtherwiseIsToldKeepingTheStatus)
     }
 }
 
+// The viewer starts with every signal at its default, SIGPIPE and SIGXFSZ
+// (which tesk sets for itself) and SIGINT and SIGQUIT (which tesk ignores
+// while it runs) too; a signal ignored when tesk started stays ignored.
+TEST(RunViewerTest, TheViewerStartsWithTheSignalsTeskStartedWith)
+{
+    const auto bit = [](int signal_number) { return 1ul << (signal_number - 1); };
+    const unsigned long hang_up = bit(SIGHUP);
+    const unsigned long broken_pipe = bit(SIGPIPE);
+    const unsigned long looked_at = hang_up | broken_pipe | bit(SIGXFSZ) | bit(SIGINT) | bit(SIGQUIT) | bit(SIGTERM);
+    struct SignalCase {
+        std::string script;
+        unsigned long ignored;  // the viewer's ignored signals, as /proc shows them
+    };
+    const std::vector<SignalCase> cases{
+        {"exec \"$0\" \"$@\"", 0},
+        {"trap '' PIPE HUP; exec \"$0\" \"$@\"", hang_up | broken_pipe},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunPlace place = place_with_document("viewer-signals");
+        const fs::path ignored = place.records / "ignored";
+        write_file(place.helpers / "teskv",
+                   "#!/bin/sh\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > '" + ignored.string() + "'\n");
+        fs::permissions(place.helpers / "teskv", fs::perms::owner_all);
+        const TeskRun run = run_tesk_from_script(place, c.script, {"DOC.OAS"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::stoul(read_file(ignored), nullptr, 16) & looked_at, c.ignored);
+    }
+}
+
 // A document that ends early is shown as far as it goes, and the line that says
 // so comes after the viewer has ended, where its screen cannot hide it.
 TEST(RunViewerTest, DocumentThatEndsEarlyIsToldAfterTheViewer)

@@ -140,11 +140,13 @@ TEST_F(CommandLineTest, TheOutputFileIsMadeAnewNeverThroughALink)
 TEST_F(CommandLineTest, AnOutputFileThatCannotBeMadeStartsNothing)
 {
     fs::create_directory("out.txt");
-    for (std::string_view line : {"words > out.txt", "words > no/such/dir"}) {
+    for (std::string_view file : {"out.txt", "no/such/dir"}) {
+        const std::string line = "words > " + std::string(file);
         int result = 0;
         const std::string errors = run_capturing_errors(line, result);
         EXPECT_EQ(result, -1) << line;
-        EXPECT_NE(errors.find("cannot create the file"), std::string::npos) << line << ": " << errors;
+        EXPECT_NE(errors.find(message_with(platform_message::output_file_refused_format, file)), std::string::npos)
+            << line << ": " << errors;
     }
     EXPECT_TRUE(fs::is_directory("out.txt"));
     EXPECT_TRUE(fs::is_empty("out.txt"));

@@ -34,25 +34,31 @@ expect_equal "$(cat "$work_dir/status")" 2 "tesk's status after ESC in the menu"
 expect_equal "$(cd "$work_dir" && ls | grep -v -e '^tmux' -e '^status$' -e '^done$')" "DOCS.LZH" "the files left after ESC"
 end_session
 
-# Ctrl-C while lha extracts a large member: lha removes its hidden work file and
-# ends, and the run leaves only the archive. The member, of 64 MiB (the cap),
-# is no document; lha runs alone.
-rm -f "$work_dir/done" "$work_dir/status"
+# Ctrl-C or Ctrl-\ while lha extracts a large member: lha removes its hidden
+# work file and ends by the signal, and the run leaves only the archive. The
+# member, of 64 MiB (the cap), is no document; lha runs alone.
 cp "$DATA_DIR/archives/crafted/ZERO64.LZH" "$work_dir/ZERO64.LZH"
-# The shell around the run catches INT, so that it lives on to write the status.
+# The shell around the run catches INT and QUIT, so that it lives on to write the status.
 cat > "$work_dir/run.sh" <<SCRIPT
-trap : INT
+trap : INT QUIT
 "$BUILD_DIR/libexec/tesk/lha" x -n2 ZERO64.LZH ZERO.BIN
 echo \$? > status
 touch done
 exec sleep 600
 SCRIPT
-start_session 80 25 "sh run.sh"
-for _ in $(seq 1 "$wait_steps"); do
-    if ls -A "$work_dir" | grep -q '^\.lha-work-'; then break; fi
-    sleep 0.05
+for key in C-c 'C-\'; do
+    rm -f "$work_dir/done" "$work_dir/status"
+    # The pane's shell is run.sh's own, which the keys' signals do not end.
+    start_session 80 25 "exec sh run.sh"
+    for _ in $(seq 1 "$wait_steps"); do
+        if ls -A "$work_dir" | grep -q '^\.lha-work-'; then break; fi
+        sleep 0.05
+    done
+    ls -A "$work_dir" | grep -q '^\.lha-work-' || fail "lha's work file never appeared"
+    send "$key"
+    wait_for_file "$work_dir/done"
+    expect_equal "$(cd "$work_dir" && ls -A | grep -v -e '^tmux' -e '^status$' -e '^done$' -e '^run.sh$' -e '\.LZH$')" "" "the files left after $key"
+    if [ "$key" = C-c ]; then expected=130; else expected=131; fi
+    expect_equal "$(cat "$work_dir/status")" "$expected" "lha's status after $key"
+    end_session
 done
-ls -A "$work_dir" | grep -q '^\.lha-work-' || fail "lha's work file never appeared"
-send C-c
-wait_for_file "$work_dir/done"
-expect_equal "$(cd "$work_dir" && ls -A | grep -v -e '^tmux' -e '^status$' -e '^done$' -e '^run.sh$' -e '\.LZH$')" "" "the files left after Ctrl-C"

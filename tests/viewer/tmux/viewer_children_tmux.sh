@@ -43,7 +43,7 @@ press m
 wait_for "[TESK]>mob -r SAMPLE.BIN"
 press a
 wait_for "hit any key"
-wait_for "OASYS floppy transfer is not available on this system"
+wait_for "OASYSフロッピーの転送はできません"
 wait_for '[1] "-r" [2] "SAMPLE.BIN" [3] "a:"'
 press x
 wait_for "TESK v0.24"

@@ -147,7 +147,7 @@ wait_for "0001 entry"
 send Down Down
 sleep 0.3
 resize 60 2
-wait_for "too small for the menu"
+wait_for "メニューにはウィンドウが小さすぎます"
 resize 80 10
 wait_for "0008 entry"
 expect_equal "$(screen_row 1)" "title"

@@ -12,6 +12,7 @@
             60) echo "line $k ア" ;;
             70) echo "line $k A" ;;
             80) printf 'line 80 %0142d wide %0100d\n' 0 0 ;;
+            90) printf '%0250d境界yyyy\n' 0 ;;
             *) echo "line $k" ;;
         esac
     done
@@ -62,6 +63,12 @@ expect_equal "$(screen_row 25)" "/見" "Backspace took one character"
 press Escape
 expect_equal "$(screen_row 25)" "" "ESC gave up"
 expect_equal "$(screen_row 3 | cut -c 1-31)" "00000000000000000000000000 wide" "the view after ESC"
+# 境 ends the first piece of line 90 (252 bytes), 界 starts the next: found,
+# on the piece where it starts, the window a third of its width before it.
+search / 境界
+expect_equal "$(screen_row 3)" "00000000000000000000000000境" "a hit across a piece's edge"
+press F4
+expect_equal "$(screen_row 4)" "界yyyy" "the piece behind it"
 send q
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 0 "q ends with status 0"
