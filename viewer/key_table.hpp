@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "console/fmr/key_codes.hpp"
