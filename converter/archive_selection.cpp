@@ -3,6 +3,7 @@
 // chosen member is extracted into the current directory. All messages go to
 // standard output.
 #include "converter/archive_selection.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>

@@ -16,6 +16,7 @@
 
 DocumentLayout document_layout;
 DocumentEnd document_end;
+WalkTally walk_tally;
 
 namespace {
 
@@ -185,10 +186,17 @@ void write_to_text_files(std::string_view text)
         write_text(run_settings.output_stream, text);
 }
 
+std::string header_line_text;
+
+void format_header_line()
+{
+    header_line_text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
+                                      int{document_layout.edition}, int{document_layout.line_width});
+}
+
 void put_header_line()
 {
-    const std::string text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
-                                            int{document_layout.edition}, int{document_layout.line_width});
+    const std::string_view text = header_line_text;
     put_console_text(ConsoleStream::output, text);
     // The header line goes to the output file first, then to the temporary file.
     if (run_settings.lod_output)
@@ -221,6 +229,7 @@ bool read_block()
     if (got == 0)
         return false;
     ++walk.blocks_read;
+    ++walk_tally.blocks_read;
     return true;
 }
 
@@ -299,6 +308,7 @@ void convert_and_write_line(LineRecord record)
 {
     if (document_layout.line_width == 0)
         return;
+    ++walk_tally.lines;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
     const std::span<char> room = line_room(first, line_text_room_bytes);
     const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, walk.line_bytes,
@@ -347,34 +357,63 @@ void report_early_end()
     put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
 }
 
-void identify_document()
+void read_identification()
 {
     document_end = {};
+    walk_tally = {};
     header_pieces_read = 0;
+    document_type = nullptr;
+    document_layout.type = 0;
     read_header_piece();
     const auto known = std::find_if(document_types.begin(), document_types.end(),
                                     [](const DocumentType& type) { return piece_starts_with(type.mark); });
     if (known == document_types.end())
-        refuse_document();
+        return;
     document_type = &*known;
     document_layout.type = document_type->number;
-    for (const std::string_view line : document_type->console_lines)
-        if (!line.empty())
-            put_console_text(ConsoleStream::output, line);
     take_record_geometry();
 }
 
-void read_document_header()
+void identify_document()
+{
+    read_identification();
+    if (document_type == nullptr)
+        refuse_document();
+    for (const std::string_view line : document_type->console_lines)
+        if (!line.empty())
+            put_console_text(ConsoleStream::output, line);
+}
+
+void read_header_fields()
 {
     read_header_pieces_through(document_type->document_header_piece);
     document_layout.edition = block_buffer[edition_at];
     convert_title();
     compute_block_count();
     document_layout.last_block_records = block_buffer[last_block_records_at];
-    put_header_line();
+    format_header_line();
     // The pieces behind the document header are passed over, so that reading
     // ends where the block area begins.
     read_header_pieces_through(document_type->header_pieces - 1);
+}
+
+std::string_view header_line()
+{
+    return header_line_text;
+}
+
+void read_document_header()
+{
+    read_header_fields();
+    put_header_line();
+}
+
+void write_closing_lines(TextOutput& output, std::string_view document_name)
+{
+    if (document_layout.line_width == 0)
+        write_name_message(output, tesk_message::no_text_lines_notice_format, document_name);
+    write_name(output, document_name);
+    write_text(output, "\n");
 }
 
 void walk_document_blocks()

@@ -63,13 +63,14 @@ void settle_definition_file_name()
 void settle_temporary_file_name()
 {
     const char* directory = std::getenv("TMP");
-    if (directory == nullptr) {
+    // An empty TMP names no directory (the root directory least of all).
+    if (directory == nullptr || *directory == '\0') {
         take_name(run_settings.temporary_file_name, temporary_file_leaf, tesk_message::temporary_file_name_label);
         return;
     }
     const std::string_view value = directory;
     take_name(run_settings.temporary_file_name, value, "TMP");
-    if (value.empty() || !is_separator(value.back()))
+    if (!is_separator(value.back()))
         extend_name(run_settings.temporary_file_name, "/", "TMP");
     extend_name(run_settings.temporary_file_name, temporary_file_leaf, "TMP");
 }

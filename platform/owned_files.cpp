@@ -79,6 +79,16 @@ bool rename_owned_file(OwnedFile which, const char* target)
     return true;
 }
 
+bool rename_owned_file_anew(OwnedFile which, const char* target)
+{
+    const EndingSignalsHeld held;
+    OwnedEntry& entry = entry_of(which);
+    if (entry.recorded == 0 || renameat2(AT_FDCWD, entry.name.data(), AT_FDCWD, target, RENAME_NOREPLACE) != 0)
+        return false;
+    forget(entry);
+    return true;
+}
+
 bool exchange_owned_file(OwnedFile which, const char* target)
 {
     const EndingSignalsHeld held;

@@ -22,6 +22,9 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern);
 const char* owned_file_name(OwnedFile which);
 // Renames the file to target, replacing target, and forgets it.
 bool rename_owned_file(OwnedFile which, const char* target);
+// Renames the file to target only where nothing stands, and forgets it; false
+// (errno EEXIST when something stands there) when it cannot.
+bool rename_owned_file_anew(OwnedFile which, const char* target);
 // Exchanges the names of the file and of what stands at target, in one step:
 // target then names the file, and the recorded name, still the run's to
 // delete, names what stood at target. False, nothing changed, when nothing

@@ -2,7 +2,9 @@
 // hostile documents, definition files and archives. Each runs the real tesk and
 // checks its message, its exit status, what it leaves on disk, and that nothing
 // else in its directories was touched.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -270,20 +272,38 @@ struct stat status_of(const fs::path& path)
 
 }  // namespace
 
-// A document the user may not read.
-TEST(BadInputsTest, UnreadableDocument)
+// A document the user may not read, a directory the user may not write in. The
+// .LOD's message is followed by a line naming the file and the system's reason.
+TEST(BadInputsTest, WithoutTheRight)
 {
-    const RunPlace place = place_for("unreadable");
-    make_document(place.work / "DOC.OAS", two_line_document);
-    fs::permissions(place.work / "DOC.OAS", fs::perms::none);
-    const Tree before = tree_of(place.root);
-    const ProcessResult run = run_tesk_as_a_user(place, {"-ci", "DOC.OAS"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standard_error, could_not_open("DOC.OAS"));
-    Tree after = tree_of(place.root);
-    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
-    EXPECT_EQ(after, before);
-    fs::remove_all(place.root);
+    struct RightCase {
+        std::string name;
+        fs::path taken_from;  // in the work directory
+        fs::perms left;
+        std::string err;
+    };
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const std::vector<RightCase> cases = {
+        {"a document the user may not read", "DOC.OAS", fs::perms::none, could_not_open("DOC.OAS")},
+        {"a directory the user may not write in", ".", read_only,
+         tesk_message::output_open_failure + sjis("DOC.LODを作成できません: ") + std::strerror(EACCES) + "\n"},
+    };
+    for (const RightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunPlace place = place_for("without-the-right");
+        make_document(place.work / "DOC.OAS", two_line_document);
+        const Tree before = tree_of(place.root);
+        fs::permissions(place.work / c.taken_from, c.left);
+        const ProcessResult run = run_tesk_as_a_user(place, {"-ci", "DOC.OAS"});
+        fs::permissions(place.work / c.taken_from, fs::perms::owner_all | read_only);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.standard_error, c.err);
+        Tree after = tree_of(place.root);
+        std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
+        EXPECT_EQ(after, before);
+        fs::remove_all(place.root);
+    }
 }
 
 TEST(BadInputsTest, DefinitionFiles)
