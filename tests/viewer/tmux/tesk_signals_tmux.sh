@@ -65,7 +65,7 @@ expect_no_process() {
 
 # The files in the work directory but the test's own.
 expect_files() {
-    expect_equal "$(cd "$work_dir" && ls -A | grep -v -x -e 'tmux\..*' -e status -e pid -e done -e before -e after -e run.sh -e screen.txt | tr '\n' ' ')" "$1" "the files after $2"
+    expect_equal "$(cd "$work_dir" && ls -A | grep -v -x -e 'tmux\..*' -e status -e pid -e done -e before -e after -e 'run.*\.sh' -e screen.txt | tr '\n' ' ')" "$1" "the files after $2"
     expect_equal "$(cat "$work_dir/HELD.LOD")" "an earlier text"$'\r' "HELD.LOD after $2"
 }
 
@@ -166,3 +166,24 @@ viewer=$(child_pid)
 close_terminal
 expect_no_process "$viewer" "$tesk_pid"
 expect_files "DOCS.LZH HELD.LOD HELD.OAS OA0012.LOD " "closing the terminal"
+rm "$work_dir/OA0012.LOD"
+
+# The terminal closed while the viewer's shell runs: the shell, in the
+# terminal's foreground, is hung up; the viewer finds the terminal gone and
+# tesk cleans up. Nothing is left. (tesk alone in the pane: no shell around it
+# to outlive the terminal.)
+cat > "$work_dir/run-alone.sh" <<SCRIPT
+echo \$\$ > pid
+exec "$tesk" "\$@"
+SCRIPT
+rm -f "$work_dir/pid"
+start_session 80 25 "SHELL=/bin/sh PS1=shell-prompt: exec sh run-alone.sh -cm DOCS.LZH"
+wait_for_file "$work_dir/pid"
+tesk_pid=$(cat "$work_dir/pid")
+pick_twelfth
+viewer=$(child_pid)
+press h
+wait_for "shell-prompt:"
+close_terminal
+expect_no_process "$viewer" "$tesk_pid"
+expect_files "DOCS.LZH HELD.LOD HELD.OAS OA0012.LOD " "closing the terminal while the shell runs"
