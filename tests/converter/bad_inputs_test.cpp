@@ -139,11 +139,11 @@ Expected converted(const std::vector<std::string>& lines)
 
 // A document that ends early: the text files hold what could be recovered and
 // the closing lines, the viewer has shown them, and one line tells of the end.
-Expected damaged(const std::vector<std::string>& lines, const std::string& how_far)
+Expected damaged(const std::vector<std::string>& lines, int blocks_read, std::optional<int> block_count)
 {
     Expected expected = converted(lines);
     expected.status = 3;
-    expected.err = early_end("DOC.OAS", how_far);
+    expected.err = early_end("DOC.OAS", blocks_read, block_count);
     return expected;
 }
 
@@ -192,21 +192,33 @@ TEST(BadInputsTest, Documents)
         // 12 slots of 85 bytes a block. The second block is cut after 500 bytes:
         // its whole records are converted.
         {"cut mid-block", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2548\n", "",
-         damaged(plus({header_line(80)}, numbered_text(1, 14)), "1 block")},
+         damaged(plus({header_line(80)}, numbered_text(1, 14)), 1, 2)},
         // A record cut by the end is not converted.
         {"cut inside a record", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2173\n", "",
-         damaged(plus({header_line(80)}, numbered_text(1, 13)), "1 block")},
+         damaged(plus({header_line(80)}, numbered_text(1, 13)), 1, 2)},
         // Line 12 takes the block's last slot; its attribute record (shifting its
         // first cell) would stand in the next block. Without it, the line is
         // converted as if its attributes were zero.
         {"attribute record's block missing", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" +
-         numbered_lines(13, 14) + "truncate 2048\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
+         numbered_lines(13, 14) + "truncate 2048\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 2)},
         {"attribute record cut", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" + numbered_lines(13, 14) +
-         "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
-        {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, "0 blocks")},
-        // At a block boundary before its count: the walk's normal end.
+         "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 2)},
+        {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, 0, 1)},
+        // At a block boundary before a count from block numbers in order: from
+        // the first to the last, or to one past the last. Out of order, the
+        // numbers give no count, and the end of the file is the walk's end.
         {"ends at a block boundary before its count", wide + numbered_lines(1, 14) + "last_block 10\ntruncate 2048\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 10)},
+        {"ends at a block boundary before its end number",
+         wide + numbered_lines(1, 14) + "first_block 3\nend_block 7\ntruncate 2048\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 4)},
+        {"ends at a block boundary, its end number below its first",
+         wide + numbered_lines(1, 14) + "first_block 7\nend_block 3\ntruncate 2048\n", "",
          converted(plus({header_line(80)}, numbered_text(1, 12)))},
+        {"cut mid-block, its block numbers out of order",
+         wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\nlast_block_records 2\ntruncate 2548\n", "",
+         damaged(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(3, zero_slot_line)), 1,
+                 std::nullopt)},
         // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
         {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
          converted(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(10, zero_slot_line)))},
@@ -600,8 +612,7 @@ TEST(BadInputsTest, SpecialFilesAndNames)
         // Its first read fails: told with the system's reason, not as "no OASYS document".
         {"a document that cannot be read", DocumentKind::none, "/proc/self/mem", 1,
          progress_line("/proc/self/mem", "mem.LOD"),
-         message_with(tesk_message::early_end_document_format, "/proc/self/mem") +
-             message_with(tesk_message::unreadable_document_format, "Input/output error"),
+         splice_message(tesk_message::unreadable_document_format, "/proc/self/mem", "Input/output error"),
          {}},
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
