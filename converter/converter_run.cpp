@@ -88,7 +88,8 @@ bool open_temporary_stream()
 
 void open_streams()
 {
-    run_settings.document_stream = open_binary_input(run_settings.document_name.data());
+    const NameBuffer& document_file = run_settings.from_archive ? run_settings.extracted_member_path : run_settings.document_name;
+    run_settings.document_stream = open_binary_input(document_file.data());
     if (!is_open(run_settings.document_stream))
         end_run_on_unopened_file(text_of(run_settings.document_name));
     if (run_settings.lod_output)
@@ -99,21 +100,11 @@ void open_streams()
     }
 }
 
-// The notice for a document without text lines, then the document's name: the
-// last lines of a converted text file.
-void write_closing_lines(TextOutput& output)
-{
-    const std::string_view document = text_of(run_settings.document_name);
-    if (document_layout.line_width == 0)
-        write_text(output, splice_message(tesk_message::no_text_lines_notice_format, document));
-    write_text(output, std::string(document) + "\n");
-}
-
 // Writes the closing lines and closes the file. A file that could not be written
 // whole (a full disk) is reported, so a cut text never passes for a finished one.
 bool finish_text_file(TextOutput& output, const NameBuffer& name)
 {
-    write_closing_lines(output);
+    write_closing_lines(output, text_of(run_settings.document_name));
     if (close_text_output(output))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::write_failure_format, text_of(name));

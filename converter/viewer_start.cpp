@@ -1,13 +1,14 @@
 #include "converter/viewer_start.hpp"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ ViewerOutcome show_in_viewer()
     arguments.push_back(text_of(run_settings.temporary_file_name));
     const int ended = run_program(arguments);
     if (ended == -1) {
-        const std::string reason = std::strerror(errno);
+        const std::string reason(system_reason(errno));
         put_console_format(ConsoleStream::error, tesk_message::viewer_unstarted_format, command);
         put_console_format(ConsoleStream::error, tesk_message::viewer_unstarted_reason_format, reason);
         return ViewerOutcome::not_started;

@@ -194,3 +194,8 @@ bool commit_replacement(OwnedFile work_file, const char* target)
     exchange_owned_file(work_file, target);
     return false;
 }
+
+bool commit_new_file(OwnedFile work_file, const char* target)
+{
+    return rename_owned_file_anew(work_file, target);
+}

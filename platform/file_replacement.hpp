@@ -16,3 +16,7 @@ int begin_replacement(OwnedFile work_file, const char* target);
 // stood there; false (target as it was, the work file still recorded) when it
 // cannot, as when a directory stands at target.
 bool commit_replacement(OwnedFile work_file, const char* target);
+// Puts the work file begun for target at target only where nothing stands;
+// false (the work file still recorded; errno EEXIST when something stands
+// there) when it cannot.
+bool commit_new_file(OwnedFile work_file, const char* target);
