@@ -712,12 +712,21 @@ std::string listing_member_text()
     return read_file(fs::path(ARCHIVE_DATA_DIR) / "listing/expected/OA0001.LOD");
 }
 
+// lha's lines with the archive named as lha is given it, absolute, for ARC.LZH.
+std::string with_archive_path(std::string lines, const std::string& archive)
+{
+    for (std::size_t at = 0; (at = lines.find("ARC.LZH", at)) != std::string::npos; at += archive.size())
+        lines.replace(at, 7, archive);
+    return lines;
+}
+
 }  // namespace
 
 TEST(BadInputsTest, FilesPlantedInTheWay)
 {
     const fs::path archives = ARCHIVE_DATA_DIR;
-    // What lha says of the title lists that the listing archive does not hold.
+    // What lha says of the title lists that the listing archive does not hold;
+    // it is given the archive's name made absolute, which the run puts in for ARC.LZH.
     const std::string no_title_lists =
         message_with(message_with(lha_message::member_missing_format, "OASDIR.TXT"), "ARC.LZH") +
         message_with(message_with(lha_message::member_missing_format, "MOBPILOT.DAT"), "ARC.LZH");
@@ -744,26 +753,49 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
          [](const RunPlace& p) { fs::create_symlink(p.root / outside_file, p.root / "tmp" / temporary_leaf); }, "", 0, "",
          "", {{"work/DOC.LOD", lines_of_text({header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"})}},
          true},
-        // The listing and the selection land in new files; what the links led to stays.
+        // The work files lie in the run's own directory: whatever stands at their
+        // names in the user's is neither read, replaced nor deleted.
         {"links at the work files' names", {"-c", "ARC.LZH"},
          [](const RunPlace& p) {
              link_to_outside(p, "OASDIR.TXT");
              link_to_outside(p, "_OASDIR.TXT");
          },
-         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OASDIR.TXT", std::nullopt}, {"work/_OASDIR.TXT", std::nullopt}, {"work/OA0001.LOD", listing_member_text()}}},
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
         {"second names of a file elsewhere at the work files' names", {"-c", "ARC.LZH"},
          [](const RunPlace& p) {
              hard_link_to_outside(p, "OASDIR.TXT");
              hard_link_to_outside(p, "_OASDIR.TXT");
          },
-         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OASDIR.TXT", std::nullopt}, {"work/_OASDIR.TXT", std::nullopt}, {"work/OA0001.LOD", listing_member_text()}}},
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        {"the user's OASDIR.TXT and _OASDIR.TXT, and an archive without title lists", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) {
+             write_file(p.work / "OASDIR.TXT", "my list\n");
+             write_file(p.work / "_OASDIR.TXT", "my pick\n");
+         },
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
         // A title list the archive does not hold is never the run's: the user's stays.
         {"the user's MOBPILOT.DAT", {"-c", "ARC.LZH"}, [](const RunPlace& p) { write_file(p.work / "MOBPILOT.DAT", "mine\n"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
-        // A user's file of the member's name is converted and left.
-        {"the user's file of the member's name", {"-c", "ARC.LZH"},
-         [](const RunPlace& p) { fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/members/OA0001.BIN", p.work / "OA0001.BIN"); },
+        // A link of the member's name, planted at a victim's document, is never
+        // converted: the archive's own member is, and the link stays.
+        {"a planted OA0001.BIN link at another document", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) { fs::create_symlink(p.work / "DOC.OAS", p.work / "OA0001.BIN"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // The member picked from the listing cannot be extracted (the archive holds
+        // none of that name): the run cannot open it, whatever file of that name the
+        // user has.
+        {"the user's file of a member the archive does not hold", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) { fs::copy_file(p.work / "DOC.OAS", p.work / "NONE.BIN"); },
+         "NONE.BIN\n", 1, "", no_title_lists +
+         message_with(message_with(lha_message::member_missing_format, "NONE.BIN"), "ARC.LZH") + could_not_open("NONE.BIN"), {}},
+        // With -cj a member's .LOD is written beside the archive.
+        {"-cj with an archive in a directory", {"-cj", "sub/ARC.LZH"},
+         [](const RunPlace& p) {
+             fs::create_directory(p.work / "sub");
+             fs::rename(p.work / "ARC.LZH", p.work / "sub/ARC.LZH");
+         },
+         "OA0001.BIN\n", 0, progress_line("OA0001.BIN", "sub/OA0001.LOD"), no_title_lists,
+         {{"work/sub/OA0001.LOD", listing_member_text()}}},
         // The extension is cut from the document's own name only: a '.' in its
         // directory, or a leading one, names no other file.
         {"-cj with a '.' in the directory", {"-cj", "my.docs/NOTES"},
@@ -799,7 +831,8 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
                                       "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=" + c.menu_answer});
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
-        EXPECT_EQ(run.err, c.err);
+        const std::string archive = c.arguments[1] == "sub/ARC.LZH" ? "sub/ARC.LZH" : "ARC.LZH";
+        EXPECT_EQ(run.err, with_archive_path(c.err, fs::canonical(place.work).string() + "/" + archive));
         Tree after = tree_of(place.root);
         drop_viewer_records(before);
         drop_viewer_records(after);
