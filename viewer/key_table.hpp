@@ -116,13 +116,10 @@ inline constexpr KeyRow key_table[] = {
      teskv_message::summary_search_again_reversed},
     {{key_f1}, ViewAction::key_summary, "F1", "a summary of all keys", teskv_message::summary_key_summary},
     {{key_redraw}, ViewAction::follow_screen, "Ctrl-L", "draw the screen anew", teskv_message::summary_redraw},
-    // The console stops the program on Ctrl-Z itself; when it is continued, the
-    // viewer gets key_screen_changed and draws everything anew.
-    {{key_suspend}, ViewAction::follow_screen, "Ctrl-Z", "stop (fg brings the viewer back)",
-     teskv_message::summary_suspend},
     {{key_escape, key_stop, letter_key('Q')}, ViewAction::end_of_viewer, "ESC, Ctrl-C, F10, q", "end",
      teskv_message::summary_end_of_viewer},
-    // A new size, or the way back from a stop: everything is drawn anew.
+    // A new size, or the way back from a stop (the console stops the program
+    // on Ctrl-Z itself): everything is drawn anew.
     {{key_screen_changed}, ViewAction::follow_screen, "", "", ""},
 };
 

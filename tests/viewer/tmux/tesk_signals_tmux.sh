@@ -128,14 +128,17 @@ for case in "TERM tesk /bin/sh" "HUP tesk /bin/bash" "TERM teskv /bin/bash" "HUP
     end_session
 done
 
-start_run -c DOCS.LZH
-wait_for "十二番の文書"
-menu=$(child_pid)
-kill -TERM "$tesk_pid"
-expect_ended 143 "SIGTERM during the menu"
-expect_no_process "$menu" "$tesk_pid"
-expect_files "DOCS.LZH HELD.LOD HELD.OAS " "SIGTERM during the menu"
-end_session
+# Any ending signal but INT and QUIT reaches the menu, which puts the terminal back.
+for signal in TERM USR1; do
+    start_run -c DOCS.LZH
+    wait_for "十二番の文書"
+    menu=$(child_pid)
+    kill "-$signal" "$tesk_pid"
+    expect_ended $((128 + $(kill -l "$signal"))) "SIG$signal during the menu"
+    expect_no_process "$menu" "$tesk_pid"
+    expect_files "DOCS.LZH HELD.LOD HELD.OAS " "SIG$signal during the menu"
+    end_session
+done
 
 start_run -cm DOCS.LZH
 pick_twelfth
