@@ -17,6 +17,7 @@
 #include "platform/run_signals.hpp"
 #include "platform/temporary_file.hpp"
 #include "platform/standard_requests.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
@@ -55,13 +56,23 @@ void show_progress()
 
 // The .LOD is written under a name of its own and renamed into place once it is
 // whole; an output that is the document itself (tesk -c A.LOD) is refused, as
-// putting it in place would replace the document by its own text.
-bool open_output_stream()
+// putting it in place would replace the document by its own text. A second
+// line after the message names the file and why.
+void open_output_stream()
 {
-    if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data()))
-        return false;
+    const std::string_view output = text_of(run_settings.output_file_name);
+    if (names_file_of(run_settings.document_stream, run_settings.output_file_name.data())) {
+        put_console_text(ConsoleStream::error, tesk_message::output_open_failure);
+        put_console_format(ConsoleStream::error, tesk_message::output_is_document_format, output);
+        end_run(1);
+    }
     run_settings.output_stream = attach_text_output(begin_replacement(work_file::text_being_written, run_settings.output_file_name.data()));
-    return is_open(run_settings.output_stream);
+    if (!is_open(run_settings.output_stream)) {
+        const int error = errno;
+        put_console_text(ConsoleStream::error, tesk_message::output_open_failure);
+        put_console_format(ConsoleStream::error, tesk_message::output_refused_format, output, system_reason(error));
+        end_run(1);
+    }
 }
 
 // The temporary file may lie in a directory that others write to; when it is
@@ -77,34 +88,23 @@ bool open_temporary_stream()
 
 void open_streams()
 {
-    run_settings.document_stream = open_binary_input(run_settings.document_name.data());
+    const NameBuffer& document_file = run_settings.from_archive ? run_settings.extracted_member_path : run_settings.document_name;
+    run_settings.document_stream = open_binary_input(document_file.data());
     if (!is_open(run_settings.document_stream))
         end_run_on_unopened_file(text_of(run_settings.document_name));
-    if (run_settings.lod_output && !open_output_stream()) {
-        put_console_text(ConsoleStream::error, tesk_message::output_open_failure);
-        end_run(1);
-    }
+    if (run_settings.lod_output)
+        open_output_stream();
     if (run_settings.view_output && !open_temporary_stream()) {
         put_console_text(ConsoleStream::error, tesk_message::temporary_open_failure);
         end_run(1);
     }
 }
 
-// The notice for a document without text lines, then the document's name: the
-// last lines of a converted text file.
-void write_closing_lines(TextOutput& output)
-{
-    const std::string_view document = text_of(run_settings.document_name);
-    if (document_layout.line_width == 0)
-        write_text(output, splice_message(tesk_message::no_text_lines_notice_format, document));
-    write_text(output, std::string(document) + "\n");
-}
-
 // Writes the closing lines and closes the file. A file that could not be written
 // whole (a full disk) is reported, so a cut text never passes for a finished one.
 bool finish_text_file(TextOutput& output, const NameBuffer& name)
 {
-    write_closing_lines(output);
+    write_closing_lines(output, text_of(run_settings.document_name));
     if (close_text_output(output))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::write_failure_format, text_of(name));
@@ -112,10 +112,8 @@ bool finish_text_file(TextOutput& output, const NameBuffer& name)
 }
 
 // The .LOD, whole, replaces any earlier one; until then that stays as it was.
-bool finish_output_file()
+bool put_output_in_place()
 {
-    if (!finish_text_file(run_settings.output_stream, run_settings.output_file_name))
-        return false;
     if (commit_replacement(work_file::text_being_written, run_settings.output_file_name.data()))
         return true;
     put_console_format(ConsoleStream::error, tesk_message::output_not_replaced_format, text_of(run_settings.output_file_name));
@@ -140,11 +138,16 @@ int run_status(bool written, ViewerOutcome viewer)
 {
     run_settings.document_stream = {};
     bool written = true;
-    ViewerOutcome viewer = ViewerOutcome::shown;
     if (run_settings.lod_output)
-        written = finish_output_file();
-    if (run_settings.view_output) {
+        written = finish_text_file(run_settings.output_stream, run_settings.output_file_name);
+    if (run_settings.view_output)
         written = finish_text_file(run_settings.temporary_stream, run_settings.temporary_file_name) && written;
+    // Only when every text file of the run is whole: a status 1 leaves the
+    // earlier .LOD as it was.
+    if (written && run_settings.lod_output)
+        written = put_output_in_place();
+    ViewerOutcome viewer = ViewerOutcome::shown;
+    if (run_settings.view_output) {
         // After a failure the viewer is not started: it would cover the message.
         if (written)
             viewer = show_in_viewer();

@@ -16,6 +16,7 @@
 
 DocumentLayout document_layout;
 DocumentEnd document_end;
+WalkTally walk_tally;
 
 namespace {
 
@@ -133,8 +134,8 @@ void read_header_pieces_through(std::size_t piece)
 [[noreturn]] void refuse_unreadable_document()
 {
     run_settings.document_stream = {};
-    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
-    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, system_reason(document_end.read_error));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, text_of(run_settings.document_name),
+                       system_reason(document_end.read_error));
     end_run(1);
 }
 
@@ -172,8 +173,10 @@ void compute_block_count()
     const std::uint16_t first = big_endian_at(first_block_number_at);
     const std::uint16_t last = big_endian_at(last_block_number_at);
     const std::uint16_t end = big_endian_at(end_block_number_at);
-    // Unsigned 16 bits: a number below the first wraps to a large count.
+    // Unsigned 16 bits: a number below the first wraps to a large count, which
+    // the document is not held to.
     document_layout.block_count = static_cast<std::uint16_t>(end != 0 ? end - first : last - first + 1);
+    document_layout.block_count_known = first <= (end != 0 ? end : last);
 }
 
 // Writes text to the temporary stream, then the output stream, as the mode asks.
@@ -185,10 +188,17 @@ void write_to_text_files(std::string_view text)
         write_text(run_settings.output_stream, text);
 }
 
+std::string header_line_text;
+
+void format_header_line()
+{
+    header_line_text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
+                                      int{document_layout.edition}, int{document_layout.line_width});
+}
+
 void put_header_line()
 {
-    const std::string text = splice_message(tesk_message::header_line_format, text_of(document_layout.bracketed_title),
-                                            int{document_layout.edition}, int{document_layout.line_width});
+    const std::string_view text = header_line_text;
     put_console_text(ConsoleStream::output, text);
     // The header line goes to the output file first, then to the temporary file.
     if (run_settings.lod_output)
@@ -210,17 +220,21 @@ Walk walk;
 // Reads the next block; false when not a byte of it comes. A block of fewer
 // than 1024 bytes is the document's cut end: its bytes are kept for their whole
 // records, zeros behind them, and the end is noted. An end exactly at a block
-// boundary is the walk's normal end, unless a read error caused it.
+// boundary is the walk's normal end, unless a read error caused it or the
+// document has a known block count it has not reached (a copy cut at a sector
+// boundary).
 bool read_block()
 {
     const std::size_t got = read_bytes(run_settings.document_stream, block_buffer);
     std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
     walk.block_bytes_held = got;
-    if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0))
+    const bool count_unmet = document_layout.block_count_known && walk.blocks_read < document_layout.block_count;
+    if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0 || count_unmet))
         note_early_end(walk.blocks_read);
     if (got == 0)
         return false;
     ++walk.blocks_read;
+    ++walk_tally.blocks_read;
     return true;
 }
 
@@ -299,6 +313,7 @@ void convert_and_write_line(LineRecord record)
 {
     if (document_layout.line_width == 0)
         return;
+    ++walk_tally.lines;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
     const std::span<char> room = line_room(first, line_text_room_bytes);
     const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, walk.line_bytes,
@@ -336,45 +351,81 @@ void walk_block()
 
 void report_early_end()
 {
-    const std::uint16_t count = document_end.whole_blocks;
-    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
-    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    const std::string_view document = text_of(run_settings.document_name);
+    const int read = document_end.whole_blocks;
+    const int count = document_layout.block_count;
+    const bool counted = document_layout.block_count_known;
     if (document_end.read_error == 0) {
-        put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
+        if (counted)
+            put_console_format(ConsoleStream::error, tesk_message::early_end_format, document, count, read);
+        else
+            put_console_format(ConsoleStream::error, tesk_message::early_end_uncounted_format, document, read);
         return;
     }
-    const std::string how_far = blocks + " (" + std::string(system_reason(document_end.read_error)) + ")";
-    put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
+    const std::string_view reason = system_reason(document_end.read_error);
+    if (counted)
+        put_console_format(ConsoleStream::error, tesk_message::read_error_format, document, reason, count, read);
+    else
+        put_console_format(ConsoleStream::error, tesk_message::read_error_uncounted_format, document, reason, read);
 }
 
-void identify_document()
+void read_identification()
 {
     document_end = {};
+    walk_tally = {};
     header_pieces_read = 0;
+    document_type = nullptr;
+    document_layout.type = 0;
     read_header_piece();
     const auto known = std::find_if(document_types.begin(), document_types.end(),
                                     [](const DocumentType& type) { return piece_starts_with(type.mark); });
     if (known == document_types.end())
-        refuse_document();
+        return;
     document_type = &*known;
     document_layout.type = document_type->number;
-    for (const std::string_view line : document_type->console_lines)
-        if (!line.empty())
-            put_console_text(ConsoleStream::output, line);
     take_record_geometry();
 }
 
-void read_document_header()
+void identify_document()
+{
+    read_identification();
+    if (document_type == nullptr)
+        refuse_document();
+    for (const std::string_view line : document_type->console_lines)
+        if (!line.empty())
+            put_console_text(ConsoleStream::output, line);
+}
+
+void read_header_fields()
 {
     read_header_pieces_through(document_type->document_header_piece);
     document_layout.edition = block_buffer[edition_at];
     convert_title();
     compute_block_count();
     document_layout.last_block_records = block_buffer[last_block_records_at];
-    put_header_line();
+    format_header_line();
     // The pieces behind the document header are passed over, so that reading
     // ends where the block area begins.
     read_header_pieces_through(document_type->header_pieces - 1);
+}
+
+std::string_view header_line()
+{
+    return header_line_text;
+}
+
+void read_document_header()
+{
+    read_header_fields();
+    put_header_line();
+}
+
+void write_closing_lines(TextOutput& output, std::string_view document_name)
+{
+    if (document_layout.line_width == 0)
+        write_name_message(output, tesk_message::no_text_lines_notice_format, document_name);
+    write_name(output, document_name);
+    write_text(output, "\n");
 }
 
 void walk_document_blocks()

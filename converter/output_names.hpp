@@ -13,7 +13,7 @@ void take_program_path();
 // extension of its own file name replaced by ".DEF".
 void settle_definition_file_name();
 // TMP's value, a '/' unless it already ends in '/' or '\', then "tesktmp.$$$";
-// without TMP, "tesktmp.$$$" in the current directory.
+// without TMP, or with an empty one, "tesktmp.$$$" in the current directory.
 void settle_temporary_file_name();
 // The document's name (whole, or with keep_directory clear only what follows its
 // last separator) with the extension of its own part cut and ".LOD" appended:

@@ -23,6 +23,7 @@ constexpr std::size_t short_size_field_bytes = 2;  // levels 1 and 2
 constexpr std::size_t long_size_field_bytes = 4;   // level 3
 
 constexpr std::uint8_t extension_file_name = 0x01;
+constexpr std::uint8_t extension_directory_name = 0x02;
 
 std::size_t little_endian(RawHeader raw, std::size_t offset, std::size_t width)
 {
@@ -37,17 +38,18 @@ std::string_view raw_text(RawHeader raw, std::size_t offset, std::size_t length)
     return {reinterpret_cast<const char*>(raw.data()) + offset, length};
 }
 
-// The file-name extension of a chain of extended headers whose first size field
-// stands at size_offset. Each extension is a kind byte, its data and the size of
-// the next one; a size of 0 ends the chain.
-std::optional<std::string_view> extension_name(RawHeader raw, std::size_t size_offset, std::size_t width)
+// The extension of that kind (a file name, a directory name) in a chain of
+// extended headers whose first size field stands at size_offset. Each extension
+// is a kind byte, its data and the size of the next one; a size of 0 ends the chain.
+std::optional<std::string_view> extension_text(RawHeader raw, std::size_t size_offset, std::size_t width,
+                                               std::uint8_t kind)
 {
     while (size_offset + width <= raw.size()) {
         std::size_t size = little_endian(raw, size_offset, width);
         std::size_t start = size_offset + width;
         if (size < 1 + width || size > raw.size() - start)
             return std::nullopt;
-        if (raw[start] == extension_file_name)
+        if (raw[start] == kind)
             return raw_text(raw, start + 1, size - 1 - width);
         size_offset = start + size - width;
     }
@@ -65,26 +67,33 @@ std::optional<std::string_view> base_name(RawHeader raw)
     return raw_text(raw, base_name_offset, length);
 }
 
-std::optional<std::string_view> stored_name(RawHeader raw)
+// The extension of that kind at the header's level; levels 0 and 1 may hold
+// the name in the base header instead.
+std::optional<std::string_view> stored_text(RawHeader raw, std::uint8_t kind)
 {
     if (raw.size() <= level_offset)
         return std::nullopt;
     switch (raw[level_offset]) {
     case 0:
-        return base_name(raw);
+        return kind == extension_file_name ? base_name(raw) : std::nullopt;
     case 1: {
         // The base header's size byte counts from the method; its last two bytes
         // are the size of the first extension.
-        auto extension = extension_name(raw, raw[0], short_size_field_bytes);
-        return extension ? extension : base_name(raw);
+        auto extension = extension_text(raw, raw[0], short_size_field_bytes, kind);
+        return extension || kind != extension_file_name ? extension : base_name(raw);
     }
     case 2:
-        return extension_name(raw, level2_first_extension_offset, short_size_field_bytes);
+        return extension_text(raw, level2_first_extension_offset, short_size_field_bytes, kind);
     case 3:
-        return extension_name(raw, level3_first_extension_offset, long_size_field_bytes);
+        return extension_text(raw, level3_first_extension_offset, long_size_field_bytes, kind);
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::string_view> stored_name(RawHeader raw)
+{
+    return stored_text(raw, extension_file_name);
 }
 
 bool is_separator(unsigned char byte)
@@ -109,6 +118,18 @@ char ascii_lower(char byte)
 }
 
 }  // namespace
+
+std::string member_stored_path(const LHAFileHeader& header)
+{
+    const RawHeader raw(header.raw_data, header.raw_data_len);
+    std::string path(stored_text(raw, extension_directory_name).value_or(""));
+    // The directory header separates its parts with the byte FF.
+    for (char& byte : path)
+        if (static_cast<unsigned char>(byte) == 0xFF)
+            byte = '/';
+    const auto name = stored_name(raw);
+    return path.append(name ? *name : header.filename != nullptr ? std::string_view(header.filename) : std::string_view());
+}
 
 std::string_view member_file_name(const LHAFileHeader& header)
 {

@@ -3,9 +3,13 @@
 // byte 0x5C of a Shift-JIS character becomes '/'), so names are read from the
 // header's own bytes.
 #pragma once
+#include <string>
 #include <string_view>
 #include <lha_file_header.h>
 
+// The member's stored path, its bytes as the header holds them: its directory
+// part (from a header of its own at levels 1 to 3, separated by '/') and its name.
+std::string member_stored_path(const LHAFileHeader& header);
 // The last part of the member's stored path, its bytes as the header holds them.
 std::string_view member_file_name(const LHAFileHeader& header);
 

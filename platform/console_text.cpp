@@ -74,9 +74,14 @@ std::string console_placeholder_text(std::size_t value)
     return placeholder_text(value);
 }
 
+std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts)
+{
+    const std::string format = console_is_utf8() ? sjis_text_to_utf8(sjis_format) : std::string(sjis_format);
+    return splice_placeholders(format, texts);
+}
+
 void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts)
 {
     // One write for the whole message: the streams are unbuffered.
-    const std::string format = console_is_utf8() ? sjis_text_to_utf8(sjis_format) : std::string(sjis_format);
-    put_console_bytes(stream, splice_placeholders(format, texts));
+    put_console_bytes(stream, console_spliced(sjis_format, texts));
 }

@@ -29,9 +29,19 @@ void put_console_decoration(ConsoleStream stream, std::string_view sequence);
 std::string console_placeholder_text(std::string_view value);
 std::string console_placeholder_text(int value);
 std::string console_placeholder_text(std::size_t value);
-// Writes a Shift-JIS format, converted as the program's own text is, with
-// texts already as the console shows them in place of its placeholders.
+// A Shift-JIS format, converted as the program's own text is, with texts
+// already as the console shows them in place of its placeholders; and written.
+std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts);
 void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts);
+
+// A Shift-JIS message filled with values as the console shows it, to be
+// written later (by another process, in order with others).
+template <Placeholder... kinds>
+std::string console_format(MessageFormat<kinds...> format, PlaceholderValueType<kinds>... values)
+{
+    const std::array<std::string, sizeof...(kinds)> texts{console_placeholder_text(values)...};
+    return console_spliced(format.text, texts);
+}
 
 // Writes a Shift-JIS message filled with values, in one write.
 template <Placeholder... kinds>

@@ -151,12 +151,20 @@ int begin_replacement(OwnedFile work_file, const char* target)
 {
     std::array<char, name_capacity_bytes> pattern{};
     const Target standing = look_at_target(target);
-    if (standing.kind == TargetKind::directory || !work_name_pattern(target, pattern))
+    if (standing.kind == TargetKind::directory) {
+        errno = EISDIR;
         return -1;
+    }
+    if (!work_name_pattern(target, pattern)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     const int descriptor = create_owned_unique_file(work_file, pattern);
     if (descriptor >= 0 && !give_access(descriptor, standing)) {
+        const int error = errno;
         close(descriptor);
         delete_owned_file(work_file);
+        errno = error;
         return -1;
     }
     return descriptor;
@@ -185,4 +193,9 @@ bool commit_replacement(OwnedFile work_file, const char* target)
     // have replaced it either.
     exchange_owned_file(work_file, target);
     return false;
+}
+
+bool commit_new_file(OwnedFile work_file, const char* target)
+{
+    return rename_owned_file_anew(work_file, target);
 }

@@ -17,6 +17,7 @@ struct OwnedEntry {
     std::array<char, name_capacity_bytes> name{};
     volatile std::sig_atomic_t recorded = 0;
     int descriptor = -1;
+    bool directory = false;  // an empty directory by the time it is removed
 };
 
 std::array<OwnedEntry, owned_file_capacity> owned_files;
@@ -41,8 +42,18 @@ bool record(OwnedEntry& entry, const char* name, int descriptor)
     if (!copy_text(entry.name, name))
         return false;
     entry.descriptor = descriptor;
+    entry.directory = false;
     entry.recorded = 1;
     return true;
+}
+
+// Async-signal-safe.
+void remove_entry(const OwnedEntry& entry)
+{
+    if (entry.directory)
+        rmdir(entry.name.data());
+    else
+        unlink(entry.name.data());
 }
 
 }  // namespace
@@ -63,6 +74,17 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern)
     return descriptor;
 }
 
+bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern)
+{
+    const EndingSignalsHeld held;
+    if (mkdtemp(pattern.data()) == nullptr)
+        return false;
+    OwnedEntry& entry = entry_of(which);
+    record(entry, pattern.data(), -1);  // fits: the pattern is the same size
+    entry.directory = true;
+    return true;
+}
+
 const char* owned_file_name(OwnedFile which)
 {
     const OwnedEntry& entry = entry_of(which);
@@ -74,6 +96,16 @@ bool rename_owned_file(OwnedFile which, const char* target)
     const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
     if (entry.recorded == 0 || rename(entry.name.data(), target) != 0)
+        return false;
+    forget(entry);
+    return true;
+}
+
+bool rename_owned_file_anew(OwnedFile which, const char* target)
+{
+    const EndingSignalsHeld held;
+    OwnedEntry& entry = entry_of(which);
+    if (entry.recorded == 0 || renameat2(AT_FDCWD, entry.name.data(), AT_FDCWD, target, RENAME_NOREPLACE) != 0)
         return false;
     forget(entry);
     return true;
@@ -91,13 +123,13 @@ void delete_owned_file(OwnedFile which)
     const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
     if (entry.recorded != 0)
-        unlink(entry.name.data());
+        remove_entry(entry);
     forget(entry);
 }
 
 void delete_owned_files()
 {
-    for (OwnedEntry& entry : owned_files)
+    for (const OwnedEntry& entry : owned_files)
         if (entry.recorded != 0)
-            unlink(entry.name.data());
+            remove_entry(entry);
 }

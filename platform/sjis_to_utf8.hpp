@@ -1,4 +1,5 @@
-// Shift-JIS text shown on a terminal whose locale is UTF-8 (decoded as CP932).
+// Shift-JIS text shown on a terminal whose locale is UTF-8 (decoded as CP932,
+// through the table text/utf8_of_sjis works out at build time).
 #pragma once
 #include <string>
 #include <string_view>

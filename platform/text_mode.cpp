@@ -12,11 +12,17 @@
 #include <utility>
 
 #include "platform/input_file.hpp"
+#include "text/sjis_characters.hpp"
+#include "text/utf8_of_sjis.hpp"
 
 namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
-constexpr std::string_view line_end = "\r\n";
+
+std::string_view line_end_of(const TextOutput& output)
+{
+    return output.form.cr_lf ? std::string_view("\r\n") : std::string_view("\n");
+}
 
 // Opened as every input is (open_input_file), then read through a stream.
 OwnedStream open_readable_file(const char* name)
@@ -120,11 +126,41 @@ void put_bytes(TextOutput& output, std::string_view bytes)
     }
 }
 
+// Writes the program's Shift-JIS text, which holds no line feed, in the output's
+// encoding.
+void put_text(TextOutput& output, std::string_view sjis)
+{
+    if (output.form.encoding == TextEncoding::shift_jis) {
+        if (output.form.count_geta_marks)
+            output.geta_marks += geta_marks_in_sjis(sjis);
+        put_bytes(output, sjis);
+        return;
+    }
+    // In pieces that fit the buffer in their UTF-8 form; a piece never ends
+    // inside a double-byte character.
+    constexpr std::size_t piece_max = (stream_buffer_bytes - utf8_write_slack_bytes) / utf8_bytes_a_sjis_byte;
+    while (!sjis.empty()) {
+        std::size_t piece = std::min(sjis.size(), piece_max);
+        if (piece < sjis.size()) {
+            std::size_t whole = 0;
+            while (whole < piece)
+                whole = sjis_step(sjis, whole, SjisTrail::valid_only);
+            piece = whole > piece ? whole - 2 : whole;
+        }
+        char* out = buffer_space(output, utf8_bytes_a_sjis_byte * piece + utf8_write_slack_bytes);
+        const Utf8Written written = utf8_of_sjis_into(sjis.substr(0, piece), out);
+        output.buffered += written.bytes;
+        output.geta_marks += written.geta_marks;
+        sjis.remove_prefix(piece);
+    }
+}
+
 }  // namespace
 
 TextOutput::TextOutput(TextOutput&& other) noexcept
     : file(std::move(other.file)), buffer(std::move(other.buffer)), buffered(std::exchange(other.buffered, 0)),
-      failed(std::exchange(other.failed, false)), reservation(std::exchange(other.reservation, {}))
+      failed(std::exchange(other.failed, false)), reservation(std::exchange(other.reservation, {})),
+      form(other.form), line_side(std::move(other.line_side)), geta_marks(std::exchange(other.geta_marks, 0))
 {
 }
 
@@ -137,6 +173,9 @@ TextOutput& TextOutput::operator=(TextOutput&& other) noexcept
         buffered = std::exchange(other.buffered, 0);
         failed = std::exchange(other.failed, false);
         reservation = std::exchange(other.reservation, {});
+        form = other.form;
+        line_side = std::move(other.line_side);
+        geta_marks = std::exchange(other.geta_marks, 0);
     }
     return *this;
 }
@@ -154,6 +193,31 @@ BinaryInput open_binary_input(const char* name)
         input.buffer = std::make_unique<StreamBuffer>();
         std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     }
+    return input;
+}
+
+BinaryInput open_pulled_input(PulledSource source)
+{
+    // stdio's own form of a file read through functions: the walk reads it as
+    // any other, and a failure of the source is a read error like a file's.
+    auto* held = new PulledSource(source);
+    cookie_io_functions_t functions{};
+    functions.read = [](void* cookie, char* into, std::size_t bytes) -> ssize_t {
+        const PulledSource& pulled = *static_cast<PulledSource*>(cookie);
+        return pulled.pull(pulled.state, into, bytes);
+    };
+    functions.close = [](void* cookie) {
+        delete static_cast<PulledSource*>(cookie);
+        return 0;
+    };
+    BinaryInput input;
+    input.file = OwnedStream(fopencookie(held, "rb", functions));
+    if (input.file == nullptr) {
+        delete held;
+        return input;
+    }
+    input.buffer = std::make_unique<StreamBuffer>();
+    std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     return input;
 }
 
@@ -236,12 +300,15 @@ TextOutput create_text_output(const char* name)
     return attach_text_output(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
-TextOutput attach_text_output(int descriptor)
+TextOutput attach_text_output(int descriptor, TextForm form)
 {
     TextOutput output;
+    output.form = form;
     if (descriptor >= 0) {
         output.file = OwnedDescriptor(descriptor);
         output.buffer = std::make_unique<StreamBuffer>();
+        if (form.encoding == TextEncoding::utf8)
+            output.line_side = std::make_unique<StreamBuffer>();
     }
     return output;
 }
@@ -257,27 +324,64 @@ void write_text(TextOutput& output, std::string_view text)
         write_line(output, text.substr(0, at));
         text.remove_prefix(at + 1);
     }
-    put_bytes(output, text);
+    put_text(output, text);
 }
 
+void write_name(TextOutput& output, std::string_view name)
+{
+    if (output.form.encoding == TextEncoding::utf8 && is_valid_utf8(name))
+        put_bytes(output, name);
+    else
+        put_text(output, name);
+}
+
+void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> format, std::string_view name)
+{
+    const std::size_t at = format.text.find("%s");
+    write_text(output, splice_placeholders(format.text.substr(0, at), {}));
+    write_name(output, name);
+    write_text(output, splice_placeholders(format.text.substr(at + 2), {}));
+}
+
+std::uint64_t bytes_written(const TextOutput& output)
+{
+    return output.reservation.written + output.buffered;
+}
+
+// The Shift-JIS form's line is written where it goes, in the buffer; the UTF-8
+// form's waits in the side room for its decoding.
 std::span<char> line_room(TextOutput& output, std::size_t bytes)
 {
     const std::size_t room = std::min(bytes, line_room_max_bytes);
-    return {buffer_space(output, room + line_end.size()), room};
+    if (output.form.encoding == TextEncoding::utf8)
+        return {output.line_side->data(), room};
+    return {buffer_space(output, room + line_end_of(output).size()), room};
 }
 
 void end_line_in_room(TextOutput& output, std::size_t length)
 {
-    char* end = output.buffer->data() + output.buffered + length;
-    std::memcpy(end, line_end.data(), line_end.size());
+    const std::string_view line_end = line_end_of(output);
+    if (output.form.encoding == TextEncoding::utf8) {
+        const std::string_view line(output.line_side->data(), length);
+        char* out = buffer_space(output, utf8_bytes_a_sjis_byte * length + utf8_write_slack_bytes + line_end.size());
+        const Utf8Written written = utf8_of_sjis_into(line, out);
+        output.geta_marks += written.geta_marks;
+        std::memcpy(out + written.bytes, line_end.data(), line_end.size());
+        output.buffered += written.bytes + line_end.size();
+        return;
+    }
+    char* line = output.buffer->data() + output.buffered;
+    if (output.form.count_geta_marks)
+        output.geta_marks += geta_marks_in_sjis(std::string_view(line, length));
+    std::memcpy(line + length, line_end.data(), line_end.size());
     output.buffered += length + line_end.size();
 }
 
 void write_line(TextOutput& output, std::string_view line)
 {
     if (line.size() > line_room_max_bytes) {
-        put_bytes(output, line);
-        put_bytes(output, line_end);
+        put_text(output, line);
+        put_bytes(output, line_end_of(output));
         return;
     }
     std::memcpy(line_room(output, line.size()).data(), line.data(), line.size());

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/owned_handles.hpp"
+#include "text/message_format.hpp"
 
 // Documents are read and text files written through buffers of this many
 // bytes, so that a large document costs few system calls.
@@ -44,6 +45,16 @@ struct BlockReservation {
     bool refused = false;           // none is asked for any more
 };
 
+// How the text reaches the file: the program's Shift-JIS as it stands or in its
+// UTF-8 form (decoded as CP932, 〓 for a code without a character), each line
+// feed as CR LF or as it stands.
+enum class TextEncoding : std::uint8_t { shift_jis, utf8 };
+struct TextForm {
+    TextEncoding encoding = TextEncoding::shift_jis;
+    bool cr_lf = true;
+    bool count_geta_marks = false;  // the Shift-JIS form counts its 〓 only when asked: it costs a pass
+};
+
 // A text file open for writing through a buffer of its own. Whatever is still
 // buffered is written when the handle goes or is replaced.
 struct TextOutput {
@@ -52,6 +63,9 @@ struct TextOutput {
     std::size_t buffered = 0;  // bytes waiting in the buffer
     bool failed = false;       // a write went wrong: the file is not whole
     BlockReservation reservation;
+    TextForm form;
+    std::unique_ptr<StreamBuffer> line_side;  // the UTF-8 form's line room, its Shift-JIS before it is decoded
+    std::uint64_t geta_marks = 0;             // 〓 written (UTF-8 form: codes without a character among them)
 
     TextOutput() = default;
     TextOutput(TextOutput&& other) noexcept;
@@ -63,6 +77,15 @@ struct TextOutput {
 // empty handle when it cannot be opened (a directory or a device included).
 BinaryInput open_binary_input(const char* name);
 bool is_open(const BinaryInput& input);
+// A document whose bytes are handed out by a source as they are decoded (an
+// archive member), read as a file is. pull gives up to bytes bytes into into:
+// their count, 0 at the end, -1 with errno set when the source fails. The
+// source's state outlives the input.
+struct PulledSource {
+    void* state = nullptr;
+    std::ptrdiff_t (*pull)(void* state, char* into, std::size_t bytes) = nullptr;
+};
+BinaryInput open_pulled_input(PulledSource source);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 // Passes over count bytes: seeks where the file allows it, else reads them. False
@@ -86,10 +109,18 @@ bool read_text_line(TextInput& input, std::span<char> buffer);
 TextOutput create_text_output(const char* name);
 // Takes over a descriptor open for writing as a text output; an empty handle
 // for a descriptor below 0.
-TextOutput attach_text_output(int descriptor);
+TextOutput attach_text_output(int descriptor, TextForm form = {});
 bool is_open(const TextOutput& output);
 // Writes text, each line feed as CR LF.
 void write_text(TextOutput& output, std::string_view text);
+// Writes a name from outside (a file's, a member's), which holds no line feed:
+// in the UTF-8 form as it stands when it is UTF-8 already, else decoded as CP932.
+void write_name(TextOutput& output, std::string_view name);
+// Writes the program's message with name in place of its placeholder: the
+// message as write_text writes it, the name as write_name does.
+void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> format, std::string_view name);
+// Bytes handed to the file so far, those still buffered included.
+std::uint64_t bytes_written(const TextOutput& output);
 // The most line_room hands out.
 inline constexpr std::size_t line_room_max_bytes = 4096;
 // Room for a line of up to bytes bytes (at most line_room_max_bytes), right in

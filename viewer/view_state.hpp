@@ -36,8 +36,11 @@ struct ViewState {
     TextHit shown_hit;             // the last hit a search brought into view
     LastSearch last_search;
     bool hits_shown = false;       // every hit of last_search is drawn in reverse video
-    bool search_row_written = false;  // the last row holds a search's prompt or message
-    std::string_view file_name;       // as the status row names it: the name's last part
+    // The last row holds a prompt or a message (a search's prompt or miss, the
+    // number typed before g or %, the key summary's note): whatever else the
+    // row shows stays off it until the next key clears it.
+    bool search_row_written = false;
+    std::string_view file_name;  // as the status row names it: the name's last part
 };
 
 extern ViewState view_state;

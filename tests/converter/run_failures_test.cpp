@@ -1,5 +1,8 @@
 // Each way a run can fail: its message, its status and what it leaves on disk.
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -71,7 +74,7 @@ TEST(RunFailuresTest, OutputFileThatCannotBeOpened)
     fs::create_directory(place.work / "DOC.LOD");
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, tesk_message::output_open_failure);
+    EXPECT_EQ(run.err, tesk_message::output_open_failure + sjis("DOC.LODを作成できません: ") + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(fs::is_empty(place.work / "DOC.LOD"));
     EXPECT_EQ(directory_names(place.root / "tmp"), Names{});
     EXPECT_EQ(viewer_arguments(place), "");
@@ -84,7 +87,7 @@ TEST(RunFailuresTest, AnOutputThatIsTheDocumentItselfIsNeverEmptied)
     const std::string document = read_file(place.work / "DOC.LOD");
     const TeskRun run = run_tesk(place, {"-c", "DOC.LOD"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, tesk_message::output_open_failure);
+    EXPECT_EQ(run.err, tesk_message::output_open_failure + sjis("DOC.LODは変換する文書そのものです\n"));
     EXPECT_EQ(read_file(place.work / "DOC.LOD"), document);
 
     // A document at the temporary file's name: the text goes to a file of a
@@ -211,7 +214,7 @@ TEST(RunFailuresTest, MissingAttributeRecordGivesTheLineWithoutAttributesAndStat
     const RunPlace place = place_with_document("attribute-missing", description);
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, early_end("DOC.OAS", "1 block"));
+    EXPECT_EQ(run.err, early_end("DOC.OAS", 1, 2));
     const std::vector<std::string> lines = text_file_lines(read_file(place.work / "DOC.LOD"));
     ASSERT_EQ(lines.size(), 115u);
     EXPECT_EQ(lines[1], "AB");
@@ -253,6 +256,31 @@ TEST(RunFailuresTest, LongestOptionArgumentFits)
     const TeskRun run = run_tesk(place, {"-cccccccccccccccccc", "DOC.OAS"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(place.work / "DOC.LOD"));
+}
+
+// TMP on a file system of its own that holds 4 KiB, mounted for the run alone
+// (a mount namespace of its own, as its root in a user namespace).
+constexpr const char* small_tmp_script =
+    "exec unshare -rm /bin/sh -c 'mount -t tmpfs -o size=4k tmpfs \"$TMP\" || exit 99; exec \"$0\" \"$@\"' \"$0\" \"$@\"";
+
+// With -cm and a full TMP, the .LOD is complete but the temporary file is
+// not: the run fails, so the earlier .LOD stays as it was and no new one is put
+// in its place.
+TEST(RunFailuresTest, AFullTmpLeavesTheEarlierLodInPlace)
+{
+    if (std::system("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no user and mount namespaces here";
+    std::string description = "record_cells 40\nline_cells 40\ntitle \"題\"\n";
+    for (int n = 0; n < 200; ++n)
+        description += "line \"" + std::string(40, 'x') + "\"\n";
+    const RunPlace place = place_with_document("tmp-full", description + "last_block_records 8\n");
+    write_file(place.work / "DOC.LOD", "an earlier good text\r\n");
+    const TeskRun run = run_tesk_from_script(place, small_tmp_script, {"-cm", "DOC.OAS"}, {tmp_of(place)});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, message_with(tesk_message::write_failure_format, (place.root / "tmp" / temporary_leaf).string()));
+    EXPECT_EQ(viewer_arguments(place), "");
+    EXPECT_EQ(directory_names(place.work), (Names{"DOC.LOD", "DOC.OAS"}));
+    EXPECT_EQ(read_file(place.work / "DOC.LOD"), "an earlier good text\r\n");
 }
 
 TEST(RunFailuresTest, AnOutputThatCannotBeWrittenWholeIsAFailure)

@@ -84,7 +84,7 @@ TEST(TemporaryFileNameTest, FollowsTmp)
         {"/var/tmp/", "/var/tmp/tesktmp.$$$"},
         {"D:\\", "D:\\tesktmp.$$$"},
         {"with blank", "with blank/tesktmp.$$$"},
-        {"", "/tesktmp.$$$"},
+        {"", "tesktmp.$$$"},
     };
     for (const TmpCase& c : cases) {
         start_settings();

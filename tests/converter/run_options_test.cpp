@@ -134,11 +134,13 @@ TEST(RunOptionsTest, OutputNameFollowsTheDocumentName)
 TEST(RunOptionsTest, TemporaryFileLiesInTmp)
 {
     struct TmpCase {
-        std::string tmp;  // relative to the place's root; "-": TMP unset
+        std::string tmp;  // relative to the place's root; "-": TMP unset; "": TMP empty
         std::string viewer_argument;
     };
     const std::vector<TmpCase> cases{
         {"-", "tesktmp.$$$"},
+        // An empty TMP is as good as none: never the root directory.
+        {"", "tesktmp.$$$"},
         {"tmp", "/tmp/tesktmp.$$$"},
         {"tmp/", "/tmp/tesktmp.$$$"},
         {"with blanks", "/with blanks/tesktmp.$$$"},
@@ -148,7 +150,9 @@ TEST(RunOptionsTest, TemporaryFileLiesInTmp)
         make_document(place.work / "DOC.OAS", two_line_document);
         std::vector<std::string> environment{"TMP"};
         std::string expected = c.viewer_argument;
-        if (c.tmp != "-") {
+        if (c.tmp.empty()) {
+            environment = {"TMP="};
+        } else if (c.tmp != "-") {
             fs::create_directories(place.root / c.tmp);
             environment = {"TMP=" + (place.root / c.tmp).string()};
             expected = place.root.string() + c.viewer_argument;

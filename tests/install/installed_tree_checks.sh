@@ -23,10 +23,10 @@ etc=$prefix/etc
 for file in "$prefix"/bin/*; do
     [ -f "$file" ] && [ ! -L "$file" ] && [ -x "$file" ] || fail "bin/$(basename "$file") is not a program"
 done
-for file in bin/tesk bin/teskv libexec/tesk/lha libexec/tesk/mbatwin libexec/tesk/mob.exe libexec/tesk/command.com; do
+for file in bin/tesk bin/tesk-export bin/teskv libexec/tesk/lha libexec/tesk/mbatwin libexec/tesk/mob.exe libexec/tesk/command.com; do
     [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is not installed as a program"
 done
-for file in share/man/man1/tesk.1.gz share/man/man1/teskv.1.gz; do
+for file in share/man/man1/tesk.1.gz share/man/man1/tesk-export.1.gz share/man/man1/teskv.1.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 cmp -s "$etc/tesk/tesk.DEF" "$source/data/tesk.DEF" || fail "$etc/tesk/tesk.DEF is not the shipped definition file"
@@ -70,6 +70,12 @@ expected_lines=$(sjis "インストールした tesk で変換")
 grep -qaF "$expected_lines" "$work/DOC.LOD" || fail "DOC.LOD does not hold the converted line"
 grep -qaF "$(sjis "試験文書")" "$work/DOC.LOD" || fail "DOC.LOD does not hold the title"
 [ "$(tail -c 9 "$work/DOC.LOD" | od -An -c | tr -d ' ')" = 'DOC.BIN\r\n' ] || fail "DOC.LOD does not end with the document's name"
+
+# tesk-export: the UTF-8 text file, converted with the definition file tesk reads.
+run export tesk-export -o text DOC.BIN
+[ "$(cat "$top/export.status")" = 0 ] || fail "tesk-export ended with status $(cat "$top/export.status"): $(cat "$top/export.err")"
+grep -qF "インストールした tesk で変換" "$work/text/DOC.txt" || fail "text/DOC.txt does not hold the converted line"
+rm -r "$work/text"
 
 # The default mode: the viewer beside tesk is found and started on the temporary
 # file (without a terminal it says there is none), and the temporary file is gone.

@@ -7,7 +7,7 @@ man_dir=$1 version=$2
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-for page in tesk.1 teskv.1; do
+for page in tesk.1 teskv.1 tesk-export.1; do
     warnings=$(groff -t -man -ww -z "$man_dir/$page" 2>&1) || fail "$page: groff failed"
     [ -z "$warnings" ] || fail "$page: groff warns: $warnings"
     text=$(groff -t -man -Tascii -P-cbou "$man_dir/$page" 2>/dev/null)

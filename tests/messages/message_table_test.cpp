@@ -106,7 +106,7 @@ TEST(MessageTable, ACallThatDoesNotFitItsMessageDoesNotBuild)
         {"the table as it is, the header line", "tesk_messages.txt", "header_line_format", "header_line_format",
          "converter/document_walk.cpp", true},
         // The notice without its name would be written with the name glued on.
-        {"a %s taken out", "tesk_messages.txt", R"("%sはカルク文書等)", R"("はカルク文書等)", "converter/converter_run.cpp", false},
+        {"a %s taken out", "tesk_messages.txt", R"("%sはカルク文書等)", R"("はカルク文書等)", "converter/document_walk.cpp", false},
         // A number read as a text would crash the run.
         {"a %d turned into %s", "tesk_messages.txt", "第%d版", "第%s版", "converter/document_walk.cpp", false},
         {"a %s added to a message without one", "tesk_messages.txt", R"("\n出力ファイルがオープンできません。\n")",

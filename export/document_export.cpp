@@ -1,0 +1,210 @@
+#include "export/document_export.hpp"
+
+#include <cerrno>
+#include <string_view>
+
+#include "converter/document_walk.hpp"
+#include "converter/run_settings.hpp"
+#include "converter/work_files.hpp"
+#include "messages/tesk_export_messages.hpp"
+#include "messages/tesk_messages.hpp"
+#include "platform/directory_entry.hpp"
+#include "platform/directory_listing.hpp"
+#include "platform/file_replacement.hpp"
+#include "platform/owned_files.hpp"
+#include "platform/system_reason.hpp"
+#include "text/bounded_text.hpp"
+#include "text/utf8_of_sjis.hpp"
+
+namespace {
+
+constexpr std::string_view output_exists_reason = "output exists";
+
+// The directory the last output went to, made already: most outputs share theirs.
+std::string directory_made;
+std::size_t named_part_bytes = 0;  // of the output directory the user named
+
+// Why a document ended early: after how many whole blocks, and the system's
+// reason when a read failed.
+std::string early_end_reason()
+{
+    const std::uint16_t count = document_end.whole_blocks;
+    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
+    if (document_end.read_error == 0)
+        return splice_message(tesk_export_message::early_end_reason, blocks);
+    return splice_message(tesk_export_message::read_error_reason, blocks) + ": " +
+           std::string(system_reason(document_end.read_error));
+}
+
+std::string reason_of_error(int error)
+{
+    if (error == EFBIG)
+        return tesk_export_message::member_too_large_reason;
+    if (error == EBADMSG)
+        return tesk_export_message::member_cut_reason;
+    return std::string(system_reason(error));
+}
+
+bool make_output_directory(std::string_view output)
+{
+    const std::size_t slash = output.rfind('/');
+    if (slash == std::string_view::npos)
+        return true;
+    const std::string directory(output.substr(0, slash));
+    if (directory == directory_made)
+        return true;
+    if (!make_directories_without_links(directory, named_part_bytes))
+        return false;
+    directory_made = directory;
+    return true;
+}
+
+// The title between "『" and "』", in UTF-8.
+std::string title_of_layout()
+{
+    std::string_view title = text_of(document_layout.bracketed_title);
+    const std::string_view open = tesk_message::title_open;
+    const std::string_view close = tesk_message::title_close;
+    if (title.starts_with(open))
+        title.remove_prefix(open.size());
+    if (title.ends_with(close))
+        title.remove_suffix(close.size());
+    std::string utf8;
+    append_utf8_of_sjis_text(title, utf8);
+    return utf8;
+}
+
+DocumentFacts facts_of(const DocumentTask& task)
+{
+    DocumentFacts facts;
+    facts.path = task.path;
+    facts.member = task.member;
+    facts.output = task.output;
+    facts.bytes_in = task.bytes_in;
+    return facts;
+}
+
+void take_layout_facts(DocumentFacts& facts)
+{
+    facts.type = document_layout.type;
+    facts.edition = document_layout.edition;
+    facts.title = title_of_layout();
+    facts.line_width = document_layout.line_width;
+}
+
+TextForm form_of(const ExportOptions& options)
+{
+    TextForm form;
+    form.encoding = options.shift_jis ? TextEncoding::shift_jis : TextEncoding::utf8;
+    form.cr_lf = options.shift_jis || options.cr_lf;
+    form.count_geta_marks = true;
+    return form;
+}
+
+// The header, the lines and the closing lines into output.
+void convert_into(TextOutput& output, const DocumentTask& task, const ExportOptions& options)
+{
+    run_settings.output_stream = std::move(output);
+    run_settings.lod_output = true;
+    run_settings.view_output = false;
+    read_header_fields();
+    if (!options.body_only)
+        write_text(run_settings.output_stream, header_line());
+    walk_document_blocks();
+    if (!options.body_only)
+        write_closing_lines(run_settings.output_stream, task.name_line);
+    output = std::move(run_settings.output_stream);
+}
+
+// Writes the text under a work name and puts it in place; the facts say how it went.
+void write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
+{
+    const std::string target(task.output);
+    if (options.no_clobber && entry_exists(target.c_str())) {
+        facts.outcome = Outcome::not_written;
+        facts.reason = output_exists_reason;
+        return;
+    }
+    TextOutput output;
+    if (make_output_directory(task.output))
+        output = attach_text_output(begin_replacement(work_file::text_being_written, target.c_str()), form_of(options));
+    if (!is_open(output)) {
+        facts.outcome = Outcome::not_written;
+        facts.reason = system_reason(errno);
+        return;
+    }
+    convert_into(output, task, options);
+    facts.lines = walk_tally.lines;
+    facts.blocks_read = walk_tally.blocks_read;
+    facts.geta_marks = output.geta_marks;
+    facts.bytes_out = bytes_written(output);
+    // A member larger than any document gives no text at all, as tesk refuses it.
+    if (document_end.early && document_end.read_error == EFBIG) {
+        delete_owned_file(work_file::text_being_written);
+        facts.outcome = Outcome::unreadable;
+        facts.reason = reason_of_error(document_end.read_error);
+        facts.bytes_out = 0;
+        return;
+    }
+    errno = 0;
+    const bool closed = close_text_output(output);
+    const int close_error = errno;
+    const bool placed = closed && (options.no_clobber ? commit_new_file(work_file::text_being_written, target.c_str())
+                                                      : commit_replacement(work_file::text_being_written, target.c_str()));
+    if (!placed) {
+        const int error = closed ? errno : (close_error != 0 ? close_error : EIO);
+        delete_owned_file(work_file::text_being_written);
+        facts.outcome = Outcome::not_written;
+        facts.reason = options.no_clobber && error == EEXIST ? output_exists_reason : system_reason(error);
+        facts.bytes_out = 0;
+        return;
+    }
+    if (document_end.early) {
+        facts.outcome = Outcome::damaged;
+        facts.reason = early_end_reason();
+    }
+}
+
+}  // namespace
+
+void take_conversion_settings(const ExportOptions& options)
+{
+    run_settings.write_voiced_marks = options.write_voiced_marks;
+    run_settings.trim_trailing_blanks = options.trim_trailing_blanks;
+    named_part_bytes = options.output_directory.size();
+}
+
+DocumentResult export_document(BinaryInput input, int error, const DocumentTask& task, const ExportOptions& options)
+{
+    DocumentFacts facts = facts_of(task);
+    if (!is_open(input))
+        return refused_input(task, Outcome::unreadable, reason_of_error(error), options);
+    run_settings.document_stream = std::move(input);
+    read_identification();
+    MessageWording wording = MessageWording::of_outcome;
+    if (document_layout.type == 0) {
+        facts.outcome = document_end.read_error != 0 ? Outcome::unreadable : Outcome::not_document;
+        if (document_end.read_error != 0)
+            facts.reason = reason_of_error(document_end.read_error);
+        facts.output = "";
+    } else {
+        take_layout_facts(facts);
+        write_text_file(facts, task, options);
+        take_layout_facts(facts);
+        if (facts.outcome == Outcome::not_written && facts.reason == output_exists_reason)
+            wording = MessageWording::output_exists;
+    }
+    run_settings.document_stream = {};
+    return result_of(facts, options.report_wanted, wording);
+}
+
+DocumentResult refused_input(const DocumentTask& task, Outcome outcome, std::string reason, const ExportOptions& options,
+                             MessageWording wording)
+{
+    DocumentFacts facts = facts_of(task);
+    facts.outcome = outcome;
+    facts.reason = std::move(reason);
+    if (outcome != Outcome::not_written)
+        facts.output = "";
+    return result_of(facts, options.report_wanted, wording);
+}

@@ -1,0 +1,264 @@
+#include "export/export_run.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "converter/definition_file.hpp"
+#include "converter/output_names.hpp"
+#include "converter/run_settings.hpp"
+#include "export/archive_members.hpp"
+#include "export/document_export.hpp"
+#include "export/export_options.hpp"
+#include "export/export_progress.hpp"
+#include "export/export_results.hpp"
+#include "export/input_plan.hpp"
+#include "messages/tesk_export_messages.hpp"
+#include "platform/console_text.hpp"
+#include "platform/directory_listing.hpp"
+#include "platform/run_signals.hpp"
+#include "platform/system_reason.hpp"
+#include "platform/worker_processes.hpp"
+#include "text/bounded_text.hpp"
+
+namespace {
+
+// Beside the program lies tesk's definition file, found as tesk finds it: the
+// program's own path with tesk's name in place of its own.
+constexpr std::string_view converter_program_name = "tesk";
+
+void settle_definition(const ExportOptions& options)
+{
+    take_program_path();
+    if (options.definition_given) {
+        run_settings.definition_name_from_program = false;
+        if (!copy_text(run_settings.definition_file_name, options.definition_file)) {
+            put_console_format(ConsoleStream::error, tesk_export_message::usage_error_format,
+                               "the definition file name is too long");
+            std::exit(2);
+        }
+        return;
+    }
+    const std::string_view program = text_of(run_settings.definition_file_name);
+    const std::size_t separator = last_separator(program);
+    std::string converter(program.substr(0, separator == std::string_view::npos ? 0 : separator + 1));
+    converter.append(converter_program_name);
+    copy_text(run_settings.definition_file_name, converter);
+    settle_definition_file_name();
+}
+
+void make_output_directory(const ExportOptions& options)
+{
+    if (make_directories_without_links(options.output_directory, options.output_directory.size()))
+        return;
+    put_console_format(ConsoleStream::error, tesk_export_message::output_directory_failure_format,
+                       options.output_directory, system_reason(errno));
+    std::exit(1);
+}
+
+// The members of an archive, each tried as a document in a folder of the
+// archive's own; a member whose name could lead out of it is refused.
+std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOptions& options)
+{
+    std::vector<DocumentResult> results;
+    OpenArchive archive;
+    DocumentTask archive_task;
+    archive_task.path = job.name_line;
+    archive_task.bytes_in = job.bytes;
+    errno = 0;
+    if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
+        const int error = errno != 0 ? errno : ENOMEM;
+        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(system_reason(error)), options));
+        return results;
+    }
+    TakenNames taken;
+    ArchiveMember member;
+    while (next_archive_member(archive, member)) {
+        DocumentTask task;
+        task.path = job.name_line;
+        task.member = member.stored_name;
+        task.name_line = member.stored_name;
+        task.bytes_in = member.declared_bytes;
+        if (!member.safe_name) {
+            results.push_back(refused_input(task, Outcome::not_written, "unsafe member name", options,
+                                            MessageWording::member_name_refused));
+            continue;
+        }
+        const std::string output = job.output + "/" + take_text_name(taken, member.stored_name);
+        task.output = output;
+        MemberReading reading;
+        BinaryInput input = open_member_input(archive, member, reading);
+        const int error = errno;
+        results.push_back(export_document(std::move(input), error, task, options));
+    }
+    close_archive(archive);
+    if (results.empty())
+        results.push_back(refused_input(archive_task, Outcome::unreadable, "no member could be read", options,
+                                        MessageWording::not_archive));
+    return results;
+}
+
+std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions& options)
+{
+    DocumentTask task;
+    task.path = job.name_line;
+    task.name_line = job.name_line;
+    task.output = job.output;
+    task.bytes_in = job.bytes;
+    switch (job.kind) {
+    case JobKind::unreadable:
+        return {refused_input(task, Outcome::unreadable, std::string(system_reason(job.error)), options)};
+    case JobKind::archive:
+        return export_archive(job, options);
+    case JobKind::document:
+        break;
+    }
+    errno = 0;
+    BinaryInput input = open_binary_input(job.source.c_str());
+    const int error = errno != 0 ? errno : EIO;
+    return {export_document(std::move(input), error, task, options)};
+}
+
+// A worker: takes the next job until none is left, and sends each job's results.
+[[noreturn]] void work(WorkerPool& pool, int results, const InputPlan& plan, const ExportOptions& options)
+{
+    for (std::uint64_t job = take_next_job(pool); job < plan.jobs.size(); job = take_next_job(pool))
+        if (!send_result(results, job_frame(job, export_job(plan.jobs[job], options))))
+            break;
+    end_worker(results);
+}
+
+struct Tally {
+    std::array<std::uint64_t, outcome_count> outcomes{};
+    std::uint64_t jobs_done = 0;
+    std::uint64_t bytes_done = 0;
+};
+
+std::FILE* open_report(const ExportOptions& options)
+{
+    if (!options.report_wanted)
+        return nullptr;
+    if (options.report_file == "-")
+        return stdout;
+    std::FILE* report = std::fopen(options.report_file.c_str(), "w");
+    if (report == nullptr) {
+        put_console_format(ConsoleStream::error, tesk_export_message::not_written_format, "--report",
+                           options.report_file, system_reason(errno));
+        std::exit(1);
+    }
+    return report;
+}
+
+void write_results(const std::vector<DocumentResult>& results, std::FILE* report, Tally& tally, ExportProgress& progress)
+{
+    for (const DocumentResult& result : results) {
+        ++tally.outcomes[static_cast<std::size_t>(result.outcome)];
+        if (!result.message.empty()) {
+            clear_progress(progress);
+            put_console_bytes(ConsoleStream::error, result.message);
+        }
+        if (report != nullptr)
+            std::fwrite(result.report.data(), 1, result.report.size(), report);
+    }
+}
+
+// Gathers the workers' results and writes them in input order, whatever order
+// they come in.
+Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& options, std::FILE* report)
+{
+    Tally tally;
+    ExportProgress progress;
+    start_progress(progress, options.quiet, plan.jobs.size(), plan.bytes);
+    std::map<std::uint64_t, std::vector<DocumentResult>> waiting;
+    std::uint64_t next = 0;
+    constexpr int redraw_ms = 100;
+    bool running = true;
+    while (running) {
+        running = gather_results(pool, redraw_ms);
+        for (std::string& pending : pool.pending) {
+            std::uint64_t job = 0;
+            std::vector<DocumentResult> results;
+            while (take_job_frame(pending, job, results)) {
+                ++tally.jobs_done;
+                tally.bytes_done += plan.jobs[job].bytes;
+                waiting[job] = std::move(results);
+            }
+        }
+        for (auto found = waiting.find(next); found != waiting.end(); found = waiting.find(++next)) {
+            write_results(found->second, report, tally, progress);
+            waiting.erase(found);
+        }
+        show_progress(progress, tally.jobs_done, tally.bytes_done);
+    }
+    clear_progress(progress);
+    wait_for_workers(pool);
+    // A job whose worker ended before it was done is told as unreadable.
+    for (; next < plan.jobs.size(); ++next) {
+        const auto found = waiting.find(next);
+        if (found != waiting.end()) {
+            write_results(found->second, report, tally, progress);
+            continue;
+        }
+        DocumentTask task;
+        task.path = plan.jobs[next].name_line;
+        write_results({refused_input(task, Outcome::unreadable, tesk_export_message::worker_lost_reason, options)}, report,
+                      tally, progress);
+    }
+    return tally;
+}
+
+int status_of(const Tally& tally)
+{
+    const auto count = [&](Outcome outcome) { return tally.outcomes[static_cast<std::size_t>(outcome)]; };
+    if (count(Outcome::unreadable) > 0 || count(Outcome::not_written) > 0)
+        return 1;
+    if (count(Outcome::converted) + count(Outcome::damaged) == 0)
+        return 1;
+    return count(Outcome::damaged) > 0 ? 3 : 0;
+}
+
+void put_summary(const Tally& tally)
+{
+    const auto count = [&](Outcome outcome) {
+        return static_cast<std::size_t>(tally.outcomes[static_cast<std::size_t>(outcome)]);
+    };
+    put_console_format(ConsoleStream::error, tesk_export_message::summary_format, count(Outcome::converted),
+                       count(Outcome::damaged), count(Outcome::not_document), count(Outcome::unreadable),
+                       count(Outcome::not_written));
+}
+
+}  // namespace
+
+void run_export(int argument_count, char** arguments)
+{
+    catch_run_signals();
+    const ExportOptions options = take_export_options(argument_count, arguments);
+    settle_definition(options);
+    read_definition_file();
+    make_output_directory(options);
+    const InputPlan plan = plan_inputs(options.paths, options.output_directory);
+    take_conversion_settings(options);
+    std::FILE* report = open_report(options);
+    std::fflush(nullptr);
+
+    WorkerPool pool;
+    const unsigned wanted = options.jobs != 0 ? options.jobs : usable_processors();
+    const auto workers = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, plan.jobs.size())));
+    int results = -1;
+    if (start_workers(pool, workers, results) >= 0)
+        work(pool, results, plan, options);
+    if (pool.workers.empty()) {
+        put_console_format(ConsoleStream::error, tesk_export_message::workers_unstarted_format, system_reason(errno));
+        std::exit(1);
+    }
+    const Tally tally = gather(pool, plan, options, report);
+    if (report != nullptr && std::fflush(report) != 0)
+        std::exit(1);
+    if (!options.quiet)
+        put_summary(tally);
+    std::exit(status_of(tally));
+}

@@ -1,0 +1,128 @@
+#include "export/input_plan.hpp"
+
+#include <array>
+#include <cerrno>
+
+#include "export/archive_members.hpp"
+#include "platform/directory_listing.hpp"
+#include "platform/input_file.hpp"
+
+namespace {
+
+struct Planning {
+    InputPlan plan;
+    FileIdentity output_identity;
+    std::map<std::string, TakenNames, std::less<>> taken;  // by output directory
+};
+
+std::string joined(std::string_view directory, std::string_view name)
+{
+    std::string path(directory);
+    if (!path.empty() && path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+std::string_view last_part(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void add_unreadable(Planning& planning, const std::string& path, int error)
+{
+    ExportJob job;
+    job.kind = JobKind::unreadable;
+    job.source = path;
+    job.name_line = path;
+    job.error = error;
+    planning.plan.jobs.push_back(std::move(job));
+}
+
+// An archive is known by its first bytes, whatever its name.
+bool holds_archive(const std::string& path)
+{
+    InputFile file;
+    if (open_input_file(file, path.c_str()) != InputOpening::opened)
+        return false;  // the conversion says why it cannot be read
+    std::array<char, lzh_recognition_bytes> start{};
+    std::size_t got = 0;
+    while (got < start.size()) {
+        const std::ptrdiff_t piece = read_input_file(file, std::span(start).subspan(got));
+        if (piece <= 0)
+            break;
+        got += static_cast<std::size_t>(piece);
+    }
+    close_input_file(file);
+    return starts_like_lzh_archive(std::string_view(start.data(), got));
+}
+
+void add_file(Planning& planning, const std::string& path, const std::string& name_line, const std::string& output_directory,
+              std::uint64_t bytes)
+{
+    ExportJob job;
+    job.source = path;
+    job.name_line = name_line;
+    job.bytes = bytes;
+    TakenNames& taken = planning.taken[output_directory];
+    if (holds_archive(path)) {
+        job.kind = JobKind::archive;
+        job.output = joined(output_directory, take_folder_name(taken, last_part(path)));
+    } else {
+        job.output = joined(output_directory, take_text_name(taken, last_part(path)));
+    }
+    planning.plan.bytes += bytes;
+    planning.plan.jobs.push_back(std::move(job));
+}
+
+// Every regular file below the directory, in byte order; hidden entries, links
+// to directories and the output tree are passed over.
+void add_directory(Planning& planning, const std::string& path, const std::string& name_prefix,
+                   const std::string& output_directory)
+{
+    std::vector<ListedEntry> entries;
+    if (!list_directory(path.c_str(), entries)) {
+        add_unreadable(planning, path, errno);
+        return;
+    }
+    for (const ListedEntry& entry : entries) {
+        if (entry.name.front() == '.')
+            continue;
+        const std::string below = joined(path, entry.name);
+        const std::string name_line = joined(name_prefix, entry.name);
+        if (entry.kind == EntryKind::regular) {
+            add_file(planning, below, name_line, output_directory, entry.bytes);
+        } else if (entry.kind == EntryKind::directory && !(entry.identity == planning.output_identity)) {
+            const std::string folder = take_folder_name(planning.taken[output_directory], entry.name);
+            add_directory(planning, below, name_line, joined(output_directory, folder));
+        }
+    }
+}
+
+}  // namespace
+
+InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& output_directory)
+{
+    Planning planning;
+    ListedEntry output;
+    if (look_at_path(output_directory.c_str(), output))
+        planning.output_identity = output.identity;
+    for (const std::string& path : paths) {
+        ListedEntry entry;
+        if (!look_at_path(path.c_str(), entry)) {
+            add_unreadable(planning, path, errno);
+        } else if (entry.kind == EntryKind::directory || entry.kind == EntryKind::directory_link) {
+            // A directory the user names is walked, a link to one too; the output tree never.
+            if (!(entry.identity == planning.output_identity))
+                add_directory(planning, path, path, output_directory);
+        } else if (entry.kind == EntryKind::regular) {
+            add_file(planning, path, path, output_directory, entry.bytes);
+        } else {
+            add_unreadable(planning, path, ENODEV);
+        }
+    }
+    return std::move(planning.plan);
+}

@@ -1,0 +1,34 @@
+// What tesk-export is to convert, settled before a byte is converted: every
+// input in order (the paths as given, each directory's files in byte order), the
+// text file or folder each one gets, and the name line each text ends with.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "export/output_naming.hpp"
+
+enum class JobKind : std::uint8_t {
+    document,    // a file tried as a document
+    archive,     // an LZH archive, its members tried one by one
+    unreadable,  // a path or directory that could not be looked at
+};
+
+struct ExportJob {
+    JobKind kind = JobKind::document;
+    std::string source;     // the path to open
+    std::string name_line;  // the name the text ends with: the PATH argument joined with the relative path
+    std::string output;     // the text file; an archive's folder
+    std::uint64_t bytes = 0;
+    int error = 0;          // why an unreadable path could not be looked at
+};
+
+struct InputPlan {
+    std::vector<ExportJob> jobs;
+    std::uint64_t bytes = 0;  // of all jobs
+};
+
+// Plans the conversion of paths into output_directory, which exists already
+// and is never walked into.
+InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& output_directory);

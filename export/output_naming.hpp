@@ -1,0 +1,18 @@
+// The names of the text files and folders in one output directory. Two inputs
+// that would give one name never take it both: in the order the inputs come,
+// the first takes NAME.txt (its source name, extension cut, and ".txt"), the
+// next its whole source name and ".txt" (NAME.oas.txt), the next after it
+// NAME.oas~2.txt, then ~3 and so on. A folder (for a directory, for an archive's
+// members) takes the source's name, then NAME~2, NAME~3 and so on.
+#pragma once
+#include <set>
+#include <string>
+#include <string_view>
+
+// The names already taken in one output directory.
+using TakenNames = std::set<std::string, std::less<>>;
+
+// Takes the text file name for the source file name (its bytes kept).
+std::string take_text_name(TakenNames& taken, std::string_view source_name);
+// Takes the folder name for the source directory's or archive's name.
+std::string take_folder_name(TakenNames& taken, std::string_view source_name);

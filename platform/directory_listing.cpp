@@ -1,0 +1,107 @@
+#include "platform/directory_listing.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileIdentity identity_of(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// Sorts out what an entry is: at at_directory (a descriptor) or at a path.
+bool classify(int at_directory, const char* name, ListedEntry& entry)
+{
+    struct stat own {};
+    if (fstatat(at_directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    entry.identity = identity_of(own);
+    entry.bytes = 0;
+    if (S_ISDIR(own.st_mode)) {
+        entry.kind = EntryKind::directory;
+        return true;
+    }
+    if (S_ISREG(own.st_mode)) {
+        entry.kind = EntryKind::regular;
+        entry.bytes = static_cast<std::uint64_t>(own.st_size);
+        return true;
+    }
+    struct stat named {};
+    entry.kind = EntryKind::other;
+    if (S_ISLNK(own.st_mode) && fstatat(at_directory, name, &named, 0) == 0) {
+        entry.identity = identity_of(named);
+        if (S_ISDIR(named.st_mode))
+            entry.kind = EntryKind::directory_link;
+        if (S_ISREG(named.st_mode)) {
+            entry.kind = EntryKind::regular;
+            entry.bytes = static_cast<std::uint64_t>(named.st_size);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool look_at_path(const char* path, ListedEntry& entry)
+{
+    entry.name = path;
+    return classify(AT_FDCWD, path, entry);
+}
+
+bool list_directory(const char* path, std::vector<ListedEntry>& entries)
+{
+    entries.clear();
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* directory = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
+    if (directory == nullptr) {
+        const int error = errno;
+        if (descriptor >= 0)
+            close(descriptor);
+        errno = error;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* found = readdir(directory)) {
+        const std::string_view name = found->d_name;
+        if (name == "." || name == "..")
+            continue;
+        ListedEntry entry;
+        entry.name = name;
+        if (!classify(descriptor, found->d_name, entry))
+            entry.kind = EntryKind::other;  // gone meanwhile
+        entries.push_back(std::move(entry));
+        errno = 0;
+    }
+    const int error = errno;
+    closedir(directory);
+    std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    errno = error;
+    return error == 0;
+}
+
+bool make_directories_without_links(const std::string& path, std::size_t named_part_bytes)
+{
+    for (std::size_t end = path.find('/', 1); ; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        struct stat status {};
+        const bool named_by_user = part.size() <= named_part_bytes;
+        if (mkdir(part.c_str(), 0777) != 0) {
+            if (errno != EEXIST)
+                return false;
+            const int found = named_by_user ? stat(part.c_str(), &status) : lstat(part.c_str(), &status);
+            if (found != 0)
+                return false;
+            if (!S_ISDIR(status.st_mode)) {
+                errno = ENOTDIR;
+                return false;
+            }
+        }
+        if (end == std::string::npos)
+            return true;
+    }
+}
