@@ -28,6 +28,7 @@ end_session
 
 # "-" is standard input too; a producer that never ends: End shows what has
 # come while the key waits, and the next key is carried out at once.
+rm -f "$work_dir/status"
 start_session 80 25 "yes | $teskv -; echo status \$? > status; exec sleep 600"
 wait_for "TESK v0.24"
 expect_equal "$(screen_row 3)" "y" "the first line of yes"
@@ -39,6 +40,7 @@ expect_equal "$(cat "$work_dir/status")" "status 0" "q after End on a producer t
 end_session
 
 # Standard input that is no text: the usage, as without an argument.
+rm -f "$work_dir/status"
 start_session 80 25 "$teskv < /dev/null 2> usage.txt; echo status \$? > status; exec sleep 600"
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 1" "teskv < /dev/null"
