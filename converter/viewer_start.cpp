@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/document_directory.hpp"
 #include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 
@@ -31,6 +33,12 @@ std::vector<std::string_view> viewer_command_words(std::string_view command)
 
 ViewerOutcome show_in_viewer()
 {
+    // The directory of a member extracted from an archive, for the viewer's
+    // floppy transfer: the text names the member by its bare name.
+    if (run_settings.from_archive) {
+        const std::string_view member = text_of(run_settings.extracted_member_path);
+        setenv(document_directory_variable, std::string(member.substr(0, member.rfind('/'))).c_str(), 1);
+    }
     const std::string_view command = text_of(run_settings.viewer_command);
     std::vector<std::string_view> arguments;
     if (run_settings.viewer_command_from_pager)

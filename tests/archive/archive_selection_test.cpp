@@ -70,7 +70,8 @@ void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string
     // be found: the run is a copy of tesk without the helper directory, which
     // holds a real mbatwin and lha, and /usr/bin may hold a real lha, so PATH
     // then holds only the scripted menu's own tools.
-    std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
+    // The record directory first: a test may put a stand-in viewer there.
+    std::string exec_path = (run.root / "record").string() + ":" + scripted_directory.string() + ":" + helper_directory.string();
     std::string search_path = "/usr/bin:/bin";
     fs::path program = tesk_program;
     if (menu.found != Found::both) {
@@ -451,6 +452,23 @@ TEST(ArchiveSelectionTest, NeverTouchesAFileOfTheUsersOfAWorkFilesName)
         EXPECT_EQ(fs::read_symlink(run.work / (c.member + ".BIN")), run.root / "victim/PRIVATE.BIN");
         EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "victim", "work"}));
     }
+}
+
+// The viewer is told where the member lies, for mob: it is there, under its
+// name, while the viewer runs, and gone afterwards.
+TEST(ArchiveSelectionTest, TheViewerIsToldTheMembersDirectory)
+{
+    SelectionRun run = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    const fs::path viewer = run.root / "record/teskv";
+    write_file(viewer, "#!/bin/sh\nprintf '%s\\n' \"$TESK_DOCUMENT_DIRECTORY\" > '" + viewer.string() +
+                           ".seen'\nls \"$TESK_DOCUMENT_DIRECTORY\" >> '" + viewer.string() + ".seen'\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    run_tesk(run, {"3\n"}, {"-m"});
+    EXPECT_EQ(run.result.status, 0) << run.result.standard_output << run.result.standard_error;
+    const std::string seen = read_file(run.root / "record/teskv.seen");
+    EXPECT_TRUE(seen.starts_with(fs::canonical(run.root).string() + "/tesk-archive-")) << seen;
+    EXPECT_TRUE(seen.ends_with("\nOA0003.BIN\n")) << seen;
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
 }
 
 // The menu runs in the run's own directory: a new one in TMP's directory, open
