@@ -1,12 +1,15 @@
 # Conventional verbs over the CMake build.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+# ON makes every compiler warning an error, as CI builds.
+WERROR ?= OFF
 
-.PHONY: all deps build test test-sanitize fuzz bench demo install package clean
+.PHONY: all deps build test test-sanitize test-clang fuzz bench demo install package clean
 
 all: build
 
@@ -14,7 +17,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTESK_WERROR=$(WERROR)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,15 +26,25 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DTESK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(SANITIZE_BUILD) -DTESK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTESK_WERROR=$(WERROR)
 
 test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+$(CLANG_BUILD)/CMakeCache.txt:
+	@scripts/install-deps fuzz
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTESK_WERROR=$(WERROR)
+
+# The suite built by clang++. The Debian package is the g++ build's, checked
+# by make test, so its test is left out here.
+test-clang: $(CLANG_BUILD)/CMakeCache.txt
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -E '^debian_package'
+
 $(FUZZ_BUILD)/CMakeCache.txt:
 	@scripts/install-deps fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DTESK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake -S . -B $(FUZZ_BUILD) -DTESK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DTESK_WERROR=$(WERROR)
 
 # Each fuzz target runs for FUZZ_SECONDS, seeded from the test fixtures.
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt
@@ -59,4 +72,4 @@ package: build
 	  echo "$$tool is not installed: scripts/install-deps package installs it; make test then checks the package with it"; done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -59,8 +59,8 @@ KeyCode console_read_key();
 // The same, with the character the key types, for text typed in.
 TypedKey console_read_typed_key();
 // Starts arguments[0] as a child program on the released console and waits for
-// it; the result is run_program's.
-int console_run_program(std::span<const std::string_view> arguments);
+// it, in directory when that is not null; the result is run_program's.
+int console_run_program(std::span<const std::string_view> arguments, const char* directory = nullptr);
 // Makes every way out of the program, a signal's too, leave the cursor at the
 // start of the terminal's last row, cleared.
 void console_end_on_clean_last_row();

@@ -1,32 +1,42 @@
 // The archive selection: a document-title list or the archive's listing goes to
 // the menu command, the user's pick comes back in the selection file, and the
-// chosen member is extracted into the current directory. All messages go to
-// standard output.
+// chosen member is extracted. All of it happens in a directory of the run's
+// own, where lha and the menu run: nothing in the user's directories is read,
+// replaced or deleted. All messages go to standard output.
 #include "converter/archive_selection.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include "converter/archive_member_sizes.hpp"
+#include "converter/name_capacity.hpp"
 #include "converter/run_settings.hpp"
 #include "converter/work_files.hpp"
 #include "lzh/member_caps.hpp"
 #include "messages/tesk_messages.hpp"
+#include "platform/absolute_path.hpp"
 #include "platform/child_process.hpp"
 #include "platform/command_line.hpp"
 #include "platform/console_text.hpp"
-#include "platform/directory_entry.hpp"
+#include "platform/system_reason.hpp"
 #include "platform/text_mode.hpp"
 #include "text/bounded_text.hpp"
 #include "text/sjis_characters.hpp"
 
 namespace {
 
-// Work files in the current directory; their names are reserved for this. The
+// The work files, in the run's own directory under their usual names. The
 // title lists' names and the caps are lha's too.
 constexpr char selection_file_name[] = "_OASDIR.TXT";
+
+// The run's own directory: made in TMP's directory, or in /tmp when TMP is
+// unset or empty; 0700, as mkdtemp makes it.
+constexpr char work_directory_leaf[] = "/tesk-archive-XXXXXX";
+constexpr std::string_view default_work_parent = "/tmp";
 
 // The first line of the selection file, in bytes, its zero byte included.
 constexpr std::size_t selection_line_capacity_bytes = 1024;
@@ -63,9 +73,50 @@ void say(std::string_view sjis_text)
     end_run(2);
 }
 
+// Both absolute, as lha and the menu run in the work directory; the work
+// directory is made once a run, the archive's path for each archive named.
+NameBuffer work_directory;
+NameBuffer archive_path;
+
 std::string_view archive_name()
 {
-    return text_of(run_settings.document_name);
+    return text_of(archive_path);
+}
+
+// The archive's name made absolute: the current directory in front of a relative one.
+void settle_archive_path()
+{
+    const std::string_view name = text_of(run_settings.document_name);
+    copy_text(run_settings.archive_name, name);
+    if (!absolute_path(name, archive_path))
+        end_run_on_unopened_file(name);
+}
+
+void make_work_directory()
+{
+    if (work_directory[0] != '\0')
+        return;
+    const char* tmp = std::getenv("TMP");
+    const std::string_view parent = tmp != nullptr && tmp[0] != '\0' ? std::string_view(tmp) : default_work_parent;
+    NameBuffer pattern{};
+    const bool fits = absolute_path(parent, pattern) && append_text(pattern, work_directory_leaf);
+    if (!fits || !create_owned_unique_directory(work_file::archive_directory, pattern)) {
+        const int reason = errno;
+        put_console_format(ConsoleStream::output, tesk_message::work_directory_refused_format, text_of(pattern),
+                           system_reason(reason));
+        end_run(2);
+    }
+    copy_text(work_directory, text_of(pattern));
+}
+
+// The path of name in the work directory (the names of the work files and of a
+// bare member name always fit beside a directory name made to fit).
+NameBuffer work_path(std::string_view name)
+{
+    NameBuffer path{};
+    if (!(copy_text(path, text_of(work_directory)) && append_text(path, "/") && append_text(path, name)))
+        reject_long_name(path.size(), tesk_message::document_name_label);
+    return path;
 }
 
 // The one line for a file larger than its cap; the selection ends with nothing chosen.
@@ -79,7 +130,7 @@ std::string_view archive_name()
 // it larger than its cap.
 void refuse_if_declared_larger(std::string_view wanted, MessageFormat<Placeholder::text> message_format)
 {
-    const std::optional<std::uint64_t> size = declared_member_size(run_settings.document_name.data(), wanted);
+    const std::optional<std::uint64_t> size = declared_member_size(archive_path.data(), wanted);
     if (size && *size > member_capacity_bytes(wanted))
         refuse_too_large(wanted, message_format);
 }
@@ -93,30 +144,25 @@ constexpr int lha_over_cap_status = 2;
 bool run_extraction(std::string_view wanted, MessageFormat<Placeholder::text> too_large_format)
 {
     const std::string_view arguments[] = {"lha", "x", "-n2", archive_name(), wanted};
-    const int status = run_program(arguments);
+    const int status = run_program(arguments, -1, ChildOnEnd::same_signal, work_directory.data());
     if (status == lha_over_cap_status)
         refuse_too_large(wanted, too_large_format);
     return status == 0;
 }
 
-// Extracts a file of the run's own. A file that did not stand before is the
-// run's from the start, so that an end during the extraction takes it too; one
-// that stood is the run's only once the extraction has replaced it.
+// Extracts a file into the work directory. It is the run's from the start, so
+// that an end during the extraction takes it too.
 bool extract_owned_file(OwnedFile which, const char* wanted, MessageFormat<Placeholder::text> too_large_format)
 {
     refuse_if_declared_larger(wanted, too_large_format);
-    const bool stood = entry_exists(wanted);
-    if (!stood)
-        own_file(which, wanted);
+    own_file(which, work_path(wanted).data());
     const bool extracted = run_extraction(wanted, too_large_format);
-    if (extracted && stood)
-        own_file(which, wanted);
-    if (!extracted && !stood)
+    if (!extracted)
         delete_owned_file(which);
     return extracted;
 }
 
-// A name that can only mean a visible file in the current directory: not empty,
+// A name that can only mean a visible file in the work directory: not empty,
 // not beginning with '.' (neither "." nor ".." nor a hidden file such as a
 // planted .profile), no '/', and no '\' but the second byte of a Shift-JIS character.
 bool is_bare_member_name(std::string_view name)
@@ -130,13 +176,21 @@ bool is_bare_member_name(std::string_view name)
     return true;
 }
 
-// Extracts the chosen member, but never over a file that is already there: the
-// run deletes what it extracted, and must not delete a file of the user's.
+// Extracts the chosen member; a name that is no bare file name is never asked for.
 bool extract_chosen_member(const NameBuffer& member)
 {
-    if (!is_bare_member_name(text_of(member)) || entry_exists(member.data()))
+    if (!is_bare_member_name(text_of(member)))
         return false;
     return extract_owned_file(work_file::member, member.data(), tesk_message::member_too_large_format);
+}
+
+// The member is the run's document: its bare name names it in the text files,
+// and the file opened is the one in the work directory.
+void take_member(const NameBuffer& member)
+{
+    run_settings.from_archive = true;
+    copy_text(run_settings.document_name, text_of(member));
+    run_settings.extracted_member_path = work_path(text_of(member));
 }
 
 // Extracts a title list, unless it is too large to be one.
@@ -150,7 +204,7 @@ enum class SelectionRead { line, unreadable, empty };
 // Reads the first line of the selection file and deletes the file.
 SelectionRead read_selection_line(SelectionLine& line)
 {
-    TextInput input = open_text_input(selection_file_name);
+    TextInput input = open_text_input(work_path(selection_file_name).data());
     if (!is_open(input)) {
         delete_owned_file(work_file::selection);
         return SelectionRead::unreadable;
@@ -166,8 +220,8 @@ SelectionRead read_selection_line(SelectionLine& line)
 void take_pick(const SelectionPath& path, SelectionLine& line)
 {
     // The command line makes the selection file anew, whatever stood at its name.
-    own_file(work_file::selection, selection_file_name);
-    run_command_line(path.menu_command);
+    own_file(work_file::selection, work_path(selection_file_name).data());
+    run_command_line(path.menu_command, work_directory.data());
     delete_owned_file(path.title_list_file);
     switch (read_selection_line(line)) {
     case SelectionRead::unreadable:
@@ -241,13 +295,12 @@ void take_title_path(const SelectionPath& path)
     member_name(path.rule, text_of(line), member);
     if (!extract_chosen_member(member))
         give_up(tesk_message::member_not_extracted);
-    run_settings.from_archive = true;
-    copy_text(run_settings.document_name, text_of(member));
+    take_member(member);
 }
 
 // The listing path: the menu shows the archive's listing. A member that cannot
-// be extracted is no failure here; the run then finds no document to open, or
-// converts the file of that name that was there, and leaves it in place.
+// be extracted leaves the run no document to open, and it ends as when a
+// document cannot be opened; a file of that name elsewhere is never taken.
 void take_listing_path()
 {
     static SelectionLine line;
@@ -255,18 +308,22 @@ void take_listing_path()
     // "lha -n2 %s  > OASDIR.TXT", run as its words, so that no character of the
     // archive's name can split it or add a redirection.
     const std::string_view listing_command[] = {"lha", "-n2", archive_name()};
-    own_file(work_file::title_list, title_list_name);
-    run_command_words(listing_command, title_list_name);
+    const NameBuffer listing = work_path(title_list_name);
+    own_file(work_file::title_list, listing.data());
+    run_command_words(listing_command, listing.data(), work_directory.data());
     take_pick(listing_path, line);
     member_name(listing_path.rule, text_of(line), member);
-    run_settings.from_archive = extract_chosen_member(member);
-    copy_text(run_settings.document_name, text_of(member));
+    if (!extract_chosen_member(member))
+        end_run_on_unopened_file(text_of(member));
+    take_member(member);
 }
 
 }  // namespace
 
 void select_archive_document()
 {
+    settle_archive_path();
+    make_work_directory();
     say(tesk_message::seeking_title_list);
     if (extract_title_list(work_file::title_list, title_list_name)) {
         take_title_path(title_path);

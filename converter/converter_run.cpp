@@ -88,7 +88,8 @@ bool open_temporary_stream()
 
 void open_streams()
 {
-    run_settings.document_stream = open_binary_input(run_settings.document_name.data());
+    const NameBuffer& document_file = run_settings.from_archive ? run_settings.extracted_member_path : run_settings.document_name;
+    run_settings.document_stream = open_binary_input(document_file.data());
     if (!is_open(run_settings.document_stream))
         end_run_on_unopened_file(text_of(run_settings.document_name));
     if (run_settings.lod_output)

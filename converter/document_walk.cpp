@@ -134,8 +134,8 @@ void read_header_pieces_through(std::size_t piece)
 [[noreturn]] void refuse_unreadable_document()
 {
     run_settings.document_stream = {};
-    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
-    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, system_reason(document_end.read_error));
+    put_console_format(ConsoleStream::error, tesk_message::unreadable_document_format, text_of(run_settings.document_name),
+                       system_reason(document_end.read_error));
     end_run(1);
 }
 
@@ -173,8 +173,10 @@ void compute_block_count()
     const std::uint16_t first = big_endian_at(first_block_number_at);
     const std::uint16_t last = big_endian_at(last_block_number_at);
     const std::uint16_t end = big_endian_at(end_block_number_at);
-    // Unsigned 16 bits: a number below the first wraps to a large count.
+    // Unsigned 16 bits: a number below the first wraps to a large count, which
+    // the document is not held to.
     document_layout.block_count = static_cast<std::uint16_t>(end != 0 ? end - first : last - first + 1);
+    document_layout.block_count_known = first <= (end != 0 ? end : last);
 }
 
 // Writes text to the temporary stream, then the output stream, as the mode asks.
@@ -218,13 +220,16 @@ Walk walk;
 // Reads the next block; false when not a byte of it comes. A block of fewer
 // than 1024 bytes is the document's cut end: its bytes are kept for their whole
 // records, zeros behind them, and the end is noted. An end exactly at a block
-// boundary is the walk's normal end, unless a read error caused it.
+// boundary is the walk's normal end, unless a read error caused it or the
+// document has a known block count it has not reached (a copy cut at a sector
+// boundary).
 bool read_block()
 {
     const std::size_t got = read_bytes(run_settings.document_stream, block_buffer);
     std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
     walk.block_bytes_held = got;
-    if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0))
+    const bool count_unmet = document_layout.block_count_known && walk.blocks_read < document_layout.block_count;
+    if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0 || count_unmet))
         note_early_end(walk.blocks_read);
     if (got == 0)
         return false;
@@ -346,15 +351,22 @@ void walk_block()
 
 void report_early_end()
 {
-    const std::uint16_t count = document_end.whole_blocks;
-    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
-    put_console_format(ConsoleStream::error, tesk_message::early_end_document_format, text_of(run_settings.document_name));
+    const std::string_view document = text_of(run_settings.document_name);
+    const int read = document_end.whole_blocks;
+    const int count = document_layout.block_count;
+    const bool counted = document_layout.block_count_known;
     if (document_end.read_error == 0) {
-        put_console_format(ConsoleStream::error, tesk_message::early_end_format, blocks);
+        if (counted)
+            put_console_format(ConsoleStream::error, tesk_message::early_end_format, document, count, read);
+        else
+            put_console_format(ConsoleStream::error, tesk_message::early_end_uncounted_format, document, read);
         return;
     }
-    const std::string how_far = blocks + " (" + std::string(system_reason(document_end.read_error)) + ")";
-    put_console_format(ConsoleStream::error, tesk_message::read_error_format, how_far);
+    const std::string_view reason = system_reason(document_end.read_error);
+    if (counted)
+        put_console_format(ConsoleStream::error, tesk_message::read_error_format, document, reason, count, read);
+    else
+        put_console_format(ConsoleStream::error, tesk_message::read_error_uncounted_format, document, reason, read);
 }
 
 void read_identification()

@@ -17,6 +17,10 @@ struct DocumentLayout {
     std::uint8_t edition = 0;
     std::array<char, bracketed_title_capacity_bytes> bracketed_title{};
     std::uint16_t block_count = 0;
+    // The block numbers in order (the first no higher than the end, or than the
+    // last when no end is given): a count the document is held to, so that one
+    // ending before it is damaged.
+    bool block_count_known = false;
     std::uint8_t last_block_records = 0;
 };
 
@@ -24,8 +28,9 @@ extern DocumentLayout document_layout;
 
 // Where the document ended, when it ended before the walk was done with it: inside
 // the header area, inside a block (its whole records are converted, a record cut
-// by the end is not), or where the block holding a straddling attribute record
-// should have begun; or on a read error.
+// by the end is not), at a block boundary before a known block count, or where
+// the block holding a straddling attribute record should have begun; or on a
+// read error.
 struct DocumentEnd {
     bool early = false;
     std::uint16_t whole_blocks = 0;  // whole blocks read before the end
@@ -65,5 +70,6 @@ void walk_document_blocks();
 // lines, then the document's name.
 void write_closing_lines(TextOutput& output, std::string_view document_name);
 // One line on standard error: the document ended early, after how many whole
-// blocks, with the system's reason when a read failed, and the text is incomplete.
+// blocks of how many (when the count is known), with the system's reason when a
+// read failed, and the text is incomplete.
 void report_early_end();

@@ -81,7 +81,15 @@ void settle_output_file_name(bool keep_directory)
     const std::size_t separator = last_separator(name);
     if (!keep_directory && separator != std::string_view::npos)
         name.remove_prefix(separator + 1);
-    take_name(run_settings.output_file_name, name, tesk_message::output_file_name_label);
+    // A member keeps the archive's directory: its .LOD is written beside the archive.
+    const std::string_view archive = text_of(run_settings.archive_name);
+    const std::size_t archive_separator = last_separator(archive);
+    if (keep_directory && run_settings.from_archive && archive_separator != std::string_view::npos) {
+        take_name(run_settings.output_file_name, archive.substr(0, archive_separator + 1), tesk_message::output_file_name_label);
+        extend_name(run_settings.output_file_name, name, tesk_message::output_file_name_label);
+    } else {
+        take_name(run_settings.output_file_name, name, tesk_message::output_file_name_label);
+    }
     cut_own_extension(run_settings.output_file_name);
     extend_name(run_settings.output_file_name, output_extension, tesk_message::output_file_name_label);
 }

@@ -15,6 +15,11 @@ struct RunSettings {
     bool definition_name_from_program = true;
     NameBuffer document_name{};
     bool from_archive = false;
+    // With from_archive: the archive as the command line named it, and the path
+    // of the member extracted into the archive selection's own directory, which
+    // is the file opened (document_name is then the member's bare name).
+    NameBuffer archive_name{};
+    NameBuffer extracted_member_path{};
     std::array<char, option_capacity_bytes> option_letters{};
     NameBuffer output_file_name{};
     NameBuffer temporary_file_name{};

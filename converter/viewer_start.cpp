@@ -1,13 +1,16 @@
 #include "converter/viewer_start.hpp"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include "converter/run_settings.hpp"
 #include "messages/tesk_messages.hpp"
 #include "platform/child_process.hpp"
 #include "platform/console_text.hpp"
+#include "platform/document_directory.hpp"
+#include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 
 namespace {
@@ -30,6 +33,12 @@ std::vector<std::string_view> viewer_command_words(std::string_view command)
 
 ViewerOutcome show_in_viewer()
 {
+    // The directory of a member extracted from an archive, for the viewer's
+    // floppy transfer: the text names the member by its bare name.
+    if (run_settings.from_archive) {
+        const std::string_view member = text_of(run_settings.extracted_member_path);
+        setenv(document_directory_variable, std::string(member.substr(0, member.rfind('/'))).c_str(), 1);
+    }
     const std::string_view command = text_of(run_settings.viewer_command);
     std::vector<std::string_view> arguments;
     if (run_settings.viewer_command_from_pager)
@@ -40,7 +49,7 @@ ViewerOutcome show_in_viewer()
     arguments.push_back(text_of(run_settings.temporary_file_name));
     const int ended = run_program(arguments);
     if (ended == -1) {
-        const std::string reason = std::strerror(errno);
+        const std::string reason(system_reason(errno));
         put_console_format(ConsoleStream::error, tesk_message::viewer_unstarted_format, command);
         put_console_format(ConsoleStream::error, tesk_message::viewer_unstarted_reason_format, reason);
         return ViewerOutcome::not_started;

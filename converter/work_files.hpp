@@ -10,5 +10,8 @@ inline constexpr OwnedFile title_list{2};          // the work files of the arch
 inline constexpr OwnedFile second_title_list{3};
 inline constexpr OwnedFile selection{4};
 inline constexpr OwnedFile member{5};              // the document extracted from an archive
-static_assert(static_cast<std::size_t>(member) < owned_file_capacity);
+// The archive selection's own directory, which holds its work files and the
+// member; removed after them.
+inline constexpr OwnedFile archive_directory{6};
+static_assert(static_cast<std::size_t>(archive_directory) < owned_file_capacity);
 }  // namespace work_file

@@ -80,8 +80,9 @@ int wait_for_child(pid_t child)
     return WEXITSTATUS(status);
 }
 
-// Spawns path with argv; standard_output, when not -1, becomes the child's stdout.
-int spawn_and_wait(const char* path, char* const* argv, int standard_output, ChildOnEnd on_end)
+// Spawns path with argv; standard_output, when not -1, becomes the child's stdout,
+// and directory, when not null, its current directory.
+int spawn_and_wait(const char* path, char* const* argv, int standard_output, ChildOnEnd on_end, const char* directory)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -89,6 +90,8 @@ int spawn_and_wait(const char* path, char* const* argv, int standard_output, Chi
     posix_spawnattr_init(&attributes);
     if (standard_output >= 0)
         posix_spawn_file_actions_adddup2(&actions, standard_output, STDOUT_FILENO);
+    if (directory != nullptr)
+        posix_spawn_file_actions_addchdir_np(&actions, directory);
     set_default_signals(attributes);
     const IgnoredInterrupts saved = ignore_interrupts();
     pid_t child = 0;
@@ -112,7 +115,8 @@ int spawn_and_wait(const char* path, char* const* argv, int standard_output, Chi
 
 }  // namespace
 
-int run_program(std::span<const std::string_view> arguments, int standard_output, ChildOnEnd on_end)
+int run_program(std::span<const std::string_view> arguments, int standard_output, ChildOnEnd on_end,
+                const char* directory)
 {
     PathBuffer path{};
     if (arguments.empty() || !find_program(arguments[0], path)) {
@@ -127,5 +131,5 @@ int run_program(std::span<const std::string_view> arguments, int standard_output
     // What the parent has written shows before anything of the child's.
     std::fflush(stdout);
     std::fflush(stderr);
-    return spawn_and_wait(path.data(), argv.data(), standard_output, on_end);
+    return spawn_and_wait(path.data(), argv.data(), standard_output, on_end, directory);
 }

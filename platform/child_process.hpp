@@ -13,6 +13,7 @@
 // this program started. Returns -1 when the program cannot be started, with
 // errno saying why, else the child's end code: the exit status in the low byte,
 // the number of the signal that ended it, if any, in the high byte (SIGHUP for
-// a child hung up and not waited for).
+// a child hung up and not waited for). With directory not null, the child
+// starts in that directory; -1 when it cannot.
 int run_program(std::span<const std::string_view> arguments, int standard_output = -1,
-                ChildOnEnd on_end = ChildOnEnd::same_signal);
+                ChildOnEnd on_end = ChildOnEnd::same_signal, const char* directory = nullptr);

@@ -56,7 +56,7 @@ int refuse_output_file(std::string_view name)
 
 }  // namespace
 
-int run_command_line(std::string_view line)
+int run_command_line(std::string_view line, const char* directory)
 {
     CommandWords words;
     if (SplitOutcome outcome = split_command_line(line, words); outcome != SplitOutcome::split) {
@@ -66,13 +66,18 @@ int run_command_line(std::string_view line)
     if (words.word_count == 0)
         return -1;
     std::array<char, name_capacity_bytes> output_name{};
-    if (words.output_redirected && !copy_text(output_name, words.output_file))
-        return refuse_output_file(words.output_file);
+    if (words.output_redirected) {
+        const bool in_directory = directory != nullptr && !words.output_file.starts_with('/');
+        if (in_directory && !(copy_text(output_name, directory) && append_text(output_name, "/")))
+            return refuse_output_file(words.output_file);
+        if (!(in_directory ? append_text(output_name, words.output_file) : copy_text(output_name, words.output_file)))
+            return refuse_output_file(words.output_file);
+    }
     std::span<const std::string_view> arguments(words.words.data(), words.word_count);
-    return run_command_words(arguments, words.output_redirected ? output_name.data() : nullptr);
+    return run_command_words(arguments, words.output_redirected ? output_name.data() : nullptr, directory);
 }
 
-int run_command_words(std::span<const std::string_view> words, const char* output_file)
+int run_command_words(std::span<const std::string_view> words, const char* output_file, const char* directory)
 {
     OwnedDescriptor output;
     if (output_file != nullptr) {
@@ -85,5 +90,5 @@ int run_command_words(std::span<const std::string_view> words, const char* outpu
         put_console_format(ConsoleStream::error, platform_message::program_not_found_format, words[0]);
         return -1;
     }
-    return run_program(words, output.get());
+    return run_program(words, output.get(), ChildOnEnd::same_signal, directory);
 }

@@ -17,6 +17,7 @@ struct OwnedEntry {
     std::array<char, name_capacity_bytes> name{};
     volatile std::sig_atomic_t recorded = 0;
     int descriptor = -1;
+    bool directory = false;  // an empty directory by the time it is removed
 };
 
 std::array<OwnedEntry, owned_file_capacity> owned_files;
@@ -41,8 +42,18 @@ bool record(OwnedEntry& entry, const char* name, int descriptor)
     if (!copy_text(entry.name, name))
         return false;
     entry.descriptor = descriptor;
+    entry.directory = false;
     entry.recorded = 1;
     return true;
+}
+
+// Async-signal-safe.
+void remove_entry(const OwnedEntry& entry)
+{
+    if (entry.directory)
+        rmdir(entry.name.data());
+    else
+        unlink(entry.name.data());
 }
 
 }  // namespace
@@ -61,6 +72,17 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern)
         return -1;
     record(entry_of(which), pattern.data(), -1);  // fits: the pattern is the same size
     return descriptor;
+}
+
+bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern)
+{
+    const EndingSignalsHeld held;
+    if (mkdtemp(pattern.data()) == nullptr)
+        return false;
+    OwnedEntry& entry = entry_of(which);
+    record(entry, pattern.data(), -1);  // fits: the pattern is the same size
+    entry.directory = true;
+    return true;
 }
 
 const char* owned_file_name(OwnedFile which)
@@ -101,13 +123,13 @@ void delete_owned_file(OwnedFile which)
     const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
     if (entry.recorded != 0)
-        unlink(entry.name.data());
+        remove_entry(entry);
     forget(entry);
 }
 
 void delete_owned_files()
 {
-    for (OwnedEntry& entry : owned_files)
+    for (const OwnedEntry& entry : owned_files)
         if (entry.recorded != 0)
-            unlink(entry.name.data());
+            remove_entry(entry);
 }

@@ -18,6 +18,10 @@ bool own_file(OwnedFile which, const char* name, int descriptor = -1);
 // Creates a new file of a name of its own, 0600: pattern ends in "XXXXXX", which
 // becomes the name's unique part; pattern then holds the name. -1 on failure.
 int create_owned_unique_file(OwnedFile which, std::span<char> pattern);
+// Creates a new directory of a name of its own, 0700, as create_owned_unique_file
+// does a file; false on failure. It is removed as the files are, once empty: the
+// files in it are recorded in places before its own.
+bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern);
 // The recorded name ("" when none).
 const char* owned_file_name(OwnedFile which);
 // Renames the file to target, replacing target, and forgets it.
@@ -32,5 +36,5 @@ bool rename_owned_file_anew(OwnedFile which, const char* target);
 bool exchange_owned_file(OwnedFile which, const char* target);
 // Deletes the file, if one is recorded, and forgets it.
 void delete_owned_file(OwnedFile which);
-// Deletes every recorded file. Async-signal-safe.
+// Deletes every recorded file, in the order of their places. Async-signal-safe.
 void delete_owned_files();

@@ -38,6 +38,7 @@ TerminalEncoding encoding_of_codeset(const char* codeset)
 void decide_terminal_encoding()
 {
     std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     decided_encoding = encoding_of_codeset(nl_langinfo(CODESET));
 }
 

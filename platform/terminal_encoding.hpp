@@ -6,8 +6,9 @@
 
 enum class TerminalEncoding : std::uint8_t { utf8, shift_jis, ascii };
 
-// Takes the locale from the environment and decides the encoding by its
-// character set.
+// Takes the locale's character set and its language of messages from the
+// environment (the system's reasons, strerror, are worded in that language)
+// and decides the encoding by the character set.
 void decide_terminal_encoding();
 // The encoding decided; ascii before it is decided.
 TerminalEncoding terminal_encoding();

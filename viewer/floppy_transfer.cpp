@@ -1,10 +1,12 @@
 #include "viewer/floppy_transfer.hpp"
 
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
 #include "messages/teskv_messages.hpp"
+#include "platform/document_directory.hpp"
 #include "platform/limits.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
@@ -79,7 +81,8 @@ void run_floppy_transfer()
     put_text(" \n\r");
     if (drive) {
         const std::array<std::string_view, 4> arguments{"mob.exe", "-r", name.data(), *drive};
-        run_child(arguments);
+        // mob runs where the document lies, so that its bare name names it.
+        run_child(arguments, std::getenv(document_directory_variable));
     } else {
         put_text(teskv_message::drive_error);
     }

@@ -62,15 +62,13 @@ void draw_page(std::size_t page)
 std::size_t key_summary_row_count()
 {
     gather_named_rows();
-    return named_row_count + 1;
+    return named_row_count;
 }
 
 std::string key_summary_row(std::size_t index)
 {
     gather_named_rows();
-    if (index == 0)
-        return teskv_message::key_summary_heading;
-    const KeyRow& row = *named_rows[index - 1];
+    const KeyRow& row = *named_rows[index];
     std::string text = "  ";
     text += row.names;
     text.resize(std::max(text.size() + 2, summary_text_column - 1), ' ');

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-// The summary's rows: the heading, then one for each row of the key table that
-// a key gives, its keys and what they do.
+// The summary's rows: one for each row of the key table that a key gives, its
+// keys and what they do. The last row of the screen names the summary.
 std::size_t key_summary_row_count();
 std::string key_summary_row(std::size_t index);
 // Shows the summary in the text rows, the last row saying how to go on: any

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "console/fmr/key_codes.hpp"
@@ -94,8 +93,8 @@ inline constexpr KeyRow key_table[] = {
      teskv_message::summary_top},
     {{letter_key('C'), letter_key('L'), key_end, key_greater, key_capital_g}, ViewAction::end,
      "C, L, End, Ctrl+Down, >, G", "end", teskv_message::summary_end},
-    {{digit_key('0'), digit_key('1'), digit_key('2'), digit_key('3'), digit_key('4'), digit_key('5'), digit_key('6'),
-      digit_key('7'), digit_key('8'), digit_key('9')},
+    {{digit_key('1'), digit_key('2'), digit_key('3'), digit_key('4'), digit_key('5'), digit_key('6'), digit_key('7'),
+      digit_key('8'), digit_key('9'), digit_key('0')},
      ViewAction::number_digit, "0 to 9", "a number for g or %", teskv_message::summary_number_digit},
     {{letter_key('G')}, ViewAction::go_to_line, "g", "the line of that number, or top",
      teskv_message::summary_go_to_line},
@@ -117,13 +116,10 @@ inline constexpr KeyRow key_table[] = {
      teskv_message::summary_search_again_reversed},
     {{key_f1}, ViewAction::key_summary, "F1", "a summary of all keys", teskv_message::summary_key_summary},
     {{key_redraw}, ViewAction::follow_screen, "Ctrl-L", "draw the screen anew", teskv_message::summary_redraw},
-    // The console stops the program on Ctrl-Z itself; when it is continued, the
-    // viewer gets key_screen_changed and draws everything anew.
-    {{key_suspend}, ViewAction::follow_screen, "Ctrl-Z", "stop (fg brings the viewer back)",
-     teskv_message::summary_suspend},
     {{key_escape, key_stop, letter_key('Q')}, ViewAction::end_of_viewer, "ESC, Ctrl-C, F10, q", "end",
      teskv_message::summary_end_of_viewer},
-    // A new size, or the way back from a stop: everything is drawn anew.
+    // A new size, or the way back from a stop (the console stops the program
+    // on Ctrl-Z itself): everything is drawn anew.
     {{key_screen_changed}, ViewAction::follow_screen, "", "", ""},
 };
 

@@ -151,7 +151,7 @@ TypedKey read_typed_key()
     return key;
 }
 
-int run_child(std::span<const std::string_view> arguments)
+int run_child(std::span<const std::string_view> arguments, const char* directory)
 {
-    return console_run_program(arguments);
+    return console_run_program(arguments, directory);
 }

@@ -59,5 +59,6 @@ KeyCode read_key();
 // The same, with the character the key types in the terminal's encoding.
 TypedKey read_typed_key();
 // Starts arguments[0] as a child program and waits for it (the screen released
-// first by the caller); the child's end code, -1 when it could not be started.
-int run_child(std::span<const std::string_view> arguments);
+// first by the caller), in directory when that is not null; the child's end
+// code, -1 when it could not be started.
+int run_child(std::span<const std::string_view> arguments, const char* directory = nullptr);

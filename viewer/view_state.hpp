@@ -35,7 +35,10 @@ struct ViewState {
     TextHit shown_hit;             // the last hit a search brought into view
     LastSearch last_search;
     bool hits_shown = false;       // every hit of last_search is drawn in reverse video
-    bool search_row_written = false;  // the last row holds a search's prompt or message
+    // The last row holds a prompt or a message (a search's prompt or miss, the
+    // number typed before g or %, the key summary's note): whatever else the
+    // row shows stays off it until the next key clears it.
+    bool search_row_written = false;
 };
 
 extern ViewState view_state;

@@ -239,10 +239,11 @@ KeyCode console_read_key()
 
 // Child programs record what they were given and the screen they found, and
 // write what the test asked for.
-int console_run_program(std::span<const std::string_view> arguments)
+int console_run_program(std::span<const std::string_view> arguments, const char* directory)
 {
     ChildCall call;
     call.arguments.assign(arguments.begin(), arguments.end());
+    call.directory = directory != nullptr ? directory : "";
     call.screen_rows = screen_rows();
     calls.push_back(std::move(call));
     for (const ChildText& text : child_texts) {

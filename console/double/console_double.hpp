@@ -10,6 +10,7 @@
 
 struct ChildCall {
     std::vector<std::string> arguments;
+    std::string directory;                 // where it was started; empty: the program's own
     std::vector<std::string> screen_rows;  // the screen as the child found it
 };
 

@@ -324,10 +324,10 @@ KeyCode console_read_key()
     return console_read_typed_key().code;
 }
 
-int console_run_program(std::span<const std::string_view> arguments)
+int console_run_program(std::span<const std::string_view> arguments, const char* directory)
 {
     // An end asked for while the child runs hangs it up and ends the program at once.
-    const int result = run_program(arguments, -1, ChildOnEnd::hang_up);
+    const int result = run_program(arguments, -1, ChildOnEnd::hang_up, directory);
     end_on_requested_signal();
     // A stop or a new size while the child ran was the child's business; the
     // size is asked again when the screen is taken.

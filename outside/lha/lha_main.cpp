@@ -13,10 +13,13 @@
 #include "outside/lha/member_extraction.hpp"
 #include "platform/standard_descriptors.hpp"
 #include "platform/standard_requests.hpp"
+#include "platform/terminal_encoding.hpp"
 
 int main(int argc, char** argv)
 {
     open_closed_standard_descriptors();
+    // The messages name the system's reasons in the locale's words.
+    decide_terminal_encoding();
     catch_lha_signals();
     if (answer_standard_request(argc, argv, "lha", lha_message::help_synopsis))
         return 0;

@@ -70,7 +70,8 @@ void run_tesk(SelectionRun& run, const Menu& menu, const std::vector<std::string
     // be found: the run is a copy of tesk without the helper directory, which
     // holds a real mbatwin and lha, and /usr/bin may hold a real lha, so PATH
     // then holds only the scripted menu's own tools.
-    std::string exec_path = scripted_directory.string() + ":" + helper_directory.string();
+    // The record directory first: a test may put a stand-in viewer there.
+    std::string exec_path = (run.root / "record").string() + ":" + scripted_directory.string() + ":" + helper_directory.string();
     std::string search_path = "/usr/bin:/bin";
     fs::path program = tesk_program;
     if (menu.found != Found::both) {
@@ -110,14 +111,21 @@ SelectionRun run_selection(const fs::path& archive_source, const std::string& ar
     return run;
 }
 
+// lha runs in the run's own directory, so it is given the archive's name made
+// absolute: the current directory in front of the name as tesk was given it.
+std::string absolute_archive(const SelectionRun& run)
+{
+    return fs::canonical(run.work).string() + "/" + run.archive_argument;
+}
+
 std::string extraction_call(const SelectionRun& run, const std::string& wanted)
 {
-    return "x|-n2|" + run.archive_argument + "|" + wanted + "\n";
+    return "x|-n2|" + absolute_archive(run) + "|" + wanted + "\n";
 }
 
 std::string listing_call(const SelectionRun& run)
 {
-    return "-n2|" + run.archive_argument + "\n";
+    return "-n2|" + absolute_archive(run) + "\n";
 }
 
 using Names = std::vector<std::string>;
@@ -287,8 +295,12 @@ TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
     SelectionRun run = prepare_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH");
     write_file(run.work / "OASDIR.TXT", "OLD.BIN\n");
     run_tesk(run, {"", "", Found::menu_only});
-    expect_given_up(run, tesk_message::listing_selection_empty);
+    EXPECT_EQ(run.result.status, 2);
+    EXPECT_TRUE(run.result.standard_output.ends_with(tesk_message::listing_selection_empty)) << run.result.standard_output;
     EXPECT_EQ(run.menu_list, "");
+    // The user's file of the listing's name is not the listing.
+    EXPECT_EQ(directory_names(run.work), Names{"OASDIR.TXT"});
+    EXPECT_EQ(read_file(run.work / "OASDIR.TXT"), "OLD.BIN\n");
     EXPECT_EQ(run.result.standard_error, message_with(platform_message::program_not_found_format, "lha"));
     EXPECT_TRUE(run.result.standard_output.starts_with(std::string(tesk_message::seeking_title_list) + tesk_message::seeking_second_title_list + tesk_message::no_title_list))
         << run.result.standard_output;
@@ -299,14 +311,13 @@ TEST(ArchiveSelectionTest, WithoutLhaTheMenuGetsAnEmptyListingAndTheUserALine)
 // terminal, as it would only hide lha's reason.
 TEST(ArchiveSelectionTest, OurMenuSaysWhyItShowsNothing)
 {
-    const std::string not_lzh = message_with(lha_message::not_an_archive_format, "../archives/NOTLZH.LZH");
     struct NothingCase {
         std::string archive;
         std::string message;
         std::string standard_error;
     };
     const NothingCase cases[] = {
-        {"broken/NOTLZH.LZH", tesk_message::listing_selection_empty, not_lzh + not_lzh + not_lzh + message_with(mbatwin_message::nothing_to_choose_format, "OASDIR.TXT")},
+        {"broken/NOTLZH.LZH", tesk_message::listing_selection_empty, ""},
         {"titled/DOCS.LZH", tesk_message::title_selection_empty, mbatwin_message::terminal_too_small},
     };
     const std::vector<std::string> environment = {"TESK_EXEC_PATH=" + helper_directory.string(), "PATH=/usr/bin:/bin",
@@ -315,7 +326,12 @@ TEST(ArchiveSelectionTest, OurMenuSaysWhyItShowsNothing)
         SelectionRun run = prepare_selection(archives / c.archive, fs::path(c.archive).filename());
         run.result = run_process(tesk_program, {run.archive_argument}, run.work, environment);
         expect_given_up(run, c.message);
-        EXPECT_EQ(run.result.standard_error, c.standard_error);
+        // lha names the archive as it is given it: made absolute.
+        const std::string not_lzh = message_with(lha_message::not_an_archive_format, absolute_archive(run));
+        const std::string standard_error = c.standard_error.empty()
+            ? not_lzh + not_lzh + not_lzh + message_with(mbatwin_message::nothing_to_choose_format, "OASDIR.TXT")
+            : c.standard_error;
+        EXPECT_EQ(run.result.standard_error, standard_error);
     }
 }
 
@@ -404,37 +420,88 @@ TEST(ArchiveSelectionTest, AnExtractionStoppedAtItsCapEndsTheRunWithTheCapLine)
     }
 }
 
-TEST(ArchiveSelectionTest, NeverOverwritesOrDeletesAFileOfTheUsers)
+// The selection's work happens in a directory of the run's own: the user's
+// files of the work files' names, and of the member's, are never read, replaced
+// or deleted, and the member converted is always the archive's own.
+TEST(ArchiveSelectionTest, NeverTouchesAFileOfTheUsersOfAWorkFilesName)
 {
-    const std::string users_document = read_file(archives / "titled/members/OA0003.BIN");
-    // Title path: the member is never extracted over the file, and the run gives up.
-    SelectionRun titled = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
-    write_file(titled.work / "OA0003.BIN", "mine");
-    run_tesk(titled, {"3\n"});
-    EXPECT_EQ(titled.result.status, 2);
-    EXPECT_TRUE(titled.result.standard_output.ends_with(tesk_message::member_not_extracted)) << titled.result.standard_output;
-    EXPECT_EQ(titled.lha_calls, extraction_call(titled, "OASDIR.TXT"));
-    EXPECT_EQ(directory_names(titled.work), Names{"OA0003.BIN"});
-    EXPECT_EQ(read_file(titled.work / "OA0003.BIN"), "mine");
-    // A link of the name is the user's too, even one that points nowhere.
-    SelectionRun linked = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
-    fs::create_symlink("nowhere", linked.work / "OA0003.BIN");
-    run_tesk(linked, {"3\n"});
-    EXPECT_EQ(linked.result.status, 2);
-    EXPECT_EQ(linked.lha_calls, extraction_call(linked, "OASDIR.TXT"));
-    EXPECT_EQ(fs::read_symlink(linked.work / "OA0003.BIN"), "nowhere");
+    struct PlantedCase {
+        std::string archive;
+        std::string answer;
+        std::string member;     // what the run converts, from the archive
+        fs::path expected_lod;
+    };
+    const PlantedCase cases[] = {
+        {"titled/DOCS.LZH", "3\n", "OA0003", archives / "titled/expected/OA0003.LOD"},
+        {"listing/PLAIN.LZH", "OA0001.BIN\n", "OA0001", archives / "listing/expected/OA0001.LOD"},
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.archive);
+        SelectionRun run = prepare_selection(archives / c.archive, fs::path(c.archive).filename());
+        write_file(run.work / "OASDIR.TXT", "mine\n");
+        write_file(run.work / "_OASDIR.TXT", "mine too\n");
+        fs::create_symlink(run.root / "victim/PRIVATE.BIN", run.work / (c.member + ".BIN"));
+        fs::create_directories(run.root / "victim");
+        fs::copy_file(archives / "titled/members/OA0007.BIN", run.root / "victim/PRIVATE.BIN");
+        run_tesk(run, {c.answer});
+        EXPECT_EQ(run.result.status, 0) << run.result.standard_output << run.result.standard_error;
+        EXPECT_EQ(directory_names(run.work), (Names{c.member + ".BIN", c.member + ".LOD", "OASDIR.TXT", "_OASDIR.TXT"}));
+        EXPECT_EQ(read_file(run.work / (c.member + ".LOD")), read_file(c.expected_lod));
+        EXPECT_EQ(read_file(run.work / "OASDIR.TXT"), "mine\n");
+        EXPECT_EQ(read_file(run.work / "_OASDIR.TXT"), "mine too\n");
+        EXPECT_EQ(fs::read_symlink(run.work / (c.member + ".BIN")), run.root / "victim/PRIVATE.BIN");
+        EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "victim", "work"}));
+    }
+}
 
-    // Listing path: the user's file of that name is converted and left in place.
-    SelectionRun listing = prepare_selection(archives / "listing/PLAIN.LZH", "PLAIN.LZH");
-    write_file(listing.work / "OA0001.BIN", users_document);
-    run_tesk(listing, {"OA0001.BIN\n"});
-    EXPECT_EQ(listing.result.status, 0) << listing.result.standard_error;
-    EXPECT_EQ(listing.lha_calls.find(extraction_call(listing, "OA0001.BIN")), std::string::npos);
-    EXPECT_EQ(directory_names(listing.work), (Names{"OA0001.BIN", "OA0001.LOD"}));
-    EXPECT_EQ(read_file(listing.work / "OA0001.BIN"), users_document);
-    std::string expected = read_file(archives / "titled/expected/OA0003.LOD");
-    expected.replace(expected.rfind("OA0003.BIN"), 10, "OA0001.BIN");
-    EXPECT_EQ(read_file(listing.work / "OA0001.LOD"), expected);
+// The viewer is told where the member lies, for mob: it is there, under its
+// name, while the viewer runs, and gone afterwards.
+TEST(ArchiveSelectionTest, TheViewerIsToldTheMembersDirectory)
+{
+    SelectionRun run = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    const fs::path viewer = run.root / "record/teskv";
+    write_file(viewer, "#!/bin/sh\nprintf '%s\\n' \"$TESK_DOCUMENT_DIRECTORY\" > '" + viewer.string() +
+                           ".seen'\nls \"$TESK_DOCUMENT_DIRECTORY\" >> '" + viewer.string() + ".seen'\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    run_tesk(run, {"3\n"}, {"-m"});
+    EXPECT_EQ(run.result.status, 0) << run.result.standard_output << run.result.standard_error;
+    const std::string seen = read_file(run.root / "record/teskv.seen");
+    EXPECT_TRUE(seen.starts_with(fs::canonical(run.root).string() + "/tesk-archive-")) << seen;
+    EXPECT_TRUE(seen.ends_with("\nOA0003.BIN\n")) << seen;
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+}
+
+// An ending signal while the menu runs: the run deletes its work files and its
+// directory, and ends by the signal.
+TEST(ArchiveSelectionTest, AnEndingSignalDuringTheMenuRemovesTheRunsDirectory)
+{
+    SelectionRun run = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    const fs::path started = run.root / "record/menu-started";
+    write_file(run.root / "record/mbatwin", "#!/bin/sh\ntouch '" + started.string() + "'\nexec sleep 10\n");
+    fs::permissions(run.root / "record/mbatwin", fs::perms::owner_all);
+    const std::string script = "\"$0\" -c \"$1\" > /dev/null & run=$!\n"
+                               "while [ ! -e '" + started.string() + "' ]; do sleep 0.01; done\n"
+                               "kill -TERM $run; wait $run; echo $?\n";
+    const ProcessResult result = run_process(
+        "/bin/sh", {"-c", script, tesk_program.string(), run.archive_argument}, run.work,
+        {"TESK_EXEC_PATH=" + (run.root / "record").string() + ":" + helper_directory.string(), "PATH=/usr/bin:/bin",
+         "LC_ALL=C", "TMP=" + run.root.string()});
+    EXPECT_EQ(result.standard_output, "143\n") << result.standard_error;
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+    EXPECT_EQ(directory_names(run.work), Names{});
+}
+
+// The menu runs in the run's own directory: a new one in TMP's directory, open
+// to the user alone, gone when the run ends.
+TEST(ArchiveSelectionTest, TheMenuRunsInADirectoryOfTheRunsOwn)
+{
+    SelectionRun run = run_selection(archives / "titled/DOCS.LZH", "DOCS.LZH", {"3\n"});
+    expect_converted(run, archives / "titled/expected/OA0003.LOD");
+    const std::string directory = read_file(run.root / "record/menu.directory");
+    const std::string prefix = fs::canonical(run.root).string() + "/tesk-archive-";
+    EXPECT_TRUE(directory.starts_with(prefix)) << directory;
+    EXPECT_TRUE(directory.ends_with("\n700\n")) << directory;
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
 }
 
 TEST(ArchiveSelectionTest, ExtractsOnlyBareFileNames)

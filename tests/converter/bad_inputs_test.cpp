@@ -139,11 +139,11 @@ Expected converted(const std::vector<std::string>& lines)
 
 // A document that ends early: the text files hold what could be recovered and
 // the closing lines, the viewer has shown them, and one line tells of the end.
-Expected damaged(const std::vector<std::string>& lines, const std::string& how_far)
+Expected damaged(const std::vector<std::string>& lines, int blocks_read, std::optional<int> block_count)
 {
     Expected expected = converted(lines);
     expected.status = 3;
-    expected.err = early_end("DOC.OAS", how_far);
+    expected.err = early_end("DOC.OAS", blocks_read, block_count);
     return expected;
 }
 
@@ -192,21 +192,33 @@ TEST(BadInputsTest, Documents)
         // 12 slots of 85 bytes a block. The second block is cut after 500 bytes:
         // its whole records are converted.
         {"cut mid-block", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2548\n", "",
-         damaged(plus({header_line(80)}, numbered_text(1, 14)), "1 block")},
+         damaged(plus({header_line(80)}, numbered_text(1, 14)), 1, 2)},
         // A record cut by the end is not converted.
         {"cut inside a record", wide + numbered_lines(1, 14) + "last_block_records 2\ntruncate 2173\n", "",
-         damaged(plus({header_line(80)}, numbered_text(1, 13)), "1 block")},
+         damaged(plus({header_line(80)}, numbered_text(1, 13)), 1, 2)},
         // Line 12 takes the block's last slot; its attribute record (shifting its
         // first cell) would stand in the next block. Without it, the line is
         // converted as if its attributes were zero.
         {"attribute record's block missing", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" +
-         numbered_lines(13, 14) + "truncate 2048\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
+         numbered_lines(13, 14) + "truncate 2048\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 2)},
         {"attribute record cut", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" + numbered_lines(13, 14) +
-         "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), "1 block")},
-        {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, "0 blocks")},
-        // At a block boundary before its count: the walk's normal end.
+         "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 2)},
+        {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, 0, 1)},
+        // At a block boundary before a count from block numbers in order: from
+        // the first to the last, or to one past the last. Out of order, the
+        // numbers give no count, and the end of the file is the walk's end.
         {"ends at a block boundary before its count", wide + numbered_lines(1, 14) + "last_block 10\ntruncate 2048\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 10)},
+        {"ends at a block boundary before its end number",
+         wide + numbered_lines(1, 14) + "first_block 3\nend_block 7\ntruncate 2048\n", "",
+         damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 4)},
+        {"ends at a block boundary, its end number below its first",
+         wide + numbered_lines(1, 14) + "first_block 7\nend_block 3\ntruncate 2048\n", "",
          converted(plus({header_line(80)}, numbered_text(1, 12)))},
+        {"cut mid-block, its block numbers out of order",
+         wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\nlast_block_records 2\ntruncate 2548\n", "",
+         damaged(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(3, zero_slot_line)), 1,
+                 std::nullopt)},
         // Blocks 5 to 3: the count wraps to 65535, and the walk ends at the end of the file.
         {"wrapped block count", wide + numbered_lines(1, 14) + "first_block 5\nlast_block 3\n", "",
          converted(plus(plus({header_line(80)}, numbered_text(1, 14)), std::vector<std::string>(10, zero_slot_line)))},
@@ -600,8 +612,7 @@ TEST(BadInputsTest, SpecialFilesAndNames)
         // Its first read fails: told with the system's reason, not as "no OASYS document".
         {"a document that cannot be read", DocumentKind::none, "/proc/self/mem", 1,
          progress_line("/proc/self/mem", "mem.LOD"),
-         message_with(tesk_message::early_end_document_format, "/proc/self/mem") +
-             message_with(tesk_message::unreadable_document_format, "Input/output error"),
+         splice_message(tesk_message::unreadable_document_format, "/proc/self/mem", "Input/output error"),
          {}},
         // A name that would retitle the terminal is echoed with its controls visible.
         {"a name holding ESC ] 0 ; ... BEL", DocumentKind::none, "\x1b]0;X\x07.BIN", 1,
@@ -701,12 +712,21 @@ std::string listing_member_text()
     return read_file(fs::path(ARCHIVE_DATA_DIR) / "listing/expected/OA0001.LOD");
 }
 
+// lha's lines with the archive named as lha is given it, absolute, for ARC.LZH.
+std::string with_archive_path(std::string lines, const std::string& archive)
+{
+    for (std::size_t at = 0; (at = lines.find("ARC.LZH", at)) != std::string::npos; at += archive.size())
+        lines.replace(at, 7, archive);
+    return lines;
+}
+
 }  // namespace
 
 TEST(BadInputsTest, FilesPlantedInTheWay)
 {
     const fs::path archives = ARCHIVE_DATA_DIR;
-    // What lha says of the title lists that the listing archive does not hold.
+    // What lha says of the title lists that the listing archive does not hold;
+    // it is given the archive's name made absolute, which the run puts in for ARC.LZH.
     const std::string no_title_lists =
         message_with(message_with(lha_message::member_missing_format, "OASDIR.TXT"), "ARC.LZH") +
         message_with(message_with(lha_message::member_missing_format, "MOBPILOT.DAT"), "ARC.LZH");
@@ -733,26 +753,49 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
          [](const RunPlace& p) { fs::create_symlink(p.root / outside_file, p.root / "tmp" / temporary_leaf); }, "", 0, "",
          "", {{"work/DOC.LOD", lines_of_text({header_line(8), std::string(kana_without_marks), std::string(second_line), "DOC.OAS"})}},
          true},
-        // The listing and the selection land in new files; what the links led to stays.
+        // The work files lie in the run's own directory: whatever stands at their
+        // names in the user's is neither read, replaced nor deleted.
         {"links at the work files' names", {"-c", "ARC.LZH"},
          [](const RunPlace& p) {
              link_to_outside(p, "OASDIR.TXT");
              link_to_outside(p, "_OASDIR.TXT");
          },
-         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OASDIR.TXT", std::nullopt}, {"work/_OASDIR.TXT", std::nullopt}, {"work/OA0001.LOD", listing_member_text()}}},
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
         {"second names of a file elsewhere at the work files' names", {"-c", "ARC.LZH"},
          [](const RunPlace& p) {
              hard_link_to_outside(p, "OASDIR.TXT");
              hard_link_to_outside(p, "_OASDIR.TXT");
          },
-         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OASDIR.TXT", std::nullopt}, {"work/_OASDIR.TXT", std::nullopt}, {"work/OA0001.LOD", listing_member_text()}}},
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        {"the user's OASDIR.TXT and _OASDIR.TXT, and an archive without title lists", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) {
+             write_file(p.work / "OASDIR.TXT", "my list\n");
+             write_file(p.work / "_OASDIR.TXT", "my pick\n");
+         },
+         "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
         // A title list the archive does not hold is never the run's: the user's stays.
         {"the user's MOBPILOT.DAT", {"-c", "ARC.LZH"}, [](const RunPlace& p) { write_file(p.work / "MOBPILOT.DAT", "mine\n"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
-        // A user's file of the member's name is converted and left.
-        {"the user's file of the member's name", {"-c", "ARC.LZH"},
-         [](const RunPlace& p) { fs::copy_file(fs::path(ARCHIVE_DATA_DIR) / "listing/members/OA0001.BIN", p.work / "OA0001.BIN"); },
+        // A link of the member's name, planted at a victim's document, is never
+        // converted: the archive's own member is, and the link stays.
+        {"a planted OA0001.BIN link at another document", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) { fs::create_symlink(p.work / "DOC.OAS", p.work / "OA0001.BIN"); },
          "OA0001.BIN\n", 0, member_converted, no_title_lists, {{"work/OA0001.LOD", listing_member_text()}}},
+        // The member picked from the listing cannot be extracted (the archive holds
+        // none of that name): the run cannot open it, whatever file of that name the
+        // user has.
+        {"the user's file of a member the archive does not hold", {"-c", "ARC.LZH"},
+         [](const RunPlace& p) { fs::copy_file(p.work / "DOC.OAS", p.work / "NONE.BIN"); },
+         "NONE.BIN\n", 1, "", no_title_lists +
+         message_with(message_with(lha_message::member_missing_format, "NONE.BIN"), "ARC.LZH") + could_not_open("NONE.BIN"), {}},
+        // With -cj a member's .LOD is written beside the archive.
+        {"-cj with an archive in a directory", {"-cj", "sub/ARC.LZH"},
+         [](const RunPlace& p) {
+             fs::create_directory(p.work / "sub");
+             fs::rename(p.work / "ARC.LZH", p.work / "sub/ARC.LZH");
+         },
+         "OA0001.BIN\n", 0, progress_line("OA0001.BIN", "sub/OA0001.LOD"), no_title_lists,
+         {{"work/sub/OA0001.LOD", listing_member_text()}}},
         // The extension is cut from the document's own name only: a '.' in its
         // directory, or a leading one, names no other file.
         {"-cj with a '.' in the directory", {"-cj", "my.docs/NOTES"},
@@ -788,7 +831,8 @@ TEST(BadInputsTest, FilesPlantedInTheWay)
                                       "MBATWIN_RECORD=" + (place.records / "menu").string(), "MBATWIN_ANSWER=" + c.menu_answer});
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
-        EXPECT_EQ(run.err, c.err);
+        const std::string archive = c.arguments[1] == "sub/ARC.LZH" ? "sub/ARC.LZH" : "ARC.LZH";
+        EXPECT_EQ(run.err, with_archive_path(c.err, fs::canonical(place.work).string() + "/" + archive));
         Tree after = tree_of(place.root);
         drop_viewer_records(before);
         drop_viewer_records(after);
@@ -851,6 +895,7 @@ TEST(BadInputsTest, AReplacedLodKeepsWhoMayReadIt)
         const std::string set_acl = "setfacl -m " + c.acl + " '" + lod.string() + "' 2>&1";
         if (std::system(set_acl.c_str()) != 0)
             GTEST_SKIP() << "the file system under " << place.root << " holds no ACLs";
+        const Tree before = tree_of(place.root);
         ProcessResult run;
         if (c.as_nobody) {
             run = run_tesk_as_a_user(place, {"-c", "DOC.OAS"});
@@ -863,6 +908,9 @@ TEST(BadInputsTest, AReplacedLodKeepsWhoMayReadIt)
         EXPECT_EQ(status_of(lod).st_mode & 0777, c.mode);
         EXPECT_EQ(status_of(lod).st_gid, c.group);
         EXPECT_EQ(acl_of(lod), c.acl_after);
+        Tree after = tree_of(place.root);
+        std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
+        EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", converted_document()}}));
         fs::remove_all(place.root);
     }
     umask(mask);

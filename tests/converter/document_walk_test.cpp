@@ -361,9 +361,12 @@ TEST_F(DocumentWalk, EndsTheWalkAtTheEndOfAShorterDocument)
 {
     struct CountCase {
         std::uint16_t first, last, end;
+        bool counted;  // numbers in order: a count the document is held to
     };
-    // Claiming 10 blocks; wrapped counts from a number below the first.
-    for (const CountCase c : {CountCase{1, 10, 0}, CountCase{5, 3, 0}, CountCase{2, 9, 1}}) {
+    // Claiming 10 blocks, from the first to the last or to one past the last;
+    // wrapped counts from a number below the first.
+    for (const CountCase c : {CountCase{1, 10, 0, true}, CountCase{2, 0, 12, true}, CountCase{5, 3, 0, false},
+                              CountCase{2, 9, 1, false}}) {
         for (const std::size_t third_block_bytes : {0, 300}) {
             SetUp();
             FixtureDocument document = document_of_blocks(2, 3);
@@ -373,14 +376,16 @@ TEST_F(DocumentWalk, EndsTheWalkAtTheEndOfAShorterDocument)
             Bytes bytes = document_bytes(document);
             bytes.resize(bytes.size() - 1024 + third_block_bytes);
             const WalkOutput output = walk(bytes);
-            // An end at a block boundary is the walk's normal end; a cut block
-            // gives its whole records (3 of 85 bytes in 300) and is an early end.
+            // A cut block gives its whole records (3 of 85 bytes in 300) and is
+            // an early end; an end at a block boundary is one only before a count.
             const int lines = third_block_bytes == 0 ? 24 : 27;
             EXPECT_EQ(output.temporary_text, crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)))
                 << c.first << " " << c.last << " " << c.end << " " << third_block_bytes;
-            EXPECT_EQ(document_end.early, third_block_bytes != 0);
-            EXPECT_EQ(document_end.whole_blocks, third_block_bytes == 0 ? 0 : 2);
+            const bool early = third_block_bytes != 0 || c.counted;
+            EXPECT_EQ(document_end.early, early) << c.first << " " << c.last << " " << c.end << " " << third_block_bytes;
+            EXPECT_EQ(document_end.whole_blocks, early ? 2 : 0);
             EXPECT_EQ(document_end.read_error, 0);
+            EXPECT_EQ(document_layout.block_count_known, c.counted);
         }
     }
 }

@@ -214,7 +214,7 @@ TEST(RunFailuresTest, MissingAttributeRecordGivesTheLineWithoutAttributesAndStat
     const RunPlace place = place_with_document("attribute-missing", description);
     const TeskRun run = run_tesk(place, {"-ci", "DOC.OAS"}, {tmp_of(place)});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, early_end("DOC.OAS", "1 block"));
+    EXPECT_EQ(run.err, early_end("DOC.OAS", 1, 2));
     const std::vector<std::string> lines = text_file_lines(read_file(place.work / "DOC.LOD"));
     ASSERT_EQ(lines.size(), 115u);
     EXPECT_EQ(lines[1], "AB");

@@ -201,7 +201,7 @@ TEST(RunViewerTest, DocumentThatEndsEarlyIsToldAfterTheViewer)
     fs::permissions(viewer, fs::perms::owner_all);
     const TeskRun run = run_tesk(place, {"-m", "DOC.OAS"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "viewer\n" + early_end("DOC.OAS", "0 blocks"));
+    EXPECT_EQ(run.err, "viewer\n" + early_end("DOC.OAS", 0, 1));
     // Two records of 13 bytes stand in the 76 bytes of the cut block.
     const std::vector<std::string> shown = text_file_lines(viewer_shown(place));
     ASSERT_EQ(shown.size(), 4u);

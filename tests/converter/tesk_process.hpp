@@ -2,6 +2,7 @@
 // stand-in viewer that records how it was started and what it was shown.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,11 +61,13 @@ inline std::string could_not_open(std::string_view name)
 {
     return message_with(tesk_message::unopened_file_format, name);
 }
-// The line for a document that ended early after how_far ("1 block", "0 blocks").
-inline std::string early_end(std::string_view document, std::string_view how_far)
+// The line for a document that ended early after blocks_read whole blocks of
+// block_count (none: the count is not known).
+inline std::string early_end(std::string_view document, int blocks_read, std::optional<int> block_count)
 {
-    return message_with(tesk_message::early_end_document_format, document) +
-           message_with(tesk_message::early_end_format, how_far);
+    if (!block_count)
+        return splice_message(tesk_message::early_end_uncounted_format, document, blocks_read);
+    return splice_message(tesk_message::early_end_format, document, *block_count, blocks_read);
 }
 // The progress line for a document converted to output, or to the temporary
 // file when output is empty.

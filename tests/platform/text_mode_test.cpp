@@ -1,15 +1,19 @@
 #include "platform/text_mode.hpp"
 
 #include <array>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/input_file.hpp"
 #include "tests/fixture/scratch_directory.hpp"
 
 namespace fs = std::filesystem;
@@ -178,4 +182,37 @@ TEST(TextModeWriteTest, AFullDiskIsReportedWhenTheFileIsClosed)
     write_text(output, "lost\n");
     EXPECT_FALSE(close_text_output(output));
     EXPECT_FALSE(is_open(output));
+}
+
+// A session leader without a controlling terminal that opens a terminal as an
+// input, by any of the openers, is still without one afterwards: every input
+// is opened so that it cannot become the controlling terminal.
+TEST(TextModeReadTest, ATerminalOpenedAsAnInputNeverBecomesTheControllingTerminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    enum class Opener { binary, text, input_file };
+    for (const Opener opener : {Opener::binary, Opener::text, Opener::input_file}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();
+            InputFile file;
+            if (opener == Opener::binary)
+                (void)open_binary_input(terminal.c_str());
+            else if (opener == Opener::text)
+                (void)open_text_input(terminal.c_str());
+            else if (open_input_file(file, terminal.c_str()) == InputOpening::opened)
+                close_input_file(file);
+            // /dev/tty opens only for a process that has a controlling terminal.
+            _exit(open("/dev/tty", O_RDONLY | O_NOCTTY) >= 0 ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << static_cast<int>(opener);
+    }
+    close(master);
 }

@@ -1,8 +1,10 @@
 // The floppy key: the drive question, the drive table, the arguments of mob.exe
 // and the view put back afterwards.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "console/double/console_double.hpp"
+#include "platform/document_directory.hpp"
 #include "tests/viewer/viewer_run.hpp"
 
 namespace {
@@ -95,11 +97,20 @@ TEST(FloppyTransfer, NameIsTheRealLastLineOfALongText)
     EXPECT_EQ(child_calls()[0].arguments[2], "DOC.BIN");
 }
 
-TEST(FloppyTransfer, NameOfAnArchiveMemberIsPassedOn)
+// A member extracted from an archive lies in tesk's own directory, which tesk
+// names in TESK_DOCUMENT_DIRECTORY: mob runs there, given the bare name.
+TEST(FloppyTransfer, NameOfAnArchiveMemberIsPassedOnInItsDirectory)
 {
     run_viewer("title\nbody\nOA0003.BIN\n", 25, 80, {0x6200, later, 0x2C00, later, any_key});
     ASSERT_EQ(child_calls().size(), 1u);
     EXPECT_EQ(child_calls()[0].arguments[2], "OA0003.BIN");
+    EXPECT_EQ(child_calls()[0].directory, "");
+    setenv(document_directory_variable, "/tmp/tesk-archive-AbC123", 1);
+    run_viewer("title\nbody\nOA0003.BIN\n", 25, 80, {0x6200, later, 0x2C00, later, any_key});
+    unsetenv(document_directory_variable);
+    ASSERT_EQ(child_calls().size(), 1u);
+    EXPECT_EQ(child_calls()[0].arguments[2], "OA0003.BIN");
+    EXPECT_EQ(child_calls()[0].directory, "/tmp/tesk-archive-AbC123");
 }
 
 TEST(FloppyTransfer, KeysTypedAheadOfTheDriveQuestionAreDropped)

@@ -313,20 +313,19 @@ TEST(KeyLoop, ShellKeyDropsTheKeysTypedBehindIt)
 
 TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
 {
-    const ViewerRun run = run_viewer(numbered_lines(100), 30, 80, {key_f1, down, down});
+    const ViewerRun run = run_viewer(numbered_lines(100), 25, 80, {key_f1, down, down});
     const std::vector<std::string>& summary = screens_at_keys()[1];
     EXPECT_EQ(summary[0].substr(0, std::string_view(header_label).size()), header_label);
-    // A row for each key of the table: it fits on 27 text rows.
+    // A row for each key of the table: it fits on the 22 text rows of 80 x 25.
     const std::size_t rows = key_summary_row_count();
-    ASSERT_LE(rows, 27u);
+    ASSERT_LE(rows, 22u);
     for (std::size_t k = 0; k < rows; ++k)
         EXPECT_EQ(summary[2 + k], row_text(key_summary_row(k))) << k;
-    EXPECT_EQ(summary[2], row_text(teskv_message::key_summary_heading));
-    EXPECT_EQ(summary[3].substr(0, 10), "  E, Up, k");
-    EXPECT_EQ(summary[29], row_text(teskv_message::key_summary_last));
+    EXPECT_EQ(summary[2].substr(0, 10), "  E, Up, k");
+    EXPECT_EQ(summary[24], row_text(teskv_message::key_summary_last));
     // The key after F1 only brings the text back.
     EXPECT_EQ(screens_at_keys()[2][2], "line 001");
-    EXPECT_EQ(screens_at_keys()[2][29], "");
+    EXPECT_EQ(screens_at_keys()[2][24], "");
     EXPECT_EQ(run.top_line, 2);
 }
 

@@ -10,6 +10,7 @@
 #include "console/double/console_double.hpp"
 #include "tests/fixture/shift_jis_text.hpp"
 #include "tests/viewer/viewer_run.hpp"
+#include "viewer/key_summary.hpp"
 #include "viewer/search_prompt.hpp"
 
 namespace {
@@ -342,9 +343,9 @@ TEST_F(Search, ANewSizeInTheKeySummaryDrawsItAnew)
     run_viewer(numbered_lines(100), 20, 80, {key_f1, key_screen_changed, key_down});
     const auto& screens = screens_at_keys();
     // On 20 rows the summary takes two pages; on 40 it fits on one.
-    EXPECT_EQ(screens[1][19].substr(0, 3), "\x81\x69" "1");
+    EXPECT_NE(screens[1][19], row_text(teskv_message::key_summary_last));
     ASSERT_EQ(screens[2].size(), 40u);
-    EXPECT_EQ(screens[2][2], row_text(teskv_message::key_summary_heading));
+    EXPECT_EQ(screens[2][2], row_text(key_summary_row(0)));
     EXPECT_EQ(screens[2][39], row_text(teskv_message::key_summary_last));
     EXPECT_EQ(screens[3][2], "line 001");
 }

@@ -65,7 +65,7 @@ expect_no_process() {
 
 # The files in the work directory but the test's own.
 expect_files() {
-    expect_equal "$(cd "$work_dir" && ls -A | grep -v -x -e 'tmux\..*' -e status -e pid -e done -e before -e after -e run.sh -e screen.txt | tr '\n' ' ')" "$1" "the files after $2"
+    expect_equal "$(cd "$work_dir" && ls -A | grep -v -x -e 'tmux\..*' -e status -e pid -e done -e before -e after -e 'run.*\.sh' -e screen.txt | tr '\n' ' ')" "$1" "the files after $2"
     expect_equal "$(cat "$work_dir/HELD.LOD")" "an earlier text"$'\r' "HELD.LOD after $2"
 }
 
@@ -89,6 +89,17 @@ for signal in TERM HUP; do
     end_session
 done
 
+# Once tesk has started in the pane: picks document 12 and opens the viewer's
+# shell; tesk_pid and viewer name the two.
+open_viewer_shell() {
+    wait_for_file "$work_dir/pid"
+    tesk_pid=$(cat "$work_dir/pid")
+    pick_twelfth
+    viewer=$(child_pid)
+    press h
+    wait_for "shell-prompt:"
+}
+
 # TERM or HUP while the viewer's shell runs, to tesk or to the viewer: the
 # shell is hung up as by a closed terminal, and the viewer ends at once by the
 # signal, with the terminal as it was. tesk then ends by the signal it got; a
@@ -99,12 +110,7 @@ for case in "TERM tesk /bin/sh" "HUP tesk /bin/bash" "TERM teskv /bin/bash" "HUP
     signal=$1 target=$2 user_shell=$3
     rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done" "$work_dir/before" "$work_dir/after"
     start_session 80 25 "SHELL=$user_shell PS1=shell-prompt: PROMPT_COMMAND=\"echo shell-prompt:\" sh run.sh -cm DOCS.LZH"
-    wait_for_file "$work_dir/pid"
-    tesk_pid=$(cat "$work_dir/pid")
-    pick_twelfth
-    viewer=$(child_pid)
-    press h
-    wait_for "shell-prompt:"
+    open_viewer_shell
     shell=$(pgrep -P "$viewer")
     [ -n "$shell" ] || fail "the viewer runs no shell"
     number=$(kill -l "$signal")
@@ -122,14 +128,17 @@ for case in "TERM tesk /bin/sh" "HUP tesk /bin/bash" "TERM teskv /bin/bash" "HUP
     end_session
 done
 
-start_run -c DOCS.LZH
-wait_for "十二番の文書"
-menu=$(child_pid)
-kill -TERM "$tesk_pid"
-expect_ended 143 "SIGTERM during the menu"
-expect_no_process "$menu" "$tesk_pid"
-expect_files "DOCS.LZH HELD.LOD HELD.OAS " "SIGTERM during the menu"
-end_session
+# Any ending signal but INT and QUIT reaches the menu, which puts the terminal back.
+for signal in TERM USR1; do
+    start_run -c DOCS.LZH
+    wait_for "十二番の文書"
+    menu=$(child_pid)
+    kill "-$signal" "$tesk_pid"
+    expect_ended $((128 + $(kill -l "$signal"))) "SIG$signal during the menu"
+    expect_no_process "$menu" "$tesk_pid"
+    expect_files "DOCS.LZH HELD.LOD HELD.OAS " "SIG$signal during the menu"
+    end_session
+done
 
 start_run -cm DOCS.LZH
 pick_twelfth
@@ -166,3 +175,19 @@ viewer=$(child_pid)
 close_terminal
 expect_no_process "$viewer" "$tesk_pid"
 expect_files "DOCS.LZH HELD.LOD HELD.OAS OA0012.LOD " "closing the terminal"
+rm "$work_dir/OA0012.LOD"
+
+# The terminal closed while the viewer's shell runs: the shell, in the
+# terminal's foreground, is hung up; the viewer finds the terminal gone and
+# tesk cleans up. Nothing is left. (tesk alone in the pane: no shell around it
+# to outlive the terminal.)
+cat > "$work_dir/run-alone.sh" <<SCRIPT
+echo \$\$ > pid
+exec "$tesk" "\$@"
+SCRIPT
+rm -f "$work_dir/pid"
+start_session 80 25 "SHELL=/bin/sh PS1=shell-prompt: exec sh run-alone.sh -cm DOCS.LZH"
+open_viewer_shell
+close_terminal
+expect_no_process "$viewer" "$tesk_pid"
+expect_files "DOCS.LZH HELD.LOD HELD.OAS OA0012.LOD " "closing the terminal while the shell runs"

@@ -103,12 +103,12 @@ expect_equal "$(screen_row 30)" "/行05" "Down"
 press Enter
 expect_equal "$(screen_row 3 | cut -d' ' -f1-3)" "行05 line 60" "the pattern taken from the earlier ones"
 
-# The key summary: one page at 120 x 30; at 80 x 25 two, the new size drawn anew.
+# The key summary: one page at 120 x 30; at 80 x 20 two, the new size drawn anew.
 press F1
-wait_for "（どれかキーで本文に戻ります）"
-tmux -S "$socket" resize-window -x 80 -y 25
-wait_for "（1/2 ページ: どれかキーで次へ、ESCで本文へ）"
-expect_equal "$(screen_row 3)" " キーの一覧 (F1)" "the summary at the new size"
+wait_for "キーの一覧（どれかキーで本文に戻ります）"
+tmux -S "$socket" resize-window -x 80 -y 20
+wait_for "キーの一覧（1/2 ページ: どれかキーで次へ、ESCで本文へ）"
+expect_equal "$(screen_row 3 | cut -c 1-10)" "  E, Up, k" "the summary at the new size"
 press Escape
 expect_equal "$(screen_row 3 | cut -d' ' -f1-3)" "行05 line 60" "ESC: back to the text"
 send q

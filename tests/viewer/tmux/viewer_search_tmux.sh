@@ -92,12 +92,10 @@ press '<'
 expect_equal "$(screen_row 3)" "検索の試験" "< is top"
 press F1
 wait_for "1行下へ"
-expect_equal "$(screen_row 25)" "（1/2 ページ: どれかキーで次へ、ESCで本文へ）" "the summary's first page"
+expect_equal "$(screen_row 25)" "キーの一覧（どれかキーで本文に戻ります）" "the summary on one page"
+expect_equal "$(screen_row 3 | cut -c 1-10)" "  E, Up, k" "the summary's first row"
 press x
-wait_for "終了"
-expect_equal "$(screen_row 25)" "（どれかキーで本文に戻ります）" "the summary's last page"
-press x
-expect_equal "$(screen_row 3)" "検索の試験" "any key returns from the summary's last page, and only returns"
+expect_equal "$(screen_row 3)" "検索の試験" "any key returns from the summary, and only returns"
 expect_equal "$(screen_row 25)" "" "the last row cleared"
 send Down Down Down Down Down Down Down Down Down Down
 wait_for "line 10"
