@@ -330,9 +330,10 @@ constexpr std::uint8_t first_byte_at(std::size_t place)
 }
 
 // Every cell, unshifted and shifted, converted at compile time with marks
-// written. Pairs of two marked kana, four bytes, are converted while the line
-// is. The external characters, which the definition file decides, are written
-// in by take_external_chars; until then they are converted while the line is too.
+// written. Pairs of two marked kana, four bytes, are put together from their
+// kana while the line is converted. The external characters, which the
+// definition file decides, are written in by take_external_chars; until then
+// they are converted while the line is.
 constinit auto cell_table = [] {
     std::array<CellTableEntry, 2 * cell_table_half> table{};
     for (std::size_t place = 0; place < table.size(); ++place) {

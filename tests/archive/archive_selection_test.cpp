@@ -471,6 +471,26 @@ TEST(ArchiveSelectionTest, TheViewerIsToldTheMembersDirectory)
     EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
 }
 
+// An ending signal while the menu runs: the run deletes its work files and its
+// directory, and ends by the signal.
+TEST(ArchiveSelectionTest, AnEndingSignalDuringTheMenuRemovesTheRunsDirectory)
+{
+    SelectionRun run = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    const fs::path started = run.root / "record/menu-started";
+    write_file(run.root / "record/mbatwin", "#!/bin/sh\ntouch '" + started.string() + "'\nexec sleep 10\n");
+    fs::permissions(run.root / "record/mbatwin", fs::perms::owner_all);
+    const std::string script = "\"$0\" -c \"$1\" > /dev/null & run=$!\n"
+                               "while [ ! -e '" + started.string() + "' ]; do sleep 0.01; done\n"
+                               "kill -TERM $run; wait $run; echo $?\n";
+    const ProcessResult result = run_process(
+        "/bin/sh", {"-c", script, tesk_program.string(), run.archive_argument}, run.work,
+        {"TESK_EXEC_PATH=" + (run.root / "record").string() + ":" + helper_directory.string(), "PATH=/usr/bin:/bin",
+         "LC_ALL=C", "TMP=" + run.root.string()});
+    EXPECT_EQ(result.standard_output, "143\n") << result.standard_error;
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+    EXPECT_EQ(directory_names(run.work), Names{});
+}
+
 // The menu runs in the run's own directory: a new one in TMP's directory, open
 // to the user alone, gone when the run ends.
 TEST(ArchiveSelectionTest, TheMenuRunsInADirectoryOfTheRunsOwn)

@@ -895,6 +895,7 @@ TEST(BadInputsTest, AReplacedLodKeepsWhoMayReadIt)
         const std::string set_acl = "setfacl -m " + c.acl + " '" + lod.string() + "' 2>&1";
         if (std::system(set_acl.c_str()) != 0)
             GTEST_SKIP() << "the file system under " << place.root << " holds no ACLs";
+        const Tree before = tree_of(place.root);
         ProcessResult run;
         if (c.as_nobody) {
             run = run_tesk_as_a_user(place, {"-c", "DOC.OAS"});
@@ -907,6 +908,9 @@ TEST(BadInputsTest, AReplacedLodKeepsWhoMayReadIt)
         EXPECT_EQ(status_of(lod).st_mode & 0777, c.mode);
         EXPECT_EQ(status_of(lod).st_gid, c.group);
         EXPECT_EQ(acl_of(lod), c.acl_after);
+        Tree after = tree_of(place.root);
+        std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("bin"); });
+        EXPECT_EQ(after, tree_with(before, {{"work/DOC.LOD", converted_document()}}));
         fs::remove_all(place.root);
     }
     umask(mask);
