@@ -6,6 +6,7 @@
 #include "messages/teskv_messages.hpp"
 #include "text/sjis_characters.hpp"
 #include "viewer/screen_access.hpp"
+#include "viewer/status_row.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/text_search.hpp"
 #include "viewer/view_state.hpp"
@@ -54,22 +55,6 @@ void put_window(std::string_view line, std::int64_t first, int width)
     put_cut_byte(static_cast<std::uint8_t>(shown.back()));
 }
 
-// Writes as much of text as fits the columns left on a header row, by whole
-// characters, with put (the system's own text, or the text shown); takes the
-// columns it used.
-void put_header_text(std::string_view text, int& columns, void (*put)(std::string_view))
-{
-    std::size_t fits = 0;
-    while (fits < text.size()) {
-        const std::size_t next = sjis_step(text, fits, SjisTrail::valid_only);
-        if (static_cast<std::int64_t>(next) > columns)
-            break;
-        fits = next;
-    }
-    put(text.substr(0, fits));
-    columns -= static_cast<int>(fits);
-}
-
 // Loads the lines the text rows show, and so the first one, the title.
 void load_shown_lines()
 {
@@ -96,12 +81,12 @@ void draw_header(std::string_view first_line)
     set_attribute(7);
     locate(title_row, 1);
     int columns = view_state.screen_columns;
-    put_header_text(teskv_message::header_label, columns, put_bytes);
-    put_header_text(first_line.substr(0, title_capacity_bytes), columns, put_shown_bytes);
+    put_row_text(teskv_message::header_label, columns, RowText::system);
+    put_row_text(first_line.substr(0, title_capacity_bytes), columns, RowText::shown);
     locate(status_row, 1);
     columns = view_state.screen_columns;
     for (const std::string_view text : {" <", teskv_message::banner, "> ", filler, teskv_message::key_help})
-        put_header_text(text, columns, put_bytes);
+        put_row_text(text, columns, RowText::system);
     set_attribute(37);
     set_attribute(0);
 }
@@ -129,6 +114,22 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
     }
 }
 
+void put_row_text(std::string_view text, int& columns, RowText kind)
+{
+    std::size_t fits = 0;
+    while (fits < text.size()) {
+        const std::size_t next = sjis_step(text, fits, SjisTrail::valid_only);
+        if (static_cast<std::int64_t>(next) > columns)
+            break;
+        fits = next;
+    }
+    if (kind == RowText::shown)
+        put_shown_bytes(text.substr(0, fits));
+    else
+        put_bytes(text.substr(0, fits));
+    columns -= static_cast<int>(fits);
+}
+
 void draw_plain_row(int row, std::string_view text)
 {
     // Cut at the last column, never inside a character.
@@ -146,6 +147,7 @@ void draw_plain_row(int row, std::string_view text)
 
 void draw_text_area()
 {
+    forget_status_row();
     load_shown_lines();
     for (int i = 0; i < text_row_count(); ++i)
         draw_line_piece(first_text_row + i, 1, view_state.top_line - 1 + i, view_state.left_column,
@@ -165,5 +167,5 @@ void redraw_screen()
     load_shown_lines();
     draw_header(text_line(0));
     draw_text_area();
-    draw_load_notice();
+    draw_status_row();
 }

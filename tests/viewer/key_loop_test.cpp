@@ -126,14 +126,15 @@ TEST(KeyLoop, LineMovesScrollTheRectangleAndDrawOneRow)
     const std::vector<std::size_t>& bytes = bytes_between_keys();
     const std::vector<int>& scrolls = scrolls_between_keys();
     ASSERT_EQ(bytes.size(), 4u);
-    // After down and after up: one move and one row of 80 bytes.
+    // After down and after up: one move and one row of 80 bytes, and the
+    // status row, which tells other lines.
     EXPECT_EQ(scrolls[1], 1);
-    EXPECT_EQ(bytes[1], 80u);
+    EXPECT_EQ(bytes[1], 80u + status_row_bytes(80));
     EXPECT_EQ(scrolls[2], 1);
-    EXPECT_EQ(bytes[2], 80u);
+    EXPECT_EQ(bytes[2], 80u + status_row_bytes(80));
     // A page redraws every text row.
     EXPECT_EQ(scrolls[3], 0);
-    EXPECT_EQ(bytes[3], 22u * 80u);
+    EXPECT_EQ(bytes[3], 22u * 80u + status_row_bytes(80));
 }
 
 TEST(KeyLoop, GuardsHoldWithOneLineOrNone)
@@ -223,8 +224,10 @@ TEST(KeyLoop, EveryByteOfALongLineIsShown)
 TEST(KeyLoop, TwoColumnMovesDrawTwoColumnsOfEveryRow)
 {
     run_viewer(wide_text(100), 25, 80, {right, left});
+    // The first key also puts the status in the help's place; the second
+    // leaves it as it is.
     EXPECT_EQ(scrolls_between_keys()[1], 1);
-    EXPECT_EQ(bytes_between_keys()[1], 22u * 2u);
+    EXPECT_EQ(bytes_between_keys()[1], 22u * 2u + status_row_bytes(80));
     EXPECT_EQ(scrolls_between_keys()[2], 1);
     EXPECT_EQ(bytes_between_keys()[2], 22u * 2u);
 }
@@ -325,7 +328,7 @@ TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
     EXPECT_EQ(summary[24], row_text(teskv_message::key_summary_last));
     // The key after F1 only brings the text back.
     EXPECT_EQ(screens_at_keys()[2][2], "line 001");
-    EXPECT_EQ(screens_at_keys()[2][24], "");
+    EXPECT_EQ(screens_at_keys()[2][24], status_of_viewed("1-22/100\x8ds 22%"));
     EXPECT_EQ(run.top_line, 2);
 }
 
