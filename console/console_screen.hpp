@@ -54,6 +54,10 @@ void console_flush_keys();
 // While the screen is taken: shows what was drawn, and false when no key has
 // been typed. Otherwise true (a key read would not wait on a screen of ours).
 bool console_key_waiting();
+// While the screen is taken: shows what was drawn and waits until a key has
+// been typed (true) or descriptor has bytes to read (false). Otherwise false
+// at once: the read may wait.
+bool console_wait_for_key_or_input(int descriptor);
 // Shows what was drawn and waits for a key (raw input while it waits).
 KeyCode console_read_key();
 // The same, with the character the key types, for text typed in.

@@ -1,5 +1,6 @@
 #include "export/archive_members.hpp"
 
+#include <array>
 #include <cerrno>
 
 #include "lzh/member_caps.hpp"
@@ -31,13 +32,16 @@ bool is_safe_member_name(const LHAFileHeader& header, std::string_view stored)
 
 }  // namespace
 
-bool starts_like_lzh_archive(std::string_view start)
+bool starts_with_lzh_archive(BinaryInput& input)
 {
-    if (start.size() < lzh_recognition_bytes)
+    std::array<std::uint8_t, lzh_recognition_bytes> start{};
+    const std::size_t got = read_bytes(input, start);
+    rewind_input(input);
+    if (got < start.size())
         return false;
-    const std::string_view method = start.substr(method_at, 5);
+    const auto method = std::span(start).subspan(method_at, 5);
     return method[0] == '-' && method[1] == 'l' && (method[2] == 'h' || method[2] == 'z') && method[4] == '-' &&
-           static_cast<std::uint8_t>(start[level_at]) <= highest_level;
+           start[level_at] <= highest_level;
 }
 
 bool next_archive_member(OpenArchive& archive, ArchiveMember& member)

@@ -13,8 +13,9 @@
 // The first bytes that tell an LZH archive: a member header's size, its sum and
 // its method ("-lh5-", "-lz4-" and the like), up to the header level.
 inline constexpr std::size_t lzh_recognition_bytes = 22;
-// True when start (an archive's first bytes) opens with a member header.
-bool starts_like_lzh_archive(std::string_view start);
+// True when the input's first bytes open with a member header; the input is
+// back at its start afterwards.
+bool starts_with_lzh_archive(BinaryInput& input);
 
 struct ArchiveMember {
     std::string stored_name;   // the bytes the header holds, its directory part in front

@@ -88,7 +88,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
                                             MessageWording::member_name_refused));
             continue;
         }
-        const std::string output = job.output + "/" + take_text_name(taken, member.stored_name);
+        const std::string output = job.folder + "/" + take_text_name(taken, member.stored_name);
         task.output = output;
         MemberReading reading;
         BinaryInput input = open_member_input(archive, member, reading);
@@ -109,17 +109,16 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     task.name_line = job.name_line;
     task.output = job.output;
     task.bytes_in = job.bytes;
-    switch (job.kind) {
-    case JobKind::unreadable:
+    if (job.kind == JobKind::unreadable)
         return {refused_input(task, Outcome::unreadable, std::string(system_reason(job.error)), options)};
-    case JobKind::archive:
-        return export_archive(job, options);
-    case JobKind::document:
-        break;
-    }
     errno = 0;
     BinaryInput input = open_binary_input(job.source.c_str());
     const int error = errno != 0 ? errno : EIO;
+    // An archive is known by its first bytes, whatever its name.
+    if (is_open(input) && starts_with_lzh_archive(input)) {
+        input = {};
+        return export_archive(job, options);
+    }
     return {export_document(std::move(input), error, task, options)};
 }
 

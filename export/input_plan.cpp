@@ -1,11 +1,8 @@
 #include "export/input_plan.hpp"
 
-#include <array>
 #include <cerrno>
 
-#include "export/archive_members.hpp"
 #include "platform/directory_listing.hpp"
-#include "platform/input_file.hpp"
 
 namespace {
 
@@ -42,24 +39,6 @@ void add_unreadable(Planning& planning, const std::string& path, int error)
     planning.plan.jobs.push_back(std::move(job));
 }
 
-// An archive is known by its first bytes, whatever its name.
-bool holds_archive(const std::string& path)
-{
-    InputFile file;
-    if (open_input_file(file, path.c_str()) != InputOpening::opened)
-        return false;  // the conversion says why it cannot be read
-    std::array<char, lzh_recognition_bytes> start{};
-    std::size_t got = 0;
-    while (got < start.size()) {
-        const std::ptrdiff_t piece = read_input_file(file, std::span(start).subspan(got));
-        if (piece <= 0)
-            break;
-        got += static_cast<std::size_t>(piece);
-    }
-    close_input_file(file);
-    return starts_like_lzh_archive(std::string_view(start.data(), got));
-}
-
 void add_file(Planning& planning, const std::string& path, const std::string& name_line, const std::string& output_directory,
               std::uint64_t bytes)
 {
@@ -68,12 +47,8 @@ void add_file(Planning& planning, const std::string& path, const std::string& na
     job.name_line = name_line;
     job.bytes = bytes;
     TakenNames& taken = planning.taken[output_directory];
-    if (holds_archive(path)) {
-        job.kind = JobKind::archive;
-        job.output = joined(output_directory, take_folder_name(taken, last_part(path)));
-    } else {
-        job.output = joined(output_directory, take_text_name(taken, last_part(path)));
-    }
+    job.output = joined(output_directory, take_text_name(taken, last_part(path)));
+    job.folder = joined(output_directory, take_folder_name(taken, last_part(path)));
     planning.plan.bytes += bytes;
     planning.plan.jobs.push_back(std::move(job));
 }

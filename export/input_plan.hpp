@@ -10,16 +10,19 @@
 #include "export/output_naming.hpp"
 
 enum class JobKind : std::uint8_t {
-    document,    // a file tried as a document
-    archive,     // an LZH archive, its members tried one by one
+    file,        // a file: an LZH archive, known by its first bytes, or else tried as a document
     unreadable,  // a path or directory that could not be looked at
 };
 
+// A file gets both its names in the plan, the text file's and the folder's it
+// would have as an archive, so that the names never wait for its first bytes:
+// those are read where it is converted.
 struct ExportJob {
-    JobKind kind = JobKind::document;
+    JobKind kind = JobKind::file;
     std::string source;     // the path to open
     std::string name_line;  // the name the text ends with: the PATH argument joined with the relative path
-    std::string output;     // the text file; an archive's folder
+    std::string output;     // the text file
+    std::string folder;     // the folder of its members, when it is an archive
     std::uint64_t bytes = 0;
     int error = 0;          // why an unreadable path could not be looked at
 };

@@ -173,8 +173,8 @@ int begin_replacement(OwnedFile work_file, const char* target)
 // Whatever stands at the target is exchanged with the work file in one step, so
 // that the target always names a whole text, the earlier or the new one; what
 // stood there, now under the work name and still the run's own, is then deleted
-// (a link itself, never the file it names). Where nothing stands or the file
-// system cannot exchange names, a rename puts the text in place.
+// (a link itself, never the file it names). Where the file system cannot
+// exchange names, a rename puts the text in place.
 //
 // Neither an exchange nor a rename waits for the disk, and the exchange also
 // skips what ext4 does for a rename over a file: writing the whole new file out
@@ -183,6 +183,10 @@ int begin_replacement(OwnedFile work_file, const char* target)
 // text; the text is made again from its document at any time.
 bool commit_replacement(OwnedFile work_file, const char* target)
 {
+    // Where nothing stands, one rename that replaces nothing puts the text in
+    // place: a new file costs its directory one step, not two.
+    if (rename_owned_file_anew(work_file, target))
+        return true;
     if (!exchange_owned_file(work_file, target))
         return rename_owned_file(work_file, target);
     if (!stands_as_directory(owned_file_name(work_file))) {

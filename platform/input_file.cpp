@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,33 @@ InputOpening open_input_file(InputFile& file, const char* name)
     if (file.regular && status.st_size > 0)
         file.size = static_cast<std::size_t>(status.st_size);
     return opening;
+}
+
+InputOpening open_standard_input(InputFile& file)
+{
+    file = InputFile{};
+    struct stat status {};
+    if (fstat(STDIN_FILENO, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISREG(status.st_mode)))
+        return InputOpening::device;
+    const int descriptor = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0 || !make_blocking(descriptor)) {
+        if (descriptor >= 0)
+            close(descriptor);
+        return InputOpening::failed;
+    }
+    file.descriptor = descriptor;
+    file.regular = S_ISREG(status.st_mode);
+    if (file.regular && status.st_size > 0)
+        file.size = static_cast<std::size_t>(status.st_size);
+    return InputOpening::opened;
+}
+
+bool input_waiting(const InputFile& file)
+{
+    if (file.regular || file.descriptor < 0)
+        return true;
+    pollfd waiting{file.descriptor, POLLIN, 0};
+    return poll(&waiting, 1, 0) != 0;
 }
 
 std::ptrdiff_t read_input_file(InputFile& file, std::span<char> buffer)

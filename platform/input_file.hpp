@@ -22,6 +22,13 @@ enum class InputOpening {
 
 // Opens name for reading. A directory and a device are refused (and closed again).
 InputOpening open_input_file(InputFile& file, const char* name);
+// Takes standard input as the file when it is a pipe, a FIFO, a socket or a
+// regular file; anything else (a terminal, /dev/null, a closed descriptor) is
+// refused as a device. The file is a copy of the descriptor, closed on exec.
+InputOpening open_standard_input(InputFile& file);
+// Whether a read would not wait: always for a regular file; for a stream, when
+// bytes (or its end) have come.
+bool input_waiting(const InputFile& file);
 // Reads up to buffer.size() bytes: the number read, 0 at the end, -1 on a read error.
 std::ptrdiff_t read_input_file(InputFile& file, std::span<char> buffer);
 void close_input_file(InputFile& file);

@@ -251,6 +251,11 @@ bool skip_bytes(BinaryInput& input, std::uint64_t count)
     return true;
 }
 
+void rewind_input(BinaryInput& input)
+{
+    std::rewind(input.file.get());
+}
+
 int read_error_of(const BinaryInput& input)
 {
     return input.read_error;

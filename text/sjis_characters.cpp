@@ -1,16 +1,6 @@
 #include "text/sjis_characters.hpp"
 
 
-bool is_sjis_lead(std::uint8_t byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool is_sjis_trail(std::uint8_t byte)
-{
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
 bool completes_sjis_pair(std::uint8_t lead, std::uint8_t next, SjisTrail rule)
 {
     return is_sjis_lead(lead) && (rule == SjisTrail::any_byte || is_sjis_trail(next));

@@ -7,9 +7,15 @@
 #include <string_view>
 
 // True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
-bool is_sjis_lead(std::uint8_t byte);
+constexpr bool is_sjis_lead(std::uint8_t byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 // True for a byte that can follow a lead byte (0x40-0x7E, 0x80-0xFC).
-bool is_sjis_trail(std::uint8_t byte);
+constexpr bool is_sjis_trail(std::uint8_t byte)
+{
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
 
 // Which byte completes a double-byte character behind a lead byte.
 enum class SjisTrail {

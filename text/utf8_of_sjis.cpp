@@ -1,5 +1,6 @@
 #include "text/utf8_of_sjis.hpp"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,26 +10,21 @@
 
 namespace {
 
-constexpr std::uint32_t geta_mark_entry = 0x03'93'80'E3;  // 〓: E3 80 93
 constexpr std::uint8_t geta_lead = 0x81;
 constexpr std::uint8_t geta_trail = 0xAC;
 
-constexpr std::size_t entry_bytes(std::uint32_t entry)
+// What an entry of the table says, beside its UTF-8 bytes.
+constexpr std::uint32_t utf8_count(std::uint32_t entry)
 {
-    return entry >> 24;
+    return entry >> 24 & 0x3;
 }
-
-// Writes the entry's bytes (all four, the count among them: the caller's slack
-// takes the rest) and returns how many belong to it.
-std::size_t put_entry(std::uint32_t entry, char* out)
+constexpr std::uint32_t bytes_taken(std::uint32_t entry)
 {
-    std::memcpy(out, &entry, sizeof entry);
-    return entry_bytes(entry);
+    return entry >> 26 & 0x3;
 }
-
-std::uint32_t double_entry(std::uint8_t lead, std::uint8_t trail)
+constexpr std::uint32_t geta_marked(std::uint32_t entry)
 {
-    return cp932_double_utf8[std::size_t{lead - 0x80U} * 256 + trail];
+    return entry >> 28 & 0x1;
 }
 
 static_assert(std::endian::native == std::endian::little, "the table entries hold their first byte lowest");
@@ -37,33 +33,43 @@ static_assert(std::endian::native == std::endian::little, "the table entries hol
 
 Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
 {
-    Utf8Written written;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis.data());
     const std::size_t size = sjis.size();
-    for (std::size_t at = 0; at < size;) {
-        const std::uint8_t first = bytes[at];
-        if (first < 0x80) {
-            out[written.bytes++] = static_cast<char>(first);
-            ++at;
-            continue;
+    std::size_t written = 0;
+    std::size_t marks = 0;
+    std::size_t at = 0;
+    // Each step looks up the next two bytes and writes all four bytes of the
+    // entry (the slack takes what is not the character's), without a branch.
+    const auto step = [&](std::uint32_t entry) {
+        std::memcpy(out + written, &entry, sizeof entry);
+        written += utf8_count(entry);
+        at += bytes_taken(entry);
+        marks += geta_marked(entry);
+    };
+    const auto entry_at = [&](std::size_t k) { return cp932_utf8_by_two_bytes[std::size_t{bytes[k]} << 8 | bytes[k + 1]]; };
+    // Four entries are looked up at once, each as if the ones before it took two
+    // bytes (as double-byte characters do): where all four did, they are all
+    // used, so that the lookups of a run of such characters need not wait for
+    // each other; else the first is.
+    constexpr std::uint32_t took_two = 2U << 26;
+    while (at + 7 < size) {
+        const std::uint32_t first = entry_at(at);
+        const std::uint32_t second = entry_at(at + 2);
+        const std::uint32_t third = entry_at(at + 4);
+        const std::uint32_t fourth = entry_at(at + 6);
+        step(first);
+        if ((first & second & third & fourth & took_two) != 0) {
+            step(second);
+            step(third);
+            step(fourth);
         }
-        std::uint32_t entry = 0;
-        if (is_sjis_lead(first) && at + 1 < size && is_sjis_trail(bytes[at + 1])) {
-            entry = double_entry(first, bytes[at + 1]);
-            if (first == geta_lead && bytes[at + 1] == geta_trail)
-                ++written.geta_marks;
-            at += 2;
-        } else {
-            entry = cp932_single_utf8[first];
-            ++at;
-        }
-        if (entry_bytes(entry) == 0) {
-            entry = geta_mark_entry;
-            ++written.geta_marks;
-        }
-        written.bytes += put_entry(entry, out + written.bytes);
     }
-    return written;
+    while (at + 1 < size)
+        step(entry_at(at));
+    // The last byte alone: as if a byte that trails nothing followed it.
+    if (at < size)
+        step(cp932_utf8_by_two_bytes[std::size_t{bytes[at]} << 8]);
+    return {written, marks};
 }
 
 Utf8Written append_utf8_of_sjis_text(std::string_view sjis, std::string& out)
@@ -77,11 +83,16 @@ Utf8Written append_utf8_of_sjis_text(std::string_view sjis, std::string& out)
 
 std::size_t geta_marks_in_sjis(std::string_view sjis)
 {
+    // Most text holds no byte AC at all: only text that does is stepped through.
+    if (sjis.find(static_cast<char>(geta_trail)) == std::string_view::npos)
+        return 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis.data());
     std::size_t marks = 0;
-    for (std::size_t at = 0; at < sjis.size(); at = sjis_step(sjis, at, SjisTrail::valid_only))
-        if (static_cast<std::uint8_t>(sjis[at]) == geta_lead && at + 1 < sjis.size() &&
-            static_cast<std::uint8_t>(sjis[at + 1]) == geta_trail)
-            ++marks;
+    for (std::size_t at = 0; at < sjis.size();) {
+        const bool pair = at + 1 < sjis.size() && is_sjis_lead(bytes[at]) && is_sjis_trail(bytes[at + 1]);
+        marks += pair && bytes[at] == geta_lead && bytes[at + 1] == geta_trail ? 1 : 0;
+        at += pair ? 2 : 1;
+    }
     return marks;
 }
 

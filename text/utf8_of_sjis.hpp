@@ -8,9 +8,9 @@
 
 // The most bytes the UTF-8 form takes for each byte of Shift-JIS (a half-width
 // katakana, one byte, is three in UTF-8), and the room behind the last byte
-// that utf8_of_sjis_into may write to.
+// that utf8_of_sjis_into may write to (its steps write four bytes at a time).
 inline constexpr std::size_t utf8_bytes_a_sjis_byte = 3;
-inline constexpr std::size_t utf8_write_slack_bytes = 1;
+inline constexpr std::size_t utf8_write_slack_bytes = 3;
 
 struct Utf8Written {
     std::size_t bytes = 0;       // UTF-8 bytes written

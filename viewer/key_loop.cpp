@@ -10,6 +10,7 @@
 #include "viewer/key_summary.hpp"
 #include "viewer/key_table.hpp"
 #include "viewer/search_moves.hpp"
+#include "viewer/status_row.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_drawing.hpp"
 #include "viewer/text_lines.hpp"
@@ -280,14 +281,6 @@ bool carry_out_key(KeyCode key)
     return true;
 }
 
-// Loads the rest of the text a step at a time while no key is waiting; the
-// screen is shown first.
-void load_until_key()
-{
-    while (!key_waiting() && load_more_text()) {
-    }
-    draw_load_notice();
-}
 
 }  // namespace
 
@@ -313,10 +306,15 @@ bool follow_screen()
 void run_key_loop()
 {
     for (;;) {
-        load_until_key();
+        read_ahead_until_key();
         const KeyCode key = read_key();
+        // A new size, the way back from a stop and Ctrl-L draw the screen anew:
+        // no move, and the help stays.
+        if (key != key_screen_changed && key != key_redraw)
+            note_first_key();
         clear_search_row();
         if (!carry_out_key(key))
             return;
+        draw_status_row();
     }
 }

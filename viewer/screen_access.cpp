@@ -139,6 +139,11 @@ bool key_waiting()
     return console_key_waiting();
 }
 
+bool wait_for_key_or_input(int descriptor)
+{
+    return console_wait_for_key_or_input(descriptor);
+}
+
 KeyCode read_key()
 {
     return console_read_key() & key_read_mask;

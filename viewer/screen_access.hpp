@@ -54,6 +54,9 @@ void scroll_region(ScrollDirection direction, std::uint16_t amount, std::uint8_t
 void flush_keys();
 // True when a key can be read without waiting.
 bool key_waiting();
+// Shows what was drawn and waits until a key can be read (true) or descriptor
+// has bytes to read (false).
+bool wait_for_key_or_input(int descriptor);
 // Waits for a key; its code has its two lowest bits cleared.
 KeyCode read_key();
 // The same, with the character the key types in the terminal's encoding.

@@ -19,6 +19,11 @@ void draw_text_area();
 // window from byte first, width columns wide, starting at screen column `column`;
 // the shown hit of a search in reverse video.
 void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first, int width);
+// Writes at the cursor as much of text as fits the columns left on its row, by
+// whole characters, and takes the columns it used: the system's own text, or
+// the text shown (whose bytes never act as controls).
+enum class RowText : std::uint8_t { system, shown };
+void put_row_text(std::string_view text, int& columns, RowText kind);
 // Writes a whole screen row: text from column 1 (cut at the last column, never
 // inside a character), then blanks.
 void draw_plain_row(int row, std::string_view text);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "messages/teskv_messages.hpp"
@@ -11,6 +12,8 @@
 #include "platform/system_reason.hpp"
 #include "platform/text_memory.hpp"
 #include "text/sjis_characters.hpp"
+#include "text/tab_stops.hpp"
+#include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 
 // The text's bytes stay as the file holds them, in one buffer of the program's
@@ -30,13 +33,16 @@ namespace {
 // at; loading goes on in steps of the second size.
 constexpr std::size_t first_step_bytes = 64 * 1024;
 constexpr std::size_t step_bytes = 4 * 1024 * 1024;
-// A text line that goes on past the bytes read is read on in reads of this size.
-constexpr std::size_t line_read_bytes = 64 * 1024;
-// A regular file is read into a buffer of its size when opened, rounded up to
-// whole blocks of this many bytes with room left, where its end is found; a
-// stream's buffer starts at one block. A buffer that is full doubles: a stream,
-// or a file that grows while it is read.
+// A regular file is read into a buffer of its size when opened (at most the
+// bound), rounded up to whole blocks of this many bytes with room left, where
+// its end is found; a stream's buffer is the bound, taken from the system
+// untouched, so that it costs only what the text holds and is never copied.
+// When that much cannot be had, the buffer starts at one block; a buffer that
+// is full doubles, up to the bound.
 constexpr std::size_t read_block_bytes = 1024 * 1024;
+// Where a text line whose line feed has not been read yet ends, for its pieces
+// counted so far: far beyond them, as they are all whole.
+constexpr std::size_t open_line_end = SIZE_MAX;
 // Where every 64th line starts is kept.
 constexpr int checkpoint_shift = 6;
 constexpr std::int64_t checkpoint_mask = (std::int64_t{1} << checkpoint_shift) - 1;
@@ -59,6 +65,18 @@ struct StoredText {
     std::size_t loaded = 0;   // where the next text line starts
     bool complete = true;
     bool cut_short = false;
+    // The text line at loaded whose line feed has not been read yet: its first
+    // shown byte, the first index and the place of its pieces counted so far
+    // (only whole ones, over bytes without a CR), how far a line feed and a CR
+    // have been looked for in it.
+    bool line_open = false;
+    std::size_t open_start = 0;
+    std::int64_t open_first_index = 0;
+    std::size_t open_piece = 0;
+    std::size_t searched_for_line_feed = 0;
+    std::size_t searched_for_return = 0;
+    bool open_return_seen = false;
+    bool index_full = false;  // no memory was left for the index
     std::vector<LinePlace> checkpoints;  // line k << checkpoint_shift
     std::int64_t count = 0;
     std::int64_t longest = 0;
@@ -89,50 +107,51 @@ void stop_reading()
     text.reading = false;
 }
 
-// Reads until wanted bytes have been read or the file has ended. A read error
-// counts as the file's end; without memory for more the text is cut short.
-void read_up_to(std::size_t wanted)
+// Makes the full buffer larger, up to the bound. False when it is at the bound
+// or no more memory can be had.
+bool grow_buffer()
 {
-    while (text.reading && text.size < wanted) {
-        const std::size_t doubled = std::max(2 * text.buffer.capacity, read_block_bytes);
-        if (text.size == text.buffer.capacity && !reserve_text_memory(text.buffer, doubled)) {
+    const std::size_t larger = std::min(std::max(2 * text.buffer.capacity, read_block_bytes), text_bound_bytes);
+    return larger > text.buffer.capacity && reserve_text_memory(text.buffer, larger);
+}
+
+// Reads until wanted bytes have been read, the file has ended, or a stream has
+// no more bytes at hand: only the first read may wait for a writer, when
+// first_may_wait. A read error counts as the file's end; at the bound, or
+// without memory for more, the text is cut short there. Whether any byte was
+// read.
+bool read_up_to(std::size_t wanted, bool first_may_wait)
+{
+    const std::size_t before = text.size;
+    bool may_wait = first_may_wait;
+    while (text.reading && text.size < wanted && (std::exchange(may_wait, false) || input_waiting(text.file))) {
+        if (text.size == text.buffer.capacity && !grow_buffer()) {
             text.cut_short = true;
             stop_reading();
-            return;
+            break;
         }
         const std::size_t room = std::min(text.buffer.capacity, wanted) - text.size;
         const std::ptrdiff_t got = read_input_file(text.file, {text.buffer.bytes + text.size, room});
         if (got <= 0) {
             stop_reading();
-            return;
+            break;
         }
         text.size += static_cast<std::size_t>(got);
         text.end = text.size;
     }
+    return text.size > before || !text.reading;
 }
 
-// Reads on until the text line that starts at start has its line feed among
-// the bytes read, or the file has ended.
-void read_text_line(std::size_t start)
-{
-    std::size_t from = start;
-    while (text.reading && std::memchr(text.buffer.bytes + from, '\n', text.size - from) == nullptr) {
-        from = text.size;
-        read_up_to(text.size + line_read_bytes);
-    }
-}
-
-// Starts reading the file: a regular file's buffer is reserved for the size it
-// has now (when that much cannot be had, the buffer grows as it is read, as far
-// as the memory goes); a stream is read whole, so that it is read before
-// anything touches the terminal.
+// Starts reading the file: the buffer is reserved for the size a regular file
+// has now, or the bound for a stream; when that much cannot be had, for one
+// block (and the buffer grows as it is read, as far as the memory goes).
 void start_reading()
 {
     text.reading = true;
-    if (text.file.regular)
-        reserve_text_memory(text.buffer, (text.file.size / read_block_bytes + 1) * read_block_bytes);
-    else
-        read_up_to(SIZE_MAX);
+    const std::size_t wanted =
+        text.file.regular ? std::min((text.file.size / read_block_bytes + 1) * read_block_bytes, text_bound_bytes) : text_bound_bytes;
+    if (!reserve_text_memory(text.buffer, wanted))
+        reserve_text_memory(text.buffer, read_block_bytes);
 }
 
 // Moves the end of the text to the first end mark before up_to, if any.
@@ -239,22 +258,90 @@ bool count_line(const LinePlace& place, std::size_t length)
         try {
             text.checkpoints.push_back(place);
         } catch (const std::bad_alloc&) {
+            text.index_full = true;
             return false;
         }
     }
     ++text.count;
-    text.longest = std::max(text.longest, static_cast<std::int64_t>(length) + 1);
+    // A line with tabs counts the columns they spread it to.
+    const std::string_view line(text.buffer.bytes + place.start, length);
+    const std::size_t columns = holds_tab(line) ? spread_width(line) : length;
+    text.longest = std::max(text.longest, static_cast<std::int64_t>(columns) + 1);
+    return true;
+}
+
+// Takes back the lines counted from index on.
+void uncount_lines(std::int64_t index)
+{
+    text.count = index;
+    text.checkpoints.resize(static_cast<std::size_t>((index + checkpoint_mask) >> checkpoint_shift));
+    text.found_index = -1;
+}
+
+// Counts the whole pieces of the text line at start that the bytes read hold,
+// its line feed not among them: each a piece with a byte of the line behind
+// it, over bytes without a CR (a CR between a line's bytes moves them once the
+// line is complete). So a line without line feeds is shown as it comes.
+void count_open_pieces(std::size_t start)
+{
+    if (!text.line_open) {
+        const std::size_t first = past_returns(start, text.size);
+        if (first == text.size)
+            return;
+        text.line_open = true;
+        text.open_start = text.open_piece = text.searched_for_return = first;
+        text.open_first_index = text.count;
+        text.open_return_seen = false;
+    }
+    if (!text.open_return_seen && text.searched_for_return < text.size) {
+        const void* found = std::memchr(text.buffer.bytes + text.searched_for_return, '\r', text.size - text.searched_for_return);
+        text.open_return_seen = found != nullptr;
+        text.searched_for_return = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.buffer.bytes) : text.size;
+    }
+    while (text.searched_for_return - text.open_piece > piece_capacity_bytes) {
+        const LinePlace place{text.open_piece, open_line_end};
+        const std::size_t length = line_length(place);
+        if (!count_line(place, length))
+            return;
+        text.open_piece += length;
+    }
+}
+
+// The pieces of the open line counted so far now know where the line ends;
+// false when its CRs moved its bytes, and they were taken back.
+bool close_open_line(const LinePlace& line)
+{
+    text.line_open = false;
+    text.found_index = -1;
+    if (line.start != text.open_start) {
+        uncount_lines(text.open_first_index);
+        return false;
+    }
+    for (std::size_t k = static_cast<std::size_t>((text.open_first_index + checkpoint_mask) >> checkpoint_shift);
+         k < text.checkpoints.size(); ++k)
+        text.checkpoints[k].line_end = line.line_end;
     return true;
 }
 
 // Counts the lines of the text line that starts at start. A text line of
 // exactly a piece goes on with an empty line that holds its line feed; an
 // empty rest without a line feed, at the text's end, is no line. False when
+// its line feed has not been read yet (its whole pieces are counted), or when
 // no memory is left for the index.
 bool load_text_line(std::size_t start)
 {
+    if (text.reading) {
+        const std::size_t from = std::max(start, text.searched_for_line_feed);
+        if (std::memchr(text.buffer.bytes + from, '\n', text.size - from) == nullptr) {
+            text.searched_for_line_feed = text.size;
+            count_open_pieces(start);
+            return false;
+        }
+    }
     const TextLine line = text_line_at(start);
     LinePlace place = line.place;
+    if (text.line_open && close_open_line(place))
+        place.start = text.open_piece;
     const std::size_t line_feed = line.line_feed;
     for (;;) {
         const std::size_t rest = place.line_end - place.start;
@@ -271,21 +358,27 @@ bool load_text_line(std::size_t start)
     return true;
 }
 
-// Reads and loads text lines up to step_end (the last one whole).
-void load_step(std::size_t step_end)
+// Reads up to step_end what is at hand (the first read waiting, when
+// first_read_may_wait) and loads the text lines it completes,
+// and the whole pieces of the last one. Whether any byte was read.
+bool load_step(std::size_t step_end, bool first_read_may_wait = false)
 {
-    read_up_to(step_end);
-    check_for_end_mark(step_end);
-    while (text.loaded < std::min(step_end, text.end)) {
-        read_text_line(text.loaded);
-        if (!load_text_line(text.loaded)) {
-            // Without memory for the index the text ends here.
-            text.cut_short = true;
-            text.end = text.loaded;
-            stop_reading();
-        }
+    const bool read = read_up_to(step_end, first_read_may_wait);
+    check_for_end_mark(text.size);
+    while (text.loaded < text.end && load_text_line(text.loaded)) {
+    }
+    if (text.index_full) {
+        // Without memory for the index the text ends before the line that
+        // found none.
+        if (text.line_open)
+            uncount_lines(text.open_first_index);
+        text.line_open = false;
+        text.cut_short = true;
+        text.end = text.loaded;
+        stop_reading();
     }
     text.complete = !text.reading && text.loaded >= text.end;
+    return read;
 }
 
 }  // namespace
@@ -304,16 +397,37 @@ bool open_text(const char* file_name)
     return true;
 }
 
+bool open_standard_input_text()
+{
+    free_text();
+    if (open_standard_input(text.file) != InputOpening::opened)
+        return false;
+    start_reading();
+    text.complete = false;
+    load_step(first_step_bytes);
+    return true;
+}
+
+// A stream is waited for, but any key comes first: it ends the wait, and
+// while a key waits a stream is not read on (a producer that never ends would
+// keep End or a search going).
 bool load_more_text()
 {
     if (text.complete)
         return false;
-    load_step(text.loaded + step_bytes);
+    if (!text.file.regular) {
+        if (key_waiting())
+            return false;
+        if (!input_waiting(text.file) && wait_for_key_or_input(text.file.descriptor))
+            return false;
+    }
+    load_step(text.size + step_bytes, true);
     return true;
 }
+
 void load_lines(std::int64_t count)
 {
-    while (text.count < count && load_more_text()) {
+    while (text.count < count && !text.complete && load_step(text.size + step_bytes)) {
     }
 }
 
@@ -321,6 +435,16 @@ void load_whole_text()
 {
     while (load_more_text()) {
     }
+}
+
+bool read_ahead_more()
+{
+    return !text.complete && text.size < read_ahead_bytes && load_more_text();
+}
+
+TextProgress text_progress()
+{
+    return {text.complete, text.file.regular, text.size, text.file.size};
 }
 
 bool text_cut_short()

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/message_format.hpp"
 
@@ -39,6 +40,7 @@ struct ViewState {
     // number typed before g or %, the key summary's note): whatever else the
     // row shows stays off it until the next key clears it.
     bool search_row_written = false;
+    std::string_view file_name;  // as the status row names it: the name's last part
 };
 
 extern ViewState view_state;

@@ -1,6 +1,7 @@
 #include "viewer/view_text.hpp"
 
 #include <array>
+#include <string_view>
 
 #include "messages/teskv_messages.hpp"
 #include "platform/console_text.hpp"
@@ -8,6 +9,7 @@
 #include "platform/program_path.hpp"
 #include "viewer/key_loop.hpp"
 #include "viewer/screen_access.hpp"
+#include "viewer/status_row.hpp"
 #include "viewer/text_drawing.hpp"
 #include "viewer/text_lines.hpp"
 #include "viewer/view_state.hpp"
@@ -40,9 +42,22 @@ int view_text(int argument_count, char** arguments)
 {
     // The file is opened and its start read before anything touches the
     // terminal: a file that cannot be shown is told on standard error alone.
-    // The name is used whole, whatever its length.
-    if (argument_count >= 2 && !open_text(arguments[1]))
-        return 1;
+    // The name is used whole, whatever its length. Without one, or with "-",
+    // standard input is the text when it is one.
+    const bool standard_input = argument_count < 2 || std::string_view(arguments[1]) == "-";
+    bool text_opened = false;
+    if (standard_input) {
+        text_opened = open_standard_input_text();
+        view_state.file_name = teskv_message::standard_input_name;
+    } else {
+        if (!open_text(arguments[1]))
+            return 1;
+        text_opened = true;
+        // The status row names the file by its last part.
+        const std::string_view name = arguments[1];
+        const std::size_t slash = name.find_last_of('/');
+        view_state.file_name = slash == std::string_view::npos || slash + 1 == name.size() ? name : name.substr(slash + 1);
+    }
     open_screen();
     if (!console_takes_full_screen())
         return 1;
@@ -54,7 +69,7 @@ int view_text(int argument_count, char** arguments)
         put_char('\r');
         return 1;
     }
-    if (argument_count < 2) {
+    if (!text_opened) {
         clear_screen();
         write_usage(ConsoleStream::error, arguments[0]);
         return 1;
@@ -63,6 +78,7 @@ int view_text(int argument_count, char** arguments)
     take_screen();
     clear_screen();
     leave_clean_last_row();
+    start_status_row();
     redraw_screen();
     run_key_loop();
     end_viewer();

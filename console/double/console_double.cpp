@@ -207,6 +207,12 @@ bool console_key_waiting()
     return !waiting_keys.empty() && !arrives_later(waiting_keys.front());
 }
 
+// The script's input is there at once: only a key waiting comes first.
+bool console_wait_for_key_or_input(int)
+{
+    return console_key_waiting();
+}
+
 TypedKey console_read_typed_key()
 {
     key_screens.push_back(screen_rows());

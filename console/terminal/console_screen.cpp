@@ -290,6 +290,16 @@ bool console_key_waiting()
     return terminal_key_waiting();
 }
 
+bool console_wait_for_key_or_input(int descriptor)
+{
+    if (!have_terminal() || !screen_taken)
+        return false;
+    while (!console_key_waiting())
+        if (!wait_for_terminal_or(descriptor))
+            return false;
+    return true;
+}
+
 TypedKey console_read_typed_key()
 {
     if (!have_terminal())

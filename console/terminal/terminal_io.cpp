@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_io.hpp"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -104,6 +105,16 @@ int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms)
     if (count <= 0)
         return -2;
     return static_cast<int>(count);
+}
+
+bool wait_for_terminal_or(int descriptor)
+{
+    if (!terminal)
+        return false;
+    std::array<pollfd, 2> waiting{{{terminal.get(), POLLIN, 0}, {descriptor, POLLIN, 0}}};
+    if (poll(waiting.data(), waiting.size(), -1) < 0)
+        return true;
+    return waiting[0].revents != 0 || waiting[1].revents == 0;
 }
 
 void take_terminal_foreground()

@@ -33,6 +33,9 @@ void write_terminal(std::string_view bytes);
 // The number of bytes read; 0 when the time ran out; -1 when interrupted by a
 // signal; -2 when the terminal has gone (hang-up, end of input, an error).
 int read_terminal(std::span<std::uint8_t> buffer, int timeout_ms);
+// Waits until the terminal has bytes to read (true; also when a signal came
+// meanwhile or the terminal has gone) or descriptor has (false).
+bool wait_for_terminal_or(int descriptor);
 // Makes this program's process group the terminal's foreground one again, when
 // a child with a group of its own (a shell with job control) ended without
 // giving it back; from then on the terminal never stops this program for

@@ -126,14 +126,15 @@ TEST(KeyLoop, LineMovesScrollTheRectangleAndDrawOneRow)
     const std::vector<std::size_t>& bytes = bytes_between_keys();
     const std::vector<int>& scrolls = scrolls_between_keys();
     ASSERT_EQ(bytes.size(), 4u);
-    // After down and after up: one move and one row of 80 bytes.
+    // After down and after up: one move and one row of 80 bytes, and the
+    // status row, which tells other lines.
     EXPECT_EQ(scrolls[1], 1);
-    EXPECT_EQ(bytes[1], 80u);
+    EXPECT_EQ(bytes[1], 80u + status_row_bytes(80));
     EXPECT_EQ(scrolls[2], 1);
-    EXPECT_EQ(bytes[2], 80u);
+    EXPECT_EQ(bytes[2], 80u + status_row_bytes(80));
     // A page redraws every text row.
     EXPECT_EQ(scrolls[3], 0);
-    EXPECT_EQ(bytes[3], 22u * 80u);
+    EXPECT_EQ(bytes[3], 22u * 80u + status_row_bytes(80));
 }
 
 TEST(KeyLoop, GuardsHoldWithOneLineOrNone)
@@ -223,8 +224,10 @@ TEST(KeyLoop, EveryByteOfALongLineIsShown)
 TEST(KeyLoop, TwoColumnMovesDrawTwoColumnsOfEveryRow)
 {
     run_viewer(wide_text(100), 25, 80, {right, left});
+    // The first key also puts the status in the help's place; the second
+    // leaves it as it is.
     EXPECT_EQ(scrolls_between_keys()[1], 1);
-    EXPECT_EQ(bytes_between_keys()[1], 22u * 2u);
+    EXPECT_EQ(bytes_between_keys()[1], 22u * 2u + status_row_bytes(80));
     EXPECT_EQ(scrolls_between_keys()[2], 1);
     EXPECT_EQ(bytes_between_keys()[2], 22u * 2u);
 }
@@ -325,7 +328,7 @@ TEST(KeyLoop, F1ShowsTheKeysFromTheKeyTableUntilAnyKey)
     EXPECT_EQ(summary[24], row_text(teskv_message::key_summary_last));
     // The key after F1 only brings the text back.
     EXPECT_EQ(screens_at_keys()[2][2], "line 001");
-    EXPECT_EQ(screens_at_keys()[2][24], "");
+    EXPECT_EQ(screens_at_keys()[2][24], status_of_viewed("1-22/100\x8ds 22%"));
     EXPECT_EQ(run.top_line, 2);
 }
 
@@ -375,6 +378,36 @@ TEST(KeyLoop, ACodeInNoRowOfTheKeyTableLeavesTheViewUnchanged)
         EXPECT_EQ(bytes[k], 0u) << std::hex << keys[k - 2];
         EXPECT_EQ(scrolls[k], 0) << std::hex << keys[k - 2];
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tabs, MoveToTheNextMultipleOfEightColumnsFromTheLinesFirstByte)
+{
+    std::string tabs_then_end;
+    for (int k = 0; k < 20; ++k)
+        tabs_then_end += '\t';
+    tabs_then_end += "END";
+    const std::string text = "title\na\tb\n\tx\nabcdefgh\tz\nabcdefg\t\tz\n" + tabs_then_end + "\n";
+    ViewerRun run = run_viewer(text, 25, 80, {});
+    EXPECT_EQ(run.rows[3], "a       b");
+    EXPECT_EQ(run.rows[4], "        x");
+    EXPECT_EQ(run.rows[5], "abcdefgh        z");
+    EXPECT_EQ(run.rows[6], "abcdefg         z");
+    EXPECT_EQ(run.rows[7], "");
+    // The left column stays a byte: from byte 3 each line shows from the
+    // column its third byte starts at, its tab stops where they were.
+    run = run_viewer(text, 25, 80, {right});
+    EXPECT_EQ(run.left_column, 3);
+    EXPECT_EQ(run.rows[3], "b");
+    EXPECT_EQ(run.rows[5], "cdefgh        z");
+    // Far enough right, what stands behind many tabs comes into view: a tab
+    // counts its columns in the longest line.
+    run = run_viewer(text, 25, 80, std::vector<KeyCode>(10, right));
+    EXPECT_EQ(run.left_column, 21);
+    EXPECT_EQ(run.rows[7], "END");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Loading a text when the memory runs out: the lines stored before stay, and the
 // notice stands on the last row. The memory for the text's bytes comes from
-// the functions below in this test program, which can be made to refuse it
-// after a number of reservations.
+// the functions below in this test program, which can be made to refuse
+// memory of more than a number of bytes, and note the most asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,8 +20,9 @@
 
 namespace {
 
-// Reservations that may still succeed; -1: no limit.
-int reservations_left = -1;
+// The largest memory a reservation may have; and the most asked for.
+std::size_t reservable_bytes = SIZE_MAX;
+std::size_t most_asked_bytes = 0;
 
 }  // namespace
 
@@ -27,10 +30,9 @@ bool reserve_text_memory(TextMemory& memory, std::size_t capacity)
 {
     if (capacity <= memory.capacity)
         return true;
-    if (reservations_left == 0)
+    most_asked_bytes = std::max(most_asked_bytes, capacity);
+    if (capacity > reservable_bytes)
         return false;
-    if (reservations_left > 0)
-        --reservations_left;
     void* bytes = std::realloc(memory.bytes, capacity);
     if (bytes == nullptr)
         return false;
@@ -93,11 +95,11 @@ TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
 {
     const PipedText piped;
     start_console_double(25, 80, {});
-    reservations_left = 1;
+    reservable_bytes = 1024 * 1024;
     const bool opened = open_text(piped.name().c_str());
     load_whole_text();
     EXPECT_FALSE(load_more_text());
-    reservations_left = -1;
+    reservable_bytes = SIZE_MAX;
     EXPECT_TRUE(opened);
     EXPECT_TRUE(text_cut_short());
     ASSERT_GT(line_count(), 1000);
@@ -114,9 +116,11 @@ TEST(MemoryShort, LoadingStopsWithTheLinesStoredBefore)
 TEST(MemoryShort, TheViewerGoesOnWithWhatWasStoredAndSaysSoOnTheLastRow)
 {
     const PipedText piped;
-    reservations_left = 1;
-    const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80, {0x5000, 0x5004, 0x2300});
-    reservations_left = -1;
+    reservable_bytes = 1024 * 1024;
+    // The text is read while no key is pressed, until the memory is full.
+    const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80,
+                                          {keys_arrive_later, 0x5000, 0x5004, keys_arrive_later, 0x2300});
+    reservable_bytes = SIZE_MAX;
     EXPECT_EQ(run.status, 0);
     const std::vector<std::vector<std::string>>& screens = screens_at_keys();
     ASSERT_EQ(screens.size(), 4u);
@@ -136,12 +140,35 @@ TEST(MemoryShort, TheViewerGoesOnWithWhatWasStoredAndSaysSoOnTheLastRow)
 TEST(MemoryShort, NoMemoryAtAllShowsAnEmptyText)
 {
     const PipedText piped;
-    reservations_left = 0;
+    reservable_bytes = 0;
     const ViewerRun run = run_viewer_with({"teskv", piped.name()}, 25, 80, {0x5004});
-    reservations_left = -1;
+    reservable_bytes = SIZE_MAX;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rows[2], "");
     EXPECT_EQ(screens_at_keys().back()[24], cut_short_notice);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoryShort, AFileLargerThanTheBoundAsksForNoMoreMemoryThanTheBound)
+{
+    // 40 GB of zero bytes, no line feed among them: the first screen comes
+    // from its first pieces, and the memory asked for stays within the bound.
+    const std::string path = test_file_path("sparse.txt");
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_EQ(truncate(path.c_str(), std::int64_t{40} << 30), 0);
+    most_asked_bytes = 0;
+    const ViewerRun run = run_viewer_with({"teskv", path}, 25, 80, {0x5000});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.rows[2], std::string(80, '?'));
+    EXPECT_EQ(run.top_line, 2);
+    EXPECT_GT(most_asked_bytes, 0u);
+    EXPECT_LE(most_asked_bytes, text_bound_bytes);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -267,8 +267,8 @@ TEST(TextLoading, FifoIsReadAsAStream)
     ViewerRun run = run_viewer_with({"teskv", fifo}, 25, 80, {});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rows[2], "");
-    // With one, all it writes, however slowly, is read before the screen is
-    // taken. The writer's end is open before the viewer opens the FIFO.
+    // With one, all it writes, however slowly, is read, End waiting for it.
+    // The writer's end is open before the viewer opens the FIFO.
     const int writer_end = open(fifo.c_str(), O_RDWR);
     ASSERT_GE(writer_end, 0);
     std::thread writer([writer_end] {

@@ -10,6 +10,12 @@
 #include "viewer/view_state.hpp"
 #include "viewer/view_text.hpp"
 
+std::string status_of_viewed(std::string_view numbers)
+{
+    const std::string path = test_file_path("viewed.txt");
+    return path.substr(path.rfind('/') + 1) + "  " + std::string(numbers);
+}
+
 std::string test_file_path(const std::string& name)
 {
     // ctest runs the tests side by side, each in a process of its own.

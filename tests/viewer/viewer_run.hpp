@@ -30,3 +30,12 @@ ViewerRun run_viewer_with(std::vector<std::string> arguments, int rows, int colu
 std::string numbered_lines(int count);
 // Where the tests write their files.
 std::string test_file_path(const std::string& name);
+// The status row of a text that run_viewer shows, after its file name: the
+// lines on the text rows and what follows ("3-24/41行 58%", in Shift-JIS).
+std::string status_of_viewed(std::string_view numbers);
+// The bytes the status row costs when it changes: a whole row of columns and
+// its two attribute sequences.
+inline constexpr std::size_t status_row_bytes(std::size_t columns)
+{
+    return columns + 8;
+}

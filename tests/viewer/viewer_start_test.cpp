@@ -82,9 +82,10 @@ TEST(ShellKey, StartsCommandComAndRedrawsOverWhatTheShellLeft)
     EXPECT_EQ(run.rows[2], "line 002");
     EXPECT_EQ(run.rows[9], "line 009");
     EXPECT_EQ(run.rows[23], "line 023");
-    // Nothing of what the shell left stays: not on row R, nor behind the header texts.
+    // Nothing of what the shell left stays: not on row R, which holds the
+    // status, nor behind the header texts.
     const std::vector<std::string>& after_shell = screens_at_keys().back();
-    EXPECT_EQ(after_shell[24], "");
+    EXPECT_EQ(after_shell[24], status_of_viewed("3-24/41\x8ds 58%"));
     EXPECT_EQ(after_shell[0], header_label + std::string("title"));
     EXPECT_EQ(after_shell[9], "line 009");
 }

@@ -1,11 +1,16 @@
 // make_cp932_utf8_table: works out, once at build time, the UTF-8 form of every
-// Shift-JIS code as CP932 decodes it (NEC and IBM characters included), and
-// writes it as a C++ header of two constant tables.
+// Shift-JIS character as CP932 decodes it (NEC and IBM characters included),
+// and writes it as a C++ header of one constant table, indexed by the next two
+// bytes of the text (the first one high), so that the conversion steps through
+// its text without a branch.
 //   make_cp932_utf8_table HEADER
-// An entry holds the UTF-8 bytes, the first one lowest, and their count in its
-// top byte; a count of 0 marks a code without a character: one CP932 leaves
-// unassigned, and one it gives only a private-use code point (U+E000-U+F8FF),
-// which stands for no character anyone else can read.
+// An entry holds the UTF-8 bytes of the character that starts with the first
+// byte (the first one lowest), then in its top byte their count (bits 0-1), the
+// bytes of the text it takes (bits 2-3: 2 for a lead byte that the second byte
+// can trail, else 1) and a mark (bit 4) for 〓. A code without a character (one
+// CP932 leaves unassigned, one it gives only a private-use code point,
+// U+E000-U+F8FF, which stands for no character anyone else can read, a lead
+// byte that nothing trails) is written as 〓 and marked so too.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +18,9 @@
 #include <iconv.h>
 #include <iostream>
 #include <string>
+#include <utility>
+
+#include "text/sjis_characters.hpp"
 
 namespace {
 
@@ -32,8 +40,11 @@ std::uint32_t code_point_of(const std::string& utf8)
     }
 }
 
-// The entry for the bytes of one code, or 0 when CP932 gives it no character.
-std::uint32_t entry_of(const Decoder& decoder, std::string bytes)
+constexpr std::uint32_t geta_mark_utf8 = 0x93'80'E3;  // 〓: E3 80 93
+
+// The UTF-8 bytes of one code, the first lowest, and their count; 0 bytes when
+// CP932 gives it no character.
+std::pair<std::uint32_t, std::uint32_t> utf8_of(const Decoder& decoder, std::string bytes)
 {
     std::array<char, 16> out{};
     char* in = bytes.data();
@@ -42,15 +53,32 @@ std::uint32_t entry_of(const Decoder& decoder, std::string bytes)
     std::size_t out_left = out.size();
     iconv(decoder.handle, nullptr, nullptr, nullptr, nullptr);
     if (iconv(decoder.handle, &in, &in_left, &result, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
-        return 0;
+        return {0, 0};
     const std::string utf8(out.data(), static_cast<std::size_t>(result - out.data()));
     const std::uint32_t code_point = code_point_of(utf8);
     if (utf8.empty() || utf8.size() > 3 || (code_point >= 0xE000 && code_point <= 0xF8FF))
-        return 0;
-    std::uint32_t entry = static_cast<std::uint32_t>(utf8.size()) << 24;
+        return {0, 0};
+    std::uint32_t value = 0;
     for (std::size_t k = 0; k < utf8.size(); ++k)
-        entry |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
-    return entry;
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
+    return {value, static_cast<std::uint32_t>(utf8.size())};
+}
+
+// The entry for the text that goes on with first and then second.
+std::uint32_t entry_of(const Decoder& decoder, std::uint8_t first, std::uint8_t second)
+{
+    const bool lead = is_sjis_lead(first);
+    const bool pair = lead && is_sjis_trail(second);
+    std::string bytes(1, static_cast<char>(first));
+    if (pair)
+        bytes.push_back(static_cast<char>(second));
+    // A lead byte that nothing trails has no character.
+    auto [utf8, count] = lead && !pair ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : utf8_of(decoder, bytes);
+    const bool geta = count == 0 || (pair && first == 0x81 && second == 0xAC);
+    if (count == 0)
+        utf8 = geta_mark_utf8, count = 3;
+    const std::uint32_t taken = pair ? 2 : 1;
+    return utf8 | (count | taken << 2 | (geta ? 1U : 0U) << 4) << 24;
 }
 
 void write_table(std::ostream& out, const char* name, std::size_t size, auto entry_at)
@@ -79,15 +107,9 @@ int main(int argc, char** argv)
     }
     std::ofstream out(argv[1]);
     out << "// Made by make_cp932_utf8_table from the system's CP932; do not edit.\n"
-           "#pragma once\n#include <array>\n#include <cstdint>\n\n"
-           "// A byte on its own, by its value.\n";
-    write_table(out, "cp932_single_utf8", 256, [&](std::size_t byte) {
-        return entry_of(decoder, std::string(1, static_cast<char>(byte)));
-    });
-    out << "\n// Two bytes, by (lead - 0x80) * 256 + trail for the leads 0x80-0xFF.\n";
-    write_table(out, "cp932_double_utf8", 128 * 256, [&](std::size_t k) {
-        const std::string bytes{static_cast<char>(0x80 + k / 256), static_cast<char>(k % 256)};
-        return entry_of(decoder, bytes);
+           "#pragma once\n#include <array>\n#include <cstdint>\n\n";
+    write_table(out, "cp932_utf8_by_two_bytes", 256 * 256, [&](std::size_t k) {
+        return entry_of(decoder, static_cast<std::uint8_t>(k / 256), static_cast<std::uint8_t>(k % 256));
     });
     out.close();
     if (!out) {

@@ -29,7 +29,11 @@ shell_key_at() {
     wait_for "TESK v0.24"
     expect_equal "$(text_rows $((rows - 1)))" "$expected_rows" "text rows after the shell at ${columns}x${rows}"
     expect_equal "$(screen_row 1)" "$title_row" "title row after the shell at ${columns}x${rows}"
-    expect_equal "$(screen_row "$rows")" "" "row R after the shell at ${columns}x${rows}"
+    # Row R holds the status again, nothing the shell left there.
+    case "$(screen_row "$rows")" in
+        "text.txt  1-"*) ;;
+        *) fail "row R after the shell at ${columns}x${rows}: $(screen_row "$rows")" ;;
+    esac
     end_programs Escape
     end_session
 }

@@ -30,6 +30,11 @@ resize 120 40
 expect_screen "$data/screen-120x40-start.txt"
 resize 80 25
 expect_screen "$data/screen-80x25-start.txt"
+# Ctrl-L puts back what others wrote over.
+printf '\033[5;1HSOMETHING ELSE\033[1;70HX' > "$(tmux -S "$socket" display-message -p '#{pane_tty}')"
+wait_for "SOMETHING ELSE"
+send C-l
+expect_screen "$data/screen-80x25-start.txt"
 # The smallest window, 40 x 10: the header rows cut at the edge between
 # characters, seven text rows, and the keys move the text there as anywhere.
 resize 40 10
@@ -41,13 +46,6 @@ expect_equal "$(screen | wc -l)" 10 "rows of a 40 x 10 window"
 press Down
 expect_equal "$(screen_row 3)" "┌─────────────────┬─────────────────┐" "a line down at 40 x 10"
 press Up
-resize 80 25
-expect_screen "$data/screen-80x25-start.txt"
-# Ctrl-L puts back what others wrote over.
-printf '\033[5;1HSOMETHING ELSE\033[1;70HX' > "$(tmux -S "$socket" display-message -p '#{pane_tty}')"
-wait_for "SOMETHING ELSE"
-send C-l
-expect_screen "$data/screen-80x25-start.txt"
 # ESC while the window is too small ends the viewer.
 resize 39 25
 wait_for "画面を 40 桁 10 行以上にしてください"

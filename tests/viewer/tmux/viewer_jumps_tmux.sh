@@ -40,7 +40,7 @@ press 2
 expect_equal "$(screen_row 25)" "42" "the number typed"
 press g
 expect_equal "$(shown)" "line 42-line 63" "42g"
-expect_equal "$(screen_row 25)" "" "the number gone"
+expect_equal "$(screen_row 25)" "text.txt  42-63/100行 63%" "the number gone, the status in its place"
 press 9 5 g
 expect_equal "$(shown)" "line 79-line 100" "a line past the end position: the end"
 send 5 0 %

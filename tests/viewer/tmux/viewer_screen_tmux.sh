@@ -19,8 +19,9 @@ expect_screen "$data/screen-80x25-end.txt"
 send Escape
 wait_for_file "$work_dir/done"
 expect_equal "$(cat "$work_dir/status")" 0 "status after ESC"
-# The last view stays; the row R - 1 is where what comes next starts.
-expect_screen "$data/screen-80x25-end.txt"
+# The last view stays, the last row cleared; the row R - 1 is where what comes
+# next starts.
+expect_screen "$data/screen-80x25-after-end.txt"
 end_session
 
 start_session 120 40 "$teskv text.txt; exec sleep 600"

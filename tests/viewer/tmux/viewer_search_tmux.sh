@@ -39,14 +39,14 @@ esac
 expect_equal "$(screen_row 25)" "/見出し" "the pattern stays until the next key"
 press n
 expect_equal "$(screen_row 3)" "line 120 見出し" "n: the next hit"
-expect_equal "$(screen_row 25)" "" "the last row cleared at the next key"
+expect_equal "$(screen_row 25)" "text.txt  123-144/203行 70%" "the pattern gone at the next key, the status in its place"
 search '?' 見出し
 expect_equal "$(screen_row 3)" "line 40 見出し" "backward"
 search / nowhere
 expect_equal "$(screen_row 25)" "見つかりません"
 expect_equal "$(screen_row 3)" "line 40 見出し" "a miss leaves the view"
 press j
-expect_equal "$(screen_row 25)" "" "the message cleared at the next key"
+expect_equal "$(screen_row 25)" "text.txt  42-63/203行 31%" "the message gone at the next key, the status in its place"
 # A of ア (83 41) is no hit.
 search / A
 expect_equal "$(screen_row 3)" "line 70 A" "A found past the kana"
@@ -61,7 +61,7 @@ wait_for "/見出"
 press BSpace
 expect_equal "$(screen_row 25)" "/見" "Backspace took one character"
 press Escape
-expect_equal "$(screen_row 25)" "" "ESC gave up"
+expect_equal "$(screen_row 25)" "text.txt  81-102/203行 50%" "ESC gave up: the status again"
 expect_equal "$(screen_row 3 | cut -c 1-31)" "00000000000000000000000000 wide" "the view after ESC"
 # 境 ends the first piece of line 90 (252 bytes), 界 starts the next: found,
 # on the piece where it starts, the window a third of its width before it.
@@ -96,7 +96,7 @@ expect_equal "$(screen_row 25)" "キーの一覧（どれかキーで本文に�
 expect_equal "$(screen_row 3 | cut -c 1-10)" "  E, Up, k" "the summary's first row"
 press x
 expect_equal "$(screen_row 3)" "検索の試験" "any key returns from the summary, and only returns"
-expect_equal "$(screen_row 25)" "" "the last row cleared"
+expect_equal "$(screen_row 25)" "text.txt  1-22/203行 10%" "the summary gone, the status in its place"
 send Down Down Down Down Down Down Down Down Down Down
 wait_for "line 10"
 sleep 0.3

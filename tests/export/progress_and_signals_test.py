@@ -1,0 +1,168 @@
+"""tesk-export as a process among others: its progress line is drawn where
+standard error is a terminal (a pseudo-terminal here) once the run has taken
+half a second, and cleared before the summary, but never written into a pipe
+(the workers are held stopped for a second, so that the run takes that long
+whatever the machine's speed); and a TERM to its process group while a worker
+writes a text leaves no work file behind, only whole texts.
+
+    progress_and_signals_test.py TESK_EXPORT MAKE_OASYS_DOCUMENT
+"""
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRESS = "変換中".encode("utf-8")
+CLEAR = b"\r\x1b[K"
+DOCUMENTS = 1000
+SUMMARY = ("tesk-export: 変換 %d、" % DOCUMENTS).encode("utf-8")
+
+
+def fail(why):
+    print("FAIL: " + why)
+    sys.exit(1)
+
+
+def workers_of(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as children:
+            return [int(child) for child in children.read().split()]
+    except OSError:
+        return []
+
+
+def hold_workers(process):
+    """Stops the workers as soon as they are there, for a second."""
+    deadline = time.time() + 5
+    while not workers_of(process.pid) and time.time() < deadline:
+        time.sleep(0.001)
+    workers = workers_of(process.pid)
+    for worker in workers:
+        os.kill(worker, signal.SIGSTOP)
+    time.sleep(1.0)
+    for worker in workers:
+        os.kill(worker, signal.SIGCONT)
+    return workers
+
+
+def run(program, directory, error_to_terminal):
+    environment = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
+    arguments = [program, "-j", "2", "-o", "out", "docs"]
+    if error_to_terminal:
+        leader, follower = pty.openpty()
+        process = subprocess.Popen(arguments, cwd=directory, env=environment, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=follower)
+        os.close(follower)
+        workers = hold_workers(process)
+        seen = b""
+        while True:
+            try:
+                piece = os.read(leader, 65536)
+            except OSError:
+                break
+            if not piece:
+                break
+            seen += piece
+        process.wait()
+        os.close(leader)
+    else:
+        process = subprocess.Popen(arguments, cwd=directory, env=environment, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        workers = hold_workers(process)
+        seen = process.stderr.read()
+        process.wait()
+    if not workers:
+        fail("no worker was seen to hold")
+    if process.returncode != 0:
+        fail("status %d: %r" % (process.returncode, seen))
+    return seen
+
+
+def work_files(directory):
+    return [name for name in os.listdir(directory) if name.startswith(".")]
+
+
+def check_ending_by_term(program, directory):
+    """Holds the worker while it writes a text, ends the run by TERM, and looks
+    at what is left."""
+    out = os.path.join(directory, "out")
+    process = subprocess.Popen([program, "-q", "-j", "1", "-o", "out", "docs"], cwd=directory,
+                               env={"PATH": "/usr/bin:/bin", "LC_ALL": "C"}, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    deadline = time.time() + 5
+    while not workers_of(process.pid) and time.time() < deadline:
+        time.sleep(0.001)
+    workers = workers_of(process.pid)
+    if not workers:
+        fail("no worker to hold")
+    # Some texts are in place first: they stay.
+    while not (os.path.isdir(out) and len(os.listdir(out)) >= 10) and time.time() < deadline:
+        time.sleep(0.001)
+    caught = False
+    for _ in range(2000):
+        os.kill(workers[0], signal.SIGSTOP)
+        if os.path.isdir(out) and work_files(out):
+            caught = True
+            break
+        os.kill(workers[0], signal.SIGCONT)
+        time.sleep(0.0002)
+    if not caught:
+        fail("the worker was never caught writing a text")
+    # TERM to the whole process group, as kill(1) of a job sends it: the worker
+    # takes it when it goes on, and deletes its work file.
+    os.killpg(process.pid, signal.SIGTERM)
+    process.wait()
+    os.kill(workers[0], signal.SIGCONT)
+    deadline = time.time() + 5
+    while os.path.exists("/proc/%d" % workers[0]) and time.time() < deadline:
+        time.sleep(0.01)
+    if process.returncode != -signal.SIGTERM:
+        fail("the run did not end by TERM: %r" % process.returncode)
+    if work_files(out):
+        fail("work files are left: %r" % work_files(out))
+    texts = os.listdir(out)
+    # The worker ended with the run, its work left undone.
+    if not 10 <= len(texts) < DOCUMENTS:
+        fail("%d texts in place, where the run ended after some and before all" % len(texts))
+    for name in texts:
+        with open(os.path.join(out, name), "rb") as text:
+            if not text.read().endswith(b"docs/" + name[:-4].encode() + b".BIN\n"):
+                fail(name + " is not whole")
+
+
+def main():
+    program, maker = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as directory:
+        os.mkdir(os.path.join(directory, "docs"))
+        description = os.path.join(directory, "doc.txt")
+        with open(description, "w", encoding="utf-8") as out:
+            out.write('type 2\nrecord_cells 4\nline_cells 4\ntitle "題"\nline "本文"\nlast_block_records 1\n')
+        first = os.path.join(directory, "docs", "D0000.BIN")
+        subprocess.run([maker, description, first], check=True)
+        # Enough documents that the workers are still at them when they are held.
+        for k in range(1, DOCUMENTS):
+            shutil.copyfile(first, os.path.join(directory, "docs", "D%04d.BIN" % k))
+
+        on_terminal = run(program, directory, True)
+        # The line shows the documents done of all, and is cleared before the summary.
+        if PROGRESS not in on_terminal or ("／%d 文書" % DOCUMENTS).encode("utf-8") not in on_terminal:
+            fail("no progress line on the terminal: %r" % on_terminal)
+        summary_at = on_terminal.find(SUMMARY)
+        if summary_at < 0 or not on_terminal[:summary_at].endswith(CLEAR):
+            fail("the line is not cleared before the summary: %r" % on_terminal)
+
+        subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
+        into_pipe = run(program, directory, False)
+        if PROGRESS in into_pipe or b"\r" in into_pipe or not into_pipe.startswith(SUMMARY):
+            fail("a pipe got more than the summary: %r" % into_pipe)
+
+        subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
+        check_ending_by_term(program, directory)
+    print("ok")
+
+
+main()
