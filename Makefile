@@ -6,8 +6,10 @@ FUZZ_BUILD ?= fuzz-build
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
-# ON makes every compiler warning an error, as CI builds.
-WERROR ?= OFF
+# ON makes every compiler warning an error, as CI builds (the default: ON in a
+# clone of the repository, OFF in a release's sources).
+WERROR ?=
+WERROR_OPTION = $(if $(WERROR),-DTESK_WARNINGS_AS_ERRORS=$(WERROR))
 
 .PHONY: all deps build test test-sanitize test-clang fuzz bench demo install package clean
 
@@ -17,7 +19,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTESK_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(WERROR_OPTION)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,7 +28,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DTESK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTESK_WERROR=$(WERROR)
+	cmake -S . -B $(SANITIZE_BUILD) -DTESK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(WERROR_OPTION)
 
 test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -34,7 +36,7 @@ test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 
 $(CLANG_BUILD)/CMakeCache.txt:
 	@scripts/install-deps fuzz
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTESK_WERROR=$(WERROR)
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(WERROR_OPTION)
 
 # The suite built by clang++. The Debian package is the g++ build's, checked
 # by make test, so its test is left out here.
@@ -44,7 +46,7 @@ test-clang: $(CLANG_BUILD)/CMakeCache.txt
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	@scripts/install-deps fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DTESK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DTESK_WERROR=$(WERROR)
+	cmake -S . -B $(FUZZ_BUILD) -DTESK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ $(WERROR_OPTION)
 
 # Each fuzz target runs for FUZZ_SECONDS, seeded from the test fixtures.
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt

@@ -92,6 +92,9 @@ void settle_archive_path()
         end_run_on_unopened_file(name);
 }
 
+// Makes the run's own directory, once a run; one that cannot be made ends the
+// selection with a line naming where it was to be and the system's reason
+// (status 2).
 void make_work_directory()
 {
     if (work_directory[0] != '\0')
@@ -102,7 +105,7 @@ void make_work_directory()
     const bool fits = absolute_path(parent, pattern) && append_text(pattern, work_directory_leaf);
     if (!fits || !create_owned_unique_directory(work_file::archive_directory, pattern)) {
         const int reason = errno;
-        put_console_format(ConsoleStream::output, tesk_message::work_directory_refused_format, text_of(pattern),
+        put_console_format(ConsoleStream::output, tesk_message::work_directory_refused_format, parent,
                            system_reason(reason));
         end_run(2);
     }

@@ -5,6 +5,7 @@
 
 #include "messages/teskv_messages.hpp"
 #include "text/sjis_characters.hpp"
+#include "text/tab_stops.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/status_row.hpp"
 #include "viewer/text_lines.hpp"
@@ -55,6 +56,43 @@ void put_window(std::string_view line, std::int64_t first, int width)
     put_cut_byte(static_cast<std::uint8_t>(shown.back()));
 }
 
+// Draws once more in reverse video the part of a window that shows the bytes
+// from to to - 1 of line (its columns, where its tabs are spread out).
+void draw_hit(int row, int column, std::string_view line, std::int64_t first, int width, std::int64_t from,
+              std::int64_t to)
+{
+    from = std::max(first, from);
+    to = std::min(first + width, to);
+    if (from >= to)
+        return;
+    locate(row, column + static_cast<int>(from - first));
+    set_attribute(7);
+    put_window(line, from, static_cast<int>(to - from));
+    set_attribute(0);
+}
+
+// Draws the whole text row of line index, whose tabs are spread out to the
+// next multiple of 8 columns: the window shows from the column where its left
+// byte starts.
+void draw_spread_row(int row, std::int64_t index, std::string_view line)
+{
+    const std::string spread = spread_tabs(line);
+    const auto column_of = [&](std::int64_t position) {
+        return static_cast<std::int64_t>(column_of_byte(line, static_cast<std::size_t>(std::max<std::int64_t>(position, 1))));
+    };
+    const std::int64_t first = column_of(view_state.left_column);
+    const int width = view_state.screen_columns;
+    locate(row, 1);
+    put_window(spread, first, width);
+    if (!view_state.hits_shown)
+        return;
+    const LastSearch& search = view_state.last_search;
+    std::array<TextHit, piece_capacity_bytes> hits{};
+    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
+    for (std::size_t k = 0; k < count; ++k)
+        draw_hit(row, 1, spread, first, width, column_of(hits[k].position), column_of(hits[k].position + hits[k].length));
+}
+
 // Loads the lines the text rows show, and so the first one, the title.
 void load_shown_lines()
 {
@@ -94,6 +132,12 @@ void draw_header(std::string_view first_line)
 void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first, int width)
 {
     const std::string_view line = text_line(index);
+    // A line with a tab is drawn whole, its tabs spread out: its columns are
+    // no longer its bytes, so no part of its row can be drawn alone.
+    if (holds_tab(line)) {
+        draw_spread_row(row, index, line);
+        return;
+    }
     locate(row, column);
     put_window(line, first, width);
     if (!view_state.hits_shown)
@@ -102,16 +146,8 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
     std::array<TextHit, piece_capacity_bytes> hits{};
     const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
     // The parts of the window that show a hit, once more in reverse video.
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::int64_t from = std::max(first, hits[k].position);
-        const std::int64_t to = std::min(first + width, hits[k].position + hits[k].length);
-        if (from >= to)
-            continue;
-        locate(row, column + static_cast<int>(from - first));
-        set_attribute(7);
-        put_window(line, from, static_cast<int>(to - from));
-        set_attribute(0);
-    }
+    for (std::size_t k = 0; k < count; ++k)
+        draw_hit(row, column, line, first, width, hits[k].position, hits[k].position + hits[k].length);
 }
 
 void put_row_text(std::string_view text, int& columns, RowText kind)

@@ -12,6 +12,7 @@
 #include "platform/system_reason.hpp"
 #include "platform/text_memory.hpp"
 #include "text/sjis_characters.hpp"
+#include "text/tab_stops.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/text_lines.hpp"
 
@@ -262,7 +263,10 @@ bool count_line(const LinePlace& place, std::size_t length)
         }
     }
     ++text.count;
-    text.longest = std::max(text.longest, static_cast<std::int64_t>(length) + 1);
+    // A line with tabs counts the columns they spread it to.
+    const std::string_view line(text.buffer.bytes + place.start, length);
+    const std::size_t columns = holds_tab(line) ? spread_width(line) : length;
+    text.longest = std::max(text.longest, static_cast<std::int64_t>(columns) + 1);
     return true;
 }
 

@@ -1,5 +1,7 @@
 // The archive selection end to end: tesk as a process on real archives, our lha
 // behind a wrapper that records its calls, and a scripted menu in place of mbatwin.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -469,6 +471,22 @@ TEST(ArchiveSelectionTest, TheViewerIsToldTheMembersDirectory)
     EXPECT_TRUE(seen.starts_with(fs::canonical(run.root).string() + "/tesk-archive-")) << seen;
     EXPECT_TRUE(seen.ends_with("\nOA0003.BIN\n")) << seen;
     EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+}
+
+// A directory of its own that cannot be made (TMP names none): one line names
+// where, with the system's reason, and nothing is chosen.
+TEST(ArchiveSelectionTest, WithoutADirectoryOfItsOwnNothingIsChosen)
+{
+    SelectionRun run = prepare_selection(archives / "titled/DOCS.LZH", "DOCS.LZH");
+    const std::string missing = (run.root / "missing").string();
+    const ProcessResult result = run_process(tesk_program, {"-c", run.archive_argument}, run.work,
+                                             {"TESK_EXEC_PATH=" + helper_directory.string(), "PATH=/usr/bin:/bin",
+                                              "LC_ALL=C", "TMP=" + missing});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.standard_output, message_with(message_with(tesk_message::work_directory_refused_format, missing),
+                                                   std::strerror(ENOENT)));
+    EXPECT_EQ(directory_names(run.root), (Names{"archives", "record", "work"}));
+    EXPECT_EQ(directory_names(run.work), Names{});
 }
 
 // An ending signal while the menu runs: the run deletes its work files and its
