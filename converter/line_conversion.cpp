@@ -330,10 +330,11 @@ constexpr std::uint8_t first_byte_at(std::size_t place)
 }
 
 // Every cell, unshifted and shifted, converted at compile time with marks
-// written. Pairs of two marked kana, four bytes, are put together from their
-// kana while the line is converted. The external characters, which the
-// definition file decides, are written in by take_external_chars; until then
-// they are converted while the line is.
+// written; the cells with a marked kana are written in again for the marks
+// setting in use (write_marked_cells). Pairs of two marked kana, four bytes,
+// are put together from their kana while the line is converted. The external
+// characters, which the definition file decides, are written in by
+// take_external_chars; until then they are converted while the line is.
 constinit auto cell_table = [] {
     std::array<CellTableEntry, 2 * cell_table_half> table{};
     for (std::size_t place = 0; place < table.size(); ++place) {
@@ -351,8 +352,8 @@ struct KanaText {
     std::uint8_t count;
 };
 
-template <bool write_marks>
-constexpr std::array<KanaText, 256> kana_texts = [] {
+constexpr std::array<KanaText, 256> kana_texts_of(bool write_marks)
+{
     std::array<KanaText, 256> table{};
     for (int byte = 0; byte < 256; ++byte) {
         const HalfWidth half = kana_form[byte];
@@ -361,19 +362,61 @@ constexpr std::array<KanaText, 256> kana_texts = [] {
                        static_cast<std::uint8_t>(marked ? 2 : 1)};
     }
     return table;
-}();
+}
 
-// A pair in kana form with a marked kana, put together from its two kana: a
-// cell of four bytes, or any such pair when marks are left out. It is never
-// blank, and holds no zero byte and no line feed.
-template <bool write_marks>
-[[gnu::always_inline]] inline CellText marked_pair_text(std::uint8_t c1, std::uint8_t c2)
+constexpr std::array<KanaText, 256> kana_texts_with_marks = kana_texts_of(true);
+constexpr std::array<KanaText, 256> kana_texts_without_marks = kana_texts_of(false);
+
+// A pair in kana form with a marked kana (never shifted), put together from its
+// two kana. It is never blank, and holds no zero byte and no line feed.
+constexpr CellText marked_pair_text(std::uint8_t c1, std::uint8_t c2, bool write_marks)
 {
-    const KanaText first = kana_texts<write_marks>[c1];
-    const KanaText second = kana_texts<write_marks>[c2];
+    const std::array<KanaText, 256>& kana_texts = write_marks ? kana_texts_with_marks : kana_texts_without_marks;
+    const KanaText first = kana_texts[c1];
+    const KanaText second = kana_texts[c2];
     return {first.bytes | std::uint32_t{second.bytes} << (8 * first.count), std::uint32_t{first.count} + second.count,
             significant_flag | marked_flag};
 }
+
+constexpr bool is_marked_cell(std::uint8_t c1, std::uint8_t c2)
+{
+    return (cell_text(c1, c2, true).flags & marked_flag) != 0;
+}
+
+constexpr bool same_text(CellText one, CellText other)
+{
+    return one.bytes == other.bytes && one.count == other.count && one.flags == other.flags;
+}
+
+// The places in the cell table's first half of the cells with a marked kana,
+// whose text depends on whether marks are written.
+constexpr std::size_t marked_cell_count = [] {
+    std::size_t count = 0;
+    for (std::size_t place = 0; place < cell_table_half; ++place)
+        count += is_marked_cell(static_cast<std::uint8_t>(place & 0xFF), static_cast<std::uint8_t>(place >> 8)) ? 1 : 0;
+    return count;
+}();
+
+constexpr auto marked_places = [] {
+    std::array<std::uint16_t, marked_cell_count> places{};
+    std::size_t at = 0;
+    for (std::size_t place = 0; place < cell_table_half; ++place)
+        if (is_marked_cell(static_cast<std::uint8_t>(place & 0xFF), static_cast<std::uint8_t>(place >> 8)))
+            places[at++] = static_cast<std::uint16_t>(place);
+    return places;
+}();
+
+// Put together from its kana, every marked cell reads as the cell rules have it.
+static_assert([] {
+    for (const std::uint16_t place : marked_places) {
+        const auto c1 = static_cast<std::uint8_t>(place & 0xFF);
+        const auto c2 = static_cast<std::uint8_t>(place >> 8);
+        for (const bool write_marks : {true, false})
+            if (!same_text(marked_pair_text(c1, c2, write_marks), cell_text(c1, c2, write_marks)))
+                return false;
+    }
+    return true;
+}());
 
 // Kept out of the cell loop, which it would otherwise crowd. The first byte as read.
 [[gnu::noinline]] CellText run_time_cell_text(std::uint8_t c1, std::uint8_t c2)
@@ -469,25 +512,23 @@ bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, CellsW
 }
 #endif
 
-// One cell by the cell table; a pair with a marked kana that the table leaves
-// open is put together from its kana, any other such cell converted on its own.
-template <bool with_attributes, bool write_marks>
+// One cell by the cell table; a pair of two marked kana, which the table leaves
+// open, is put together from its kana, any other such cell converted on its own.
+template <bool with_attributes>
 [[gnu::always_inline]] inline void put_cell(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell,
                                             CellsWritten& written, char* text)
 {
-    // Without marks, a cell that holds one is not the table's either.
-    constexpr std::uint32_t run_time_cells = write_marks ? run_time_flag : run_time_flag | marked_flag;
     std::uint16_t both;  // the cell's two bytes in one load, the first lowest
     std::memcpy(&both, record + 2 * cell, sizeof both);
     std::size_t place = both;
     if constexpr (with_attributes)
         place += cell_table_half_of[attributes[2 * cell]];
     const CellTableEntry entry = cell_table[place];
-    if ((entry & run_time_cells) != 0) [[unlikely]] {
+    if ((entry & run_time_flag) != 0) [[unlikely]] {
         // A marked pair is never shifted: its first byte is the cell's own.
         const auto c2 = static_cast<std::uint8_t>(both >> 8);
         const CellText converted = (entry & marked_flag) != 0
-                                       ? marked_pair_text<write_marks>(static_cast<std::uint8_t>(both), c2)
+                                       ? marked_pair_text(static_cast<std::uint8_t>(both), c2, true)
                                        : run_time_cell_text(first_byte_at(place), c2);
         written.put(text, converted.bytes, converted.count, converted.flags);
         return;
@@ -498,7 +539,7 @@ template <bool with_attributes, bool write_marks>
 // Converts the cells into text, eight side by side where they allow it, else
 // one table lookup per cell. Without attributes (a line without an attribute
 // record) no cell is shifted.
-template <bool with_attributes, bool write_marks>
+template <bool with_attributes>
 CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
 {
     CellsWritten written;
@@ -510,11 +551,23 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
         if (put_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
             continue;
         for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
-            put_cell<with_attributes, write_marks>(record, attributes, one, written, text);
+            put_cell<with_attributes>(record, attributes, one, written, text);
     }
     for (; cell < cells; ++cell)
-        put_cell<with_attributes, write_marks>(record, attributes, cell, written, text);
+        put_cell<with_attributes>(record, attributes, cell, written, text);
     return written;
+}
+
+// Whether the cell table holds the marked cells as written with marks or
+// without; written in again when the setting changes.
+bool cell_table_writes_marks = true;
+
+void write_marked_cells(bool write_marks)
+{
+    for (const std::uint16_t place : marked_places)
+        cell_table[place] = table_entry(marked_pair_text(static_cast<std::uint8_t>(place & 0xFF),
+                                                         static_cast<std::uint8_t>(place >> 8), write_marks));
+    cell_table_writes_marks = write_marks;
 }
 
 // The conversion's own buffer, for convert_line_record.
@@ -526,13 +579,10 @@ ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::ui
                                        std::span<char, line_text_room_bytes> room)
 {
     const std::size_t cells = std::min(width / 2, line_cell_capacity);
-    CellsWritten written;
-    if (run_settings.write_voiced_marks)
-        written = attributes != nullptr ? put_cells<true, true>(record, attributes, cells, room.data())
-                                        : put_cells<false, true>(record, nullptr, cells, room.data());
-    else
-        written = attributes != nullptr ? put_cells<true, false>(record, attributes, cells, room.data())
-                                        : put_cells<false, false>(record, nullptr, cells, room.data());
+    if (run_settings.write_voiced_marks != cell_table_writes_marks) [[unlikely]]
+        write_marked_cells(run_settings.write_voiced_marks);
+    const CellsWritten written = attributes != nullptr ? put_cells<true>(record, attributes, cells, room.data())
+                                                       : put_cells<false>(record, nullptr, cells, room.data());
     std::string_view text(room.data(), run_settings.trim_trailing_blanks ? written.significant_end : written.length);
     // The line ends at its first zero byte.
     if ((written.flags_seen & zero_byte_flag) != 0)

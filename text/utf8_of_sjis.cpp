@@ -48,20 +48,26 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
     };
     const auto entry_at = [&](std::size_t k) { return cp932_utf8_by_two_bytes[std::size_t{bytes[k]} << 8 | bytes[k + 1]]; };
     // Four entries are looked up at once, each as if the ones before it took two
-    // bytes (as double-byte characters do): where all four did, they are all
-    // used, so that the lookups of a run of such characters need not wait for
-    // each other; else the first is.
-    constexpr std::uint32_t took_two = 2U << 26;
+    // bytes: where all four did and each is a character of three UTF-8 bytes
+    // (kanji and kana are), they are written at fixed places and the text moves
+    // on by eight bytes, steps that do not wait for the lookups, so that those
+    // of a run of such characters overlap; else the first is written alone.
+    constexpr std::uint32_t kanji_like = (3U | 2U << 2) << 24;  // three bytes out, two taken
+    constexpr std::uint32_t marked = 1U << 28;
     while (at + 7 < size) {
         const std::uint32_t first = entry_at(at);
         const std::uint32_t second = entry_at(at + 2);
         const std::uint32_t third = entry_at(at + 4);
         const std::uint32_t fourth = entry_at(at + 6);
-        step(first);
-        if ((first & second & third & fourth & took_two) != 0) {
-            step(second);
-            step(third);
-            step(fourth);
+        if ((first & second & third & fourth & kanji_like) == kanji_like && ((first | second | third | fourth) & marked) == 0) {
+            std::memcpy(out + written, &first, sizeof first);
+            std::memcpy(out + written + 3, &second, sizeof second);
+            std::memcpy(out + written + 6, &third, sizeof third);
+            std::memcpy(out + written + 9, &fourth, sizeof fourth);
+            written += 12;
+            at += 8;
+        } else {
+            step(first);
         }
     }
     while (at + 1 < size)

@@ -5,6 +5,7 @@
 
 #include "messages/teskv_messages.hpp"
 #include "text/sjis_characters.hpp"
+#include "text/tab_stops.hpp"
 #include "viewer/screen_access.hpp"
 #include "viewer/status_row.hpp"
 #include "viewer/text_lines.hpp"
@@ -55,6 +56,61 @@ void put_window(std::string_view line, std::int64_t first, int width)
     put_cut_byte(static_cast<std::uint8_t>(shown.back()));
 }
 
+// Draws once more in reverse video the part of a window that shows the bytes
+// from to to - 1 of line (its columns, where its tabs are spread out).
+void draw_hit(int row, int column, std::string_view line, std::int64_t first, int width, std::int64_t from,
+              std::int64_t to)
+{
+    from = std::max(first, from);
+    to = std::min(first + width, to);
+    if (from >= to)
+        return;
+    locate(row, column + static_cast<int>(from - first));
+    set_attribute(7);
+    put_window(line, from, static_cast<int>(to - from));
+    set_attribute(0);
+}
+
+// The column of byte position (1-based) of line, its tabs spread out.
+std::int64_t spread_column(std::string_view line, std::int64_t position)
+{
+    return static_cast<std::int64_t>(column_of_byte(line, static_cast<std::size_t>(std::max<std::int64_t>(position, 1))));
+}
+
+// Draws once more in reverse video the parts of a window on shown (line itself,
+// or line with its tabs spread out) that show a hit of the last search on line
+// index.
+void draw_hits(int row, int column, std::int64_t index, std::string_view line, std::string_view shown,
+               std::int64_t first, int width)
+{
+    if (!view_state.hits_shown)
+        return;
+    const LastSearch& search = view_state.last_search;
+    std::array<TextHit, piece_capacity_bytes> hits{};
+    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
+    const bool spread = shown.data() != line.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int64_t end = hits[k].position + hits[k].length;
+        if (spread)
+            draw_hit(row, column, shown, first, width, spread_column(line, hits[k].position), spread_column(line, end));
+        else
+            draw_hit(row, column, shown, first, width, hits[k].position, end);
+    }
+}
+
+// Draws the whole text row of line index, whose tabs are spread out to the
+// next multiple of 8 columns: the window shows from the column where its left
+// byte starts.
+void draw_spread_row(int row, std::int64_t index, std::string_view line)
+{
+    const std::string spread = spread_tabs(line);
+    const std::int64_t first = spread_column(line, view_state.left_column);
+    const int width = view_state.screen_columns;
+    locate(row, 1);
+    put_window(spread, first, width);
+    draw_hits(row, 1, index, line, spread, first, width);
+}
+
 // Loads the lines the text rows show, and so the first one, the title.
 void load_shown_lines()
 {
@@ -94,24 +150,15 @@ void draw_header(std::string_view first_line)
 void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first, int width)
 {
     const std::string_view line = text_line(index);
+    // A line with a tab is drawn whole, its tabs spread out: its columns are
+    // no longer its bytes, so no part of its row can be drawn alone.
+    if (holds_tab(line)) {
+        draw_spread_row(row, index, line);
+        return;
+    }
     locate(row, column);
     put_window(line, first, width);
-    if (!view_state.hits_shown)
-        return;
-    const LastSearch& search = view_state.last_search;
-    std::array<TextHit, piece_capacity_bytes> hits{};
-    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
-    // The parts of the window that show a hit, once more in reverse video.
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::int64_t from = std::max(first, hits[k].position);
-        const std::int64_t to = std::min(first + width, hits[k].position + hits[k].length);
-        if (from >= to)
-            continue;
-        locate(row, column + static_cast<int>(from - first));
-        set_attribute(7);
-        put_window(line, from, static_cast<int>(to - from));
-        set_attribute(0);
-    }
+    draw_hits(row, column, index, line, line, first, width);
 }
 
 void put_row_text(std::string_view text, int& columns, RowText kind)

@@ -51,7 +51,8 @@ TextProgress text_progress();
 bool text_cut_short();
 // The lines stored so far.
 std::int64_t line_count();
-// The longest line stored so far, in bytes, with one more for its end: its line
+// The longest line stored so far, in bytes (in columns for a line with tabs,
+// which spread to the next multiple of 8), with one more for its end: its line
 // feed, or where a piece goes on in the next.
 std::int64_t longest_line();
 // The bytes of line index (0 for the first) as they are shown, without a line

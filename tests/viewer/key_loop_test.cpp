@@ -381,3 +381,33 @@ TEST(KeyLoop, ACodeInNoRowOfTheKeyTableLeavesTheViewUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tabs, MoveToTheNextMultipleOfEightColumnsFromTheLinesFirstByte)
+{
+    std::string tabs_then_end;
+    for (int k = 0; k < 20; ++k)
+        tabs_then_end += '\t';
+    tabs_then_end += "END";
+    const std::string text = "title\na\tb\n\tx\nabcdefgh\tz\nabcdefg\t\tz\n" + tabs_then_end + "\n";
+    ViewerRun run = run_viewer(text, 25, 80, {});
+    EXPECT_EQ(run.rows[3], "a       b");
+    EXPECT_EQ(run.rows[4], "        x");
+    EXPECT_EQ(run.rows[5], "abcdefgh        z");
+    EXPECT_EQ(run.rows[6], "abcdefg         z");
+    EXPECT_EQ(run.rows[7], "");
+    // The left column stays a byte: from byte 3 each line shows from the
+    // column its third byte starts at, its tab stops where they were.
+    run = run_viewer(text, 25, 80, {right});
+    EXPECT_EQ(run.left_column, 3);
+    EXPECT_EQ(run.rows[3], "b");
+    EXPECT_EQ(run.rows[5], "cdefgh        z");
+    // Far enough right, what stands behind many tabs comes into view: a tab
+    // counts its columns in the longest line.
+    run = run_viewer(text, 25, 80, std::vector<KeyCode>(10, right));
+    EXPECT_EQ(run.left_column, 21);
+    EXPECT_EQ(run.rows[7], "END");
+}
+
+}  // namespace

@@ -26,6 +26,17 @@ expect_equal "$(screen_row 25)" "（標準入力）  1-2/2行 100%  （終わり
 end_programs q
 end_session
 
+# Every byte of a row shows: a NUL as one ?, the bytes behind it too; a lead
+# byte that begins no pair as one ?; a tab to the next multiple of 8 columns.
+printf 'title\r\nabc\0def\r\nD\201 E\r\na\tb\tc\r\n' > "$work_dir/bytes.txt"
+start_session 80 25 "$teskv < bytes.txt; exec sleep 600"
+wait_for "TESK v0.24"
+expect_equal "$(screen_row 4)" "abc?def" "a NUL byte"
+expect_equal "$(screen_row 5)" "D? E" "a lone lead byte"
+expect_equal "$(screen_row 6)" "a       b       c" "tabs"
+end_programs Escape
+end_session
+
 # "-" is standard input too; a producer that never ends: End shows what has
 # come while the key waits, and the next key is carried out at once.
 rm -f "$work_dir/status"
