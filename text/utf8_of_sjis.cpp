@@ -29,6 +29,20 @@ constexpr std::uint32_t geta_marked(std::uint32_t entry)
 
 static_assert(std::endian::native == std::endian::little, "the table entries hold their first byte lowest");
 
+// A byte below 0x80 is ASCII in CP932 and stands for itself in UTF-8, whatever
+// follows it: a run of them is copied as it stands.
+static_assert([] {
+    for (std::uint32_t byte = 0; byte < 0x80; ++byte)
+        for (std::uint32_t next = 0; next < 0x100; ++next) {
+            const std::uint32_t entry = cp932_utf8_by_two_bytes[byte << 8 | next];
+            if ((entry & 0xFF) != byte || utf8_count(entry) != 1 || bytes_taken(entry) != 1 || geta_marked(entry) != 0)
+                return false;
+        }
+    return true;
+}());
+
+constexpr std::uint64_t top_bits = 0x8080808080808080;
+
 }  // namespace
 
 Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
@@ -47,22 +61,37 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
         marks += geta_marked(entry);
     };
     const auto entry_at = [&](std::size_t k) { return cp932_utf8_by_two_bytes[std::size_t{bytes[k]} << 8 | bytes[k + 1]]; };
-    // Four entries are looked up at once, each as if the ones before it took two
-    // bytes (as double-byte characters do): where all four did, they are all
-    // used, so that the lookups of a run of such characters need not wait for
-    // each other; else the first is.
-    constexpr std::uint32_t took_two = 2U << 26;
+    // Eight ASCII bytes in a row are copied at once. Else four entries are
+    // looked up at once, each as if the ones before it took as many bytes as the
+    // first did (two for a double-byte character, one for a half-width katakana):
+    // where all four did, they are all used, so that the lookups of a run of such
+    // characters need not wait for each other; else the first is.
     while (at + 7 < size) {
-        const std::uint32_t first = entry_at(at);
-        const std::uint32_t second = entry_at(at + 2);
-        const std::uint32_t third = entry_at(at + 4);
-        const std::uint32_t fourth = entry_at(at + 6);
-        step(first);
-        if ((first & second & third & fourth & took_two) != 0) {
-            step(second);
-            step(third);
-            step(fourth);
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes + at, sizeof eight);
+        if ((eight & top_bits) == 0) {
+            std::memcpy(out + written, &eight, sizeof eight);
+            written += sizeof eight;
+            at += sizeof eight;
+            continue;
         }
+        const std::uint32_t first = entry_at(at);
+        const auto four_of = [&](std::size_t stride) {
+            const std::uint32_t second = entry_at(at + stride);
+            const std::uint32_t third = entry_at(at + 2 * stride);
+            const std::uint32_t fourth = entry_at(at + 3 * stride);
+            step(first);
+            // The bytes each took, as two bits: they agree with the stride only when all took as many.
+            if (bytes_taken(second & third & fourth) == stride) {
+                step(second);
+                step(third);
+                step(fourth);
+            }
+        };
+        if (bytes_taken(first) == 2)
+            four_of(2);
+        else
+            four_of(1);
     }
     while (at + 1 < size)
         step(entry_at(at));
