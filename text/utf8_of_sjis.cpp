@@ -62,10 +62,15 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
     };
     const auto entry_at = [&](std::size_t k) { return cp932_utf8_by_two_bytes[std::size_t{bytes[k]} << 8 | bytes[k + 1]]; };
     // Eight ASCII bytes in a row are copied at once. Else four entries are
-    // looked up at once, each as if the ones before it took as many bytes as the
-    // first did (two for a double-byte character, one for a half-width katakana):
-    // where all four did, they are all used, so that the lookups of a run of such
-    // characters need not wait for each other; else the first is.
+    // looked up at once, each as if the ones before it took two bytes: where all
+    // four did and each is a character of three UTF-8 bytes (kanji and kana
+    // are), they are written at fixed places and the text moves on by eight
+    // bytes, steps that do not wait for the lookups, so that those of a run of
+    // such characters overlap. Where the first took one byte (a half-width
+    // katakana), the three after it are looked up as one byte each, and used
+    // when each took one. Else the first is written alone.
+    constexpr std::uint32_t kanji_like = (3U | 2U << 2) << 24;  // three bytes out, two taken
+    constexpr std::uint32_t marked = 1U << 28;
     while (at + 7 < size) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, bytes + at, sizeof eight);
@@ -76,22 +81,29 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
             continue;
         }
         const std::uint32_t first = entry_at(at);
-        const auto four_of = [&](std::size_t stride) {
-            const std::uint32_t second = entry_at(at + stride);
-            const std::uint32_t third = entry_at(at + 2 * stride);
-            const std::uint32_t fourth = entry_at(at + 3 * stride);
+        const std::uint32_t second = entry_at(at + 2);
+        const std::uint32_t third = entry_at(at + 4);
+        const std::uint32_t fourth = entry_at(at + 6);
+        if ((first & second & third & fourth & kanji_like) == kanji_like && ((first | second | third | fourth) & marked) == 0) {
+            std::memcpy(out + written, &first, sizeof first);
+            std::memcpy(out + written + 3, &second, sizeof second);
+            std::memcpy(out + written + 6, &third, sizeof third);
+            std::memcpy(out + written + 9, &fourth, sizeof fourth);
+            written += 12;
+            at += 8;
+        } else if (bytes_taken(first) == 1) {
+            const std::uint32_t next = entry_at(at + 1);
+            const std::uint32_t after = entry_at(at + 2);
+            const std::uint32_t last = entry_at(at + 3);
             step(first);
-            // The bytes each took, as two bits: they agree with the stride only when all took as many.
-            if (bytes_taken(second & third & fourth) == stride) {
-                step(second);
-                step(third);
-                step(fourth);
+            if (bytes_taken(next & after & last) == 1) {  // the two bits of each agree only when all took one
+                step(next);
+                step(after);
+                step(last);
             }
-        };
-        if (bytes_taken(first) == 2)
-            four_of(2);
-        else
-            four_of(1);
+        } else {
+            step(first);
+        }
     }
     while (at + 1 < size)
         step(entry_at(at));

@@ -71,26 +71,44 @@ void draw_hit(int row, int column, std::string_view line, std::int64_t first, in
     set_attribute(0);
 }
 
+// The column of byte position (1-based) of line, its tabs spread out.
+std::int64_t spread_column(std::string_view line, std::int64_t position)
+{
+    return static_cast<std::int64_t>(column_of_byte(line, static_cast<std::size_t>(std::max<std::int64_t>(position, 1))));
+}
+
+// Draws once more in reverse video the parts of a window on shown (line itself,
+// or line with its tabs spread out) that show a hit of the last search on line
+// index.
+void draw_hits(int row, int column, std::int64_t index, std::string_view line, std::string_view shown,
+               std::int64_t first, int width)
+{
+    if (!view_state.hits_shown)
+        return;
+    const LastSearch& search = view_state.last_search;
+    std::array<TextHit, piece_capacity_bytes> hits{};
+    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
+    const bool spread = shown.data() != line.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int64_t end = hits[k].position + hits[k].length;
+        if (spread)
+            draw_hit(row, column, shown, first, width, spread_column(line, hits[k].position), spread_column(line, end));
+        else
+            draw_hit(row, column, shown, first, width, hits[k].position, end);
+    }
+}
+
 // Draws the whole text row of line index, whose tabs are spread out to the
 // next multiple of 8 columns: the window shows from the column where its left
 // byte starts.
 void draw_spread_row(int row, std::int64_t index, std::string_view line)
 {
     const std::string spread = spread_tabs(line);
-    const auto column_of = [&](std::int64_t position) {
-        return static_cast<std::int64_t>(column_of_byte(line, static_cast<std::size_t>(std::max<std::int64_t>(position, 1))));
-    };
-    const std::int64_t first = column_of(view_state.left_column);
+    const std::int64_t first = spread_column(line, view_state.left_column);
     const int width = view_state.screen_columns;
     locate(row, 1);
     put_window(spread, first, width);
-    if (!view_state.hits_shown)
-        return;
-    const LastSearch& search = view_state.last_search;
-    std::array<TextHit, piece_capacity_bytes> hits{};
-    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
-    for (std::size_t k = 0; k < count; ++k)
-        draw_hit(row, 1, spread, first, width, column_of(hits[k].position), column_of(hits[k].position + hits[k].length));
+    draw_hits(row, 1, index, line, spread, first, width);
 }
 
 // Loads the lines the text rows show, and so the first one, the title.
@@ -140,14 +158,7 @@ void draw_line_piece(int row, int column, std::int64_t index, std::int64_t first
     }
     locate(row, column);
     put_window(line, first, width);
-    if (!view_state.hits_shown)
-        return;
-    const LastSearch& search = view_state.last_search;
-    std::array<TextHit, piece_capacity_bytes> hits{};
-    const std::size_t count = hits_on_line({search.pattern.data(), search.length}, index, hits);
-    // The parts of the window that show a hit, once more in reverse video.
-    for (std::size_t k = 0; k < count; ++k)
-        draw_hit(row, column, line, first, width, hits[k].position, hits[k].position + hits[k].length);
+    draw_hits(row, column, index, line, line, first, width);
 }
 
 void put_row_text(std::string_view text, int& columns, RowText kind)

@@ -73,8 +73,15 @@ struct StoredText {
     std::size_t open_start = 0;
     std::int64_t open_first_index = 0;
     std::size_t open_piece = 0;
-    std::size_t searched_for_line_feed = 0;
     std::size_t searched_for_return = 0;
+    // Where the last line feed among the bytes read stands (when there is one).
+    bool line_feeds_read = false;
+    std::size_t last_line_feed = 0;
+    // The first tab at or after tab_search_start among the bytes up to
+    // tab_search_end; tab_search_end when there is none.
+    std::size_t tab_search_start = 0;
+    std::size_t tab_search_end = 0;
+    std::size_t next_tab = 0;
     bool open_return_seen = false;
     bool index_full = false;  // no memory was left for the index
     std::vector<LinePlace> checkpoints;  // line k << checkpoint_shift
@@ -136,8 +143,13 @@ bool read_up_to(std::size_t wanted, bool first_may_wait)
             stop_reading();
             break;
         }
+        const std::size_t start = text.size;
         text.size += static_cast<std::size_t>(got);
         text.end = text.size;
+        if (const void* found = memrchr(text.buffer.bytes + start, '\n', text.size - start)) {
+            text.line_feeds_read = true;
+            text.last_line_feed = static_cast<std::size_t>(static_cast<const char*>(found) - text.buffer.bytes);
+        }
     }
     return text.size > before || !text.reading;
 }
@@ -252,6 +264,22 @@ LinePlace next_line(const LinePlace& place)
 
 // Counts the line at place, of length bytes. False when no memory is left for
 // the index.
+// Whether a tab stands between start and end, the bytes read being looked at
+// once, in order, as the lines are counted.
+bool tab_between(std::size_t start, std::size_t end)
+{
+    if (start < text.tab_search_start || text.next_tab < start) {
+        text.tab_search_start = text.tab_search_end = text.next_tab = start;
+    }
+    if (text.next_tab == text.tab_search_end && text.tab_search_end < end) {
+        const std::size_t from = text.tab_search_end;
+        const void* found = std::memchr(text.buffer.bytes + from, '\t', text.size - from);
+        text.tab_search_end = text.size;
+        text.next_tab = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.buffer.bytes) : text.size;
+    }
+    return text.next_tab < end;
+}
+
 bool count_line(const LinePlace& place, std::size_t length)
 {
     if ((text.count & checkpoint_mask) == 0) {
@@ -265,7 +293,7 @@ bool count_line(const LinePlace& place, std::size_t length)
     ++text.count;
     // A line with tabs counts the columns they spread it to.
     const std::string_view line(text.buffer.bytes + place.start, length);
-    const std::size_t columns = holds_tab(line) ? spread_width(line) : length;
+    const std::size_t columns = tab_between(place.start, place.start + length) ? spread_width(line) : length;
     text.longest = std::max(text.longest, static_cast<std::int64_t>(columns) + 1);
     return true;
 }
@@ -330,13 +358,9 @@ bool close_open_line(const LinePlace& line)
 // no memory is left for the index.
 bool load_text_line(std::size_t start)
 {
-    if (text.reading) {
-        const std::size_t from = std::max(start, text.searched_for_line_feed);
-        if (std::memchr(text.buffer.bytes + from, '\n', text.size - from) == nullptr) {
-            text.searched_for_line_feed = text.size;
-            count_open_pieces(start);
-            return false;
-        }
+    if (text.reading && (text.line_feeds_read == 0 || start > text.last_line_feed)) {
+        count_open_pieces(start);
+        return false;
     }
     const TextLine line = text_line_at(start);
     LinePlace place = line.place;

@@ -131,7 +131,7 @@ TEST(MemberNamesTest, TakesTheStoredBytesOfTheLastPathPart)
 TEST(MemberNamesTest, FallsBackToTheLibrarysNameWhenTheHeaderHoldsNone)
 {
     Bytes truncated = level2or3_header(2, {{0x01, "WHOLE.BIN"}});
-    truncated.resize(truncated.size() - 6);
+    truncated.erase(truncated.end() - 6, truncated.end());
     EXPECT_EQ(name_of(truncated), "library-name");
     EXPECT_EQ(name_of(level2or3_header(2, {})), "library-name");
     EXPECT_EQ(name_of(Bytes(10, 0)), "library-name");

@@ -143,6 +143,12 @@ std::vector<Case> cases()
          {"CUT.txt", "GOOD.txt"},
          {{"GOOD.txt", "『題　　　　　　　　　　　　　　　　　　　　　　　　』  第1版  8半角文字／行\n本文\ndocs/GOOD.BIN\n"},
           {"CUT.txt", "一枚目の行\n二行目\ndocs/CUT.BIN\n"}}},
+        {"a document without text lines: the notice with its name, UTF-8 and Shift-JIS name alike",
+         {doc("docs/CALC.BIN", "type 2\nrecord_cells 4\nline_cells 0\ntitle \"表\"\nline \"数\"\nlast_block_records 1\n"),
+          doc("docs/\x95\x5C.BIN", "type 2\nrecord_cells 4\nline_cells 0\ntitle \"表\"\nlast_block_records 1\n")},
+         {"docs"}, 0, {summary(2, 0, 0, 0, 0)}, {"CALC.txt", "\x95\x5C.txt"},
+         {{"CALC.txt", "  0半角文字／行\ndocs/CALC.BINはカルク文書等の通常外の文書みたいですね！\n\ndocs/CALC.BIN\n"},
+          {"\x95\x5C.txt", "\ndocs/表.BINはカルク文書等の通常外の文書みたいですね！\n\ndocs/表.BIN\n"}}},
         {"nested directories; hidden entries and links to directories passed over",
          {doc("docs/a/b/DEEP.BIN"), doc("docs/.hidden/X.BIN"), doc("docs/.HID.BIN"), doc("other/LINKED.BIN"),
           link("docs/elsewhere", "../other")},
@@ -288,6 +294,35 @@ TEST(TeskExportTest, ShiftJisBytesAreTeskCsForTheSameArgument)
         }
     }
     EXPECT_EQ(compared, 8);
+}
+
+// The options of the text's form beside tesk's letters and beside each other:
+// the voiced marks and the trailing blanks as tesk's d and r give them, the
+// body alone as the text less its header line and name line, CR LF as LF.
+TEST(TeskExportTest, FormOptionsGiveTeskLettersTexts)
+{
+    const RunPlace place = fresh_run_place("export-forms");
+    lay_out(place.work, {doc("docs/KANA.BIN", two_line_document)});
+    const auto exported = [&](std::vector<std::string> options) {
+        fs::remove_all(place.work / "out");
+        options.insert(options.end(), {"-o", "out", "docs/KANA.BIN"});
+        EXPECT_EQ(run_export(place, options).status, 0);
+        return read_file(place.work / "out/KANA.txt");
+    };
+    const auto converted = [&](const std::string& letters) {
+        EXPECT_EQ(run_tesk(place, {letters, "docs/KANA.BIN"}).status, 0);
+        return read_file(place.work / "KANA.LOD");
+    };
+    EXPECT_EQ(exported({"--shift-jis", "--no-voiced-marks"}), converted("-cd"));
+    EXPECT_EQ(exported({"--shift-jis", "--keep-trailing-blanks"}), converted("-cr"));
+    EXPECT_EQ(exported({"--shift-jis", "--no-voiced-marks", "--keep-trailing-blanks"}), converted("-cdr"));
+    const std::string whole = exported({});
+    EXPECT_EQ(exported({"--body-only"}), "ｶﾞﾊﾟ\n本文\n");
+    EXPECT_EQ(whole.substr(whole.find('\n') + 1), "ｶﾞﾊﾟ\n本文\ndocs/KANA.BIN\n");
+    std::string cr_lf;
+    for (const char c : whole)
+        cr_lf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(exported({"--crlf"}), cr_lf);
 }
 
 // Everything a run leaves: its standard error, its report and every output file.

@@ -33,6 +33,7 @@ check "$build/bin/tesk" "0 1 2 3 4"
 check "$build/bin/teskv" "0 1"
 check "$build/libexec/tesk/lha" "0 1"
 check "$build/libexec/tesk/mbatwin" "0 1"
+check "$build/bin/tesk-export" "0 3 1 2"
 
 LC_ALL=C "$build/bin/tesk" --help >"$out"
 letters=$(sed -n "s/^ *OptionLetter{'\(.\)'.*/\1/p" "$source/converter/option_letters.hpp")
