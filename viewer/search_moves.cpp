@@ -44,6 +44,10 @@ void run_search(SearchDirection direction)
     if (hit.line < 0) {
         // The hits of a new pattern that are on the screen show all the same.
         draw_text_area();
+        // A search forward that a key stopped while a stream was awaited
+        // found nothing yet: the key is carried out, and nothing is said.
+        if (direction == SearchDirection::forward && !text_progress().complete)
+            return;
         draw_plain_row(view_state.screen_rows, teskv_message::search_missed);
         view_state.search_row_written = true;
         return;

@@ -49,6 +49,22 @@ send q
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "q after End on a producer that never ends"
 end_session
+# A search there that waits for more: the next key stops it, and no miss is told.
+rm -f "$work_dir/status"
+start_session 80 25 "yes | $teskv; echo status \$? > status; exec sleep 600"
+wait_for "TESK v0.24"
+send / z z z Enter
+sleep 0.5
+send Down
+sleep 0.3
+case "$(screen_row 25)" in
+    "（標準入力）  2-23行") ;;
+    *) fail "after a search stopped by a key: $(screen_row 25)" ;;
+esac
+send q
+wait_for_file "$work_dir/status"
+expect_equal "$(cat "$work_dir/status")" "status 0" "q after a search on a producer that never ends"
+end_session
 
 # Standard input that is no text: the usage, as without an argument.
 rm -f "$work_dir/status"
