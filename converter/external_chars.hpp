@@ -14,6 +14,8 @@ struct ExternalCharTables {
     ExtCharTable ext_char_kind{};
     ExtCharTable ext_char_first{};
     ExtCharTable ext_char_second{};
+
+    bool operator==(const ExternalCharTables&) const = default;
 };
 
 extern ExternalCharTables external_chars;

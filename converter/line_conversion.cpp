@@ -592,6 +592,14 @@ ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::ui
 
 void take_external_chars()
 {
+    // Worked out again only when the tables have changed since: a run of many
+    // documents takes them once.
+    static ExternalCharTables taken;
+    static bool any_taken = false;
+    if (any_taken && taken == external_chars)
+        return;
+    taken = external_chars;
+    any_taken = true;
     for (int group = 0; group < ext_group_count; ++group)
         for (int entry = 0; entry < ext_entry_count; ++entry) {
             const auto row = static_cast<std::uint8_t>(external_first_row + group);

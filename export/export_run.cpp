@@ -122,12 +122,32 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     return {export_document(std::move(input), error, task, options)};
 }
 
-// A worker: takes the next job until none is left, and sends each job's results.
+// A worker: takes the next job until none is left, and sends the jobs' results
+// a few at a time, so that small documents do not each wake the parent; before
+// a large one, what waits is sent, so that the progress line keeps up.
+constexpr std::size_t results_sent_together = 16;
+constexpr std::uint64_t large_job_bytes = 1024 * 1024;
+
 [[noreturn]] void work(WorkerPool& pool, int results, const InputPlan& plan, const ExportOptions& options)
 {
-    for (std::uint64_t job = take_next_job(pool); job < plan.jobs.size(); job = take_next_job(pool))
-        if (!send_result(results, job_frame(job, export_job(plan.jobs[job], options))))
-            break;
+    std::string waiting;
+    std::size_t frames = 0;
+    for (std::uint64_t job = take_next_job(pool); job < plan.jobs.size(); job = take_next_job(pool)) {
+        if (plan.jobs[job].bytes >= large_job_bytes && !waiting.empty()) {
+            if (!send_result(results, waiting))
+                end_worker(results);
+            waiting.clear();
+            frames = 0;
+        }
+        waiting += job_frame(job, export_job(plan.jobs[job], options));
+        if (++frames == results_sent_together) {
+            if (!send_result(results, waiting))
+                end_worker(results);
+            waiting.clear();
+            frames = 0;
+        }
+    }
+    send_result(results, waiting);
     end_worker(results);
 }
 
