@@ -1,7 +1,5 @@
 #include "text/tab_stops.hpp"
 
-#include <cstring>
-
 namespace {
 
 constexpr char tab = '\t';
@@ -16,7 +14,7 @@ std::size_t column_after(char byte, std::size_t column)
 
 bool holds_tab(std::string_view line)
 {
-    return std::memchr(line.data(), tab, line.size()) != nullptr;
+    return line.find(tab) != std::string_view::npos;
 }
 
 std::size_t spread_width(std::string_view line)

@@ -29,6 +29,20 @@ constexpr std::uint32_t geta_marked(std::uint32_t entry)
 
 static_assert(std::endian::native == std::endian::little, "the table entries hold their first byte lowest");
 
+// A byte below 0x80 is ASCII in CP932 and stands for itself in UTF-8, whatever
+// follows it: a run of them is copied as it stands.
+static_assert([] {
+    for (std::uint32_t byte = 0; byte < 0x80; ++byte)
+        for (std::uint32_t next = 0; next < 0x100; ++next) {
+            const std::uint32_t entry = cp932_utf8_by_two_bytes[byte << 8 | next];
+            if ((entry & 0xFF) != byte || utf8_count(entry) != 1 || bytes_taken(entry) != 1 || geta_marked(entry) != 0)
+                return false;
+        }
+    return true;
+}());
+
+constexpr std::uint64_t top_bits = 0x8080808080808080;
+
 }  // namespace
 
 Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
@@ -47,25 +61,46 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
         marks += geta_marked(entry);
     };
     const auto entry_at = [&](std::size_t k) { return cp932_utf8_by_two_bytes[std::size_t{bytes[k]} << 8 | bytes[k + 1]]; };
-    // Four entries are looked up at once, each as if the ones before it took two
-    // bytes: where all four did and each is a character of three UTF-8 bytes
-    // (kanji and kana are), they are written at fixed places and the text moves
-    // on by eight bytes, steps that do not wait for the lookups, so that those
-    // of a run of such characters overlap; else the first is written alone.
+    // Eight ASCII bytes in a row are copied at once. Else four entries are
+    // looked up at once, each as if the ones before it took two bytes: where all
+    // four did and each is a character of three UTF-8 bytes (kanji, kana, ruled
+    // lines and 〓 are), they are written at fixed places and the text moves on
+    // by eight bytes, steps that do not wait for the lookups, so that those of a
+    // run of such characters overlap. Where the first took one byte (a half-width
+    // katakana), the three after it are looked up as one byte each, and used
+    // when each took one. Else the first is written alone.
     constexpr std::uint32_t kanji_like = (3U | 2U << 2) << 24;  // three bytes out, two taken
-    constexpr std::uint32_t marked = 1U << 28;
     while (at + 7 < size) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes + at, sizeof eight);
+        if ((eight & top_bits) == 0) {
+            std::memcpy(out + written, &eight, sizeof eight);
+            written += sizeof eight;
+            at += sizeof eight;
+            continue;
+        }
         const std::uint32_t first = entry_at(at);
         const std::uint32_t second = entry_at(at + 2);
         const std::uint32_t third = entry_at(at + 4);
         const std::uint32_t fourth = entry_at(at + 6);
-        if ((first & second & third & fourth & kanji_like) == kanji_like && ((first | second | third | fourth) & marked) == 0) {
+        if ((first & second & third & fourth & kanji_like) == kanji_like) {
+            marks += geta_marked(first) + geta_marked(second) + geta_marked(third) + geta_marked(fourth);
             std::memcpy(out + written, &first, sizeof first);
             std::memcpy(out + written + 3, &second, sizeof second);
             std::memcpy(out + written + 6, &third, sizeof third);
             std::memcpy(out + written + 9, &fourth, sizeof fourth);
             written += 12;
             at += 8;
+        } else if (bytes_taken(first) == 1) {
+            const std::uint32_t next = entry_at(at + 1);
+            const std::uint32_t after = entry_at(at + 2);
+            const std::uint32_t last = entry_at(at + 3);
+            step(first);
+            if (bytes_taken(next & after & last) == 1) {  // the two bits of each agree only when all took one
+                step(next);
+                step(after);
+                step(last);
+            }
         } else {
             step(first);
         }

@@ -508,6 +508,9 @@ TEST(BadInputsTest, Archives)
          message_with(tesk_message::member_too_large_format, "\x95\x5cZERO.BIN"), "", {}},
         {"the title list behind a level-3 header", read_file(archives / "crafted/TITLES3.LZH"), "3\n", 2,
          message_with(tesk_message::title_list_too_large_format, "OASDIR.TXT"), "", {}},
+        // A document behind a level-3 header is read as any other, and converted.
+        {"a document behind a level-3 header", read_file(archives / "crafted/LEVEL3FIRST.LZH"), "OA0001.BIN\n", 0, "", "",
+         {{"work/OA0001.LOD", read_file(archives / "listing/expected/OA0001.LOD")}}},
         // A title list that offers a hidden .profile: it is never extracted.
         {"a hidden member", read_file(archives / "names/NAMES.LZH"), ".profile x\n", 2, tesk_message::member_not_extracted,
          "", {}},

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "console/double/console_double.hpp"
 #include "tests/viewer/viewer_run.hpp"
@@ -48,8 +50,25 @@ TEST(ViewerStart, SizeIsCheckedBeforeTheArgument)
     EXPECT_EQ(console_double_screen().cursor_column, 1);
 }
 
+// Standard input replaced for a test: from the file at path, or a pipe's read end.
+struct StandardInputFrom {
+    int saved = dup(STDIN_FILENO);
+    explicit StandardInputFrom(int descriptor)
+    {
+        dup2(descriptor, STDIN_FILENO);
+        close(descriptor);
+    }
+    ~StandardInputFrom()
+    {
+        dup2(saved, STDIN_FILENO);
+        close(saved);
+    }
+};
+
 TEST(ViewerStart, MissingArgumentWritesTheUsageOnStandardError)
 {
+    // Standard input that is no text (a device, as /dev/null or a terminal).
+    const StandardInputFrom null_input(open("/dev/null", O_RDONLY));
     testing::internal::CaptureStderr();
     const ViewerRun run = run_viewer_with({"teskv"}, 25, 80, {});
     const std::string usage = testing::internal::GetCapturedStderr();
@@ -61,6 +80,23 @@ TEST(ViewerStart, MissingArgumentWritesTheUsageOnStandardError)
     EXPECT_EQ(usage.back(), '\n');
     for (const std::string& row : run.rows)
         EXPECT_EQ(row, "");
+}
+
+TEST(ViewerStart, WithoutAFileOrWithADashStandardInputIsTheText)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"teskv"}, {"teskv", "-"}}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const std::string text = "title\n" + numbered_lines(30);
+        ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(ends[1]);
+        const StandardInputFrom piped(ends[0]);
+        const ViewerRun run = run_viewer_with(arguments, 25, 80, {key_down});
+        EXPECT_EQ(run.status, 0) << arguments.size();
+        EXPECT_EQ(run.rows[0], header_label + std::string("title"));
+        EXPECT_EQ(run.rows[2], "line 001");
+        EXPECT_EQ(screens_at_keys()[1][24], std::string("\x81i\x95W\x8f\x80\x93\xfc\x97\xcd\x81j  2-23/31\x8ds 74%"));
+    }
 }
 
 TEST(ShellKey, StartsCommandComAndRedrawsOverWhatTheShellLeft)
