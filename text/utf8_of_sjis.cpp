@@ -124,8 +124,9 @@ Utf8Written append_utf8_of_sjis_text(std::string_view sjis, std::string& out)
 
 std::size_t geta_marks_in_sjis(std::string_view sjis)
 {
-    // Most text holds no byte AC at all: only text that does is stepped through.
-    if (sjis.find(static_cast<char>(geta_trail)) == std::string_view::npos)
+    // Most text holds no bytes 81 AC at all: only text that does is stepped
+    // through, to tell a 〓 from a character's second byte 81 before an AC.
+    if (sjis.find("\x81\xAC") == std::string_view::npos)
         return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis.data());
     std::size_t marks = 0;
