@@ -27,10 +27,15 @@ bool work_name_pattern(std::string_view target, std::span<char> pattern)
            append_text(pattern, target.substr(leaf)) && append_text(pattern, ".") && append_text(pattern, unique_part);
 }
 
+// The umask is read once: the programs never change it, and a run of many
+// files would ask for it twice a file.
 mode_t default_file_mode()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+    }();
     return 0666 & ~mask;
 }
 

@@ -35,6 +35,7 @@ end_session
 printf 'title\r\nabc\0def\r\nD\201 E\r\na\tb\tc\r\n' > "$work_dir/bytes.txt"
 start_session 80 25 "$teskv < bytes.txt; exec sleep 600"
 wait_for "TESK v0.24"
+wait_for_row 6 "a       b       c"
 expect_equal "$(screen_row 4)" "abc?def" "a NUL byte"
 expect_equal "$(screen_row 5)" "D? E" "a lone lead byte"
 expect_equal "$(screen_row 6)" "a       b       c" "tabs"
@@ -46,7 +47,7 @@ end_session
 rm -f "$work_dir/status"
 start_session 80 25 "yes | $teskv -; echo status \$? > status; exec sleep 600"
 wait_for "TESK v0.24"
-expect_equal "$(screen_row 3)" "y" "the first line of yes"
+wait_for_row 3 "y"
 send End
 sleep 0.5
 send q
@@ -60,11 +61,7 @@ wait_for "TESK v0.24"
 send / z z z Enter
 sleep 0.5
 send Down
-sleep 0.3
-case "$(screen_row 25)" in
-    "（標準入力）  2-23行") ;;
-    *) fail "after a search stopped by a key: $(screen_row 25)" ;;
-esac
+wait_for_row 25 "（標準入力）  2-23行"
 send q
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "q after a search on a producer that never ends"
