@@ -2,6 +2,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <utility>
 #include <vector>
@@ -181,6 +184,26 @@ void check_for_end_mark(std::size_t up_to)
 }
 
 // Where the text line starting at start ends: at its line feed, or the text's end.
+// Where the first CR or line feed from from on stands, before to; to when none.
+std::size_t first_return_or_line_feed(std::size_t from, std::size_t to)
+{
+    const char* bytes = text.buffer.bytes;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    for (; from + 16 <= to; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, line_feed), _mm_cmpeq_epi8(chunk, carriage_return)));
+        if (found != 0)
+            return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; from < to; ++from)
+        if (bytes[from] == '\n' || bytes[from] == '\r')
+            return from;
+    return to;
+}
+
 std::size_t line_feed_at(std::size_t start)
 {
     const void* found = std::memchr(text.buffer.bytes + start, '\n', text.end - start);
@@ -242,6 +265,15 @@ struct TextLine {
 TextLine text_line_at(std::size_t start)
 {
     start = past_returns(start, text.end);
+    // Mostly the line's first CR or line feed ends it: its line feed, or the CR
+    // of a CR line feed. One look at its bytes then finds both.
+    const std::size_t first = first_return_or_line_feed(start, text.end);
+    if (first + 1 < text.checked) {
+        if (text.buffer.bytes[first] == '\n')
+            return {{start, first}, first};
+        if (text.buffer.bytes[first + 1] == '\n')
+            return {{start, first}, first + 1};
+    }
     std::size_t line_feed = line_feed_at(start);
     if (line_feed >= text.checked) {
         check_for_end_mark(line_feed + 1);

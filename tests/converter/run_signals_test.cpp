@@ -101,11 +101,13 @@ TEST(RunSignalsTest, WhileAChildRunsTheSignalIsPassedOnToIt)
         const RunPlace place = fresh_run_place("signal-child");
         make_document(place.work / "DOC.OAS", two_line_document);
         const fs::path started = place.records / "started";
-        write_file(place.helpers / "teskv", "#!/bin/sh\necho $$ > '" + started.string() + "'\nexec sleep 60\n");
+        // The number is written whole under another name, then renamed: the name
+        // appears only with the number in it.
+        write_file(place.helpers / "teskv", "#!/bin/sh\necho $$ > '" + started.string() + ".part'\nmv '" +
+                                                started.string() + ".part' '" + started.string() + "'\nexec sleep 60\n");
         fs::permissions(place.helpers / "teskv", fs::perms::owner_all);
         const pid_t tesk = start_tesk(place, {"-ci", "DOC.OAS"});
         ASSERT_TRUE(wait_for(started));
-        usleep(20000);  // the stand-in's line is written before its exec
         const pid_t viewer = std::stoi(read_file(started));
         kill(tesk, signal_number);
         EXPECT_EQ(ended_by(tesk), signal_number);

@@ -15,7 +15,7 @@ peak_memory() {
 }
 
 # A slow producer: what it sent first is on the screen while it waits.
-start_session 80 25 "(echo first; sleep 3; echo later) | $teskv; echo status \$? > status; exec sleep 600"
+start_session 80 25 "(echo first; sleep 5; echo later) | $teskv; echo status \$? > status; exec sleep 600"
 wait_for "first"
 expect_equal "$(screen_row 3)" "first" "the first line before the producer goes on"
 expect_equal "$(screen_row 4)" "" "nothing yet of what comes later"
