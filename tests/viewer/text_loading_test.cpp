@@ -433,3 +433,45 @@ TEST(WindowEdges, CharactersCutAtAnEdgeShowAsBlanks)
 }
 
 }  // namespace
+
+namespace {
+
+// A line whose line feed has not come yet is shown from its whole pieces; once
+// it comes, they are its first pieces, also when a CR in the line moved its
+// bytes together. The line's second piece is line 64, where the index keeps a
+// place.
+TEST(TextLoading, ALineWithoutItsLineFeedYetShowsItsWholePieces)
+{
+    std::string digits;
+    for (int k = 0; k < 60; ++k)
+        digits += "0123456789";
+    for (const std::string_view rest : {std::string_view("xy\n"), std::string_view("x\ry\n")}) {
+        const std::string fifo = test_file_path("open-line-fifo");
+        std::remove(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int writer = open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(writer, 0);
+        std::string start = "title\n";
+        for (int k = 0; k < 62; ++k)
+            start += "line\n";
+        start += digits;
+        ASSERT_EQ(write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+        ASSERT_TRUE(open_text(fifo.c_str()));
+        // 63 lines and two whole pieces; the rest of the 600 bytes may still go on.
+        EXPECT_EQ(line_count(), 65);
+        EXPECT_EQ(text_line(63), digits.substr(0, 253));
+        EXPECT_EQ(text_line(64), digits.substr(253, 253));
+        ASSERT_EQ(write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        close(writer);
+        load_whole_text();
+        ASSERT_EQ(line_count(), 66) << rest;
+        EXPECT_EQ(text_line(63), digits.substr(0, 253)) << rest;
+        EXPECT_EQ(text_line(64), digits.substr(253, 253)) << rest;
+        EXPECT_EQ(text_line(65), digits.substr(506) + "xy") << rest;
+        EXPECT_EQ(longest_line(), 254);
+        free_text();
+        std::remove(fifo.c_str());
+    }
+}
+
+}  // namespace
