@@ -152,6 +152,15 @@ wait_for() {
     fail "the screen never showed: $1"
 }
 
+# wait_for_row ROW TEXT [WHAT]: until screen row ROW (1-based) is TEXT, whole.
+wait_for_row() {
+    for _ in $(seq 1 "$wait_steps"); do
+        if [ "$(screen_row "$1")" = "$2" ]; then return 0; fi
+        sleep 0.05
+    done
+    fail "row $1 never became [$2]${3:+ ($3)}, it is [$(screen_row "$1")]"
+}
+
 # wait_for_file FILE: until FILE exists.
 wait_for_file() {
     for _ in $(seq 1 "$wait_steps"); do

@@ -22,7 +22,7 @@ expect_equal "$(screen_row 4)" "" "nothing yet of what comes later"
 wait_for "later"
 expect_equal "$(screen_row 4)" "later" "the line that came later"
 press Down
-expect_equal "$(screen_row 25)" "（標準入力）  1-2/2行 100%  （終わり）" "the status of standard input"
+wait_for_row 25 "（標準入力）  1-2/2行 100%  （終わり）" "the status of standard input"
 end_programs q
 end_session
 
@@ -56,11 +56,7 @@ wait_for "TESK v0.24"
 send / z z z Enter
 sleep 0.5
 send Down
-sleep 0.3
-case "$(screen_row 25)" in
-    "（標準入力）  2-23行") ;;
-    *) fail "after a search stopped by a key: $(screen_row 25)" ;;
-esac
+wait_for_row 25 "（標準入力）  2-23行" "after a search stopped by a key"
 send q
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "q after a search on a producer that never ends"
