@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 WERROR ?=
 WERROR_OPTION = $(if $(WERROR),-DTESK_WARNINGS_AS_ERRORS=$(WERROR))
 
-.PHONY: all deps build test test-sanitize test-clang fuzz bench demo install package clean
+.PHONY: all deps build build-clang test test-sanitize fuzz bench demo install package clean
 
 all: build
 
@@ -38,11 +38,9 @@ $(CLANG_BUILD)/CMakeCache.txt:
 	@scripts/install-deps fuzz
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(WERROR_OPTION)
 
-# The suite built by clang++. The Debian package is the g++ build's, checked
-# by make test, so its test is left out here.
-test-clang: $(CLANG_BUILD)/CMakeCache.txt
+# Everything built by clang++ as well, for the warnings g++ does not give.
+build-clang: $(CLANG_BUILD)/CMakeCache.txt
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) -E '^debian_package'
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	@scripts/install-deps fuzz

@@ -176,7 +176,8 @@ void compute_block_count()
     // Unsigned 16 bits: a number below the first wraps to a large count, which
     // the document is not held to.
     document_layout.block_count = static_cast<std::uint16_t>(end != 0 ? end - first : last - first + 1);
-    document_layout.block_count_known = first <= (end != 0 ? end : last);
+    // A header cut before its numbers gives zeros for them, no count.
+    document_layout.block_count_known = !document_end.early && first <= (end != 0 ? end : last);
 }
 
 // Writes text to the temporary stream, then the output stream, as the mode asks.

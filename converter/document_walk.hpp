@@ -18,8 +18,8 @@ struct DocumentLayout {
     std::array<char, bracketed_title_capacity_bytes> bracketed_title{};
     std::uint16_t block_count = 0;
     // The block numbers in order (the first no higher than the end, or than the
-    // last when no end is given): a count the document is held to, so that one
-    // ending before it is damaged.
+    // last when no end is given) and read whole: a count the document is held
+    // to, so that one ending before it is damaged.
     bool block_count_known = false;
     std::uint8_t last_block_records = 0;
 };

@@ -35,8 +35,7 @@ bool is_safe_member_name(const LHAFileHeader& header, std::string_view stored)
 bool starts_with_lzh_archive(BinaryInput& input)
 {
     std::array<std::uint8_t, lzh_recognition_bytes> start{};
-    const std::size_t got = read_bytes(input, start);
-    rewind_input(input);
+    const std::size_t got = peek_first_bytes(input, start);
     if (got < start.size())
         return false;
     const auto method = std::span(start).subspan(method_at, 5);

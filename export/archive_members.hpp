@@ -14,7 +14,7 @@
 // its method ("-lh5-", "-lz4-" and the like), up to the header level.
 inline constexpr std::size_t lzh_recognition_bytes = 22;
 // True when the input's first bytes open with a member header; the input is
-// back at its start afterwards.
+// not moved on.
 bool starts_with_lzh_archive(BinaryInput& input);
 
 struct ArchiveMember {

@@ -64,14 +64,14 @@ std::string console_placeholder_text(std::string_view value)
     return visible_name(value);
 }
 
-std::string console_placeholder_text(int value)
+std::string console_placeholder_text(ExactNumber<int> number)
 {
-    return placeholder_text(value);
+    return placeholder_text(number);
 }
 
-std::string console_placeholder_text(std::size_t value)
+std::string console_placeholder_text(ExactNumber<std::size_t> number)
 {
-    return placeholder_text(value);
+    return placeholder_text(number);
 }
 
 std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts)

@@ -27,8 +27,8 @@ void put_console_decoration(ConsoleStream stream, std::string_view sequence);
 // name, the system's reason: bytes from outside) as visible_name shows it,
 // unconverted; a number in digits.
 std::string console_placeholder_text(std::string_view value);
-std::string console_placeholder_text(int value);
-std::string console_placeholder_text(std::size_t value);
+std::string console_placeholder_text(ExactNumber<int> number);
+std::string console_placeholder_text(ExactNumber<std::size_t> number);
 // A Shift-JIS format, converted as the program's own text is, with texts
 // already as the console shows them in place of its placeholders; and written.
 std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts);

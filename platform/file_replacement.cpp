@@ -27,10 +27,15 @@ bool work_name_pattern(std::string_view target, std::span<char> pattern)
            append_text(pattern, target.substr(leaf)) && append_text(pattern, ".") && append_text(pattern, unique_part);
 }
 
+// The umask is read once: the programs never change it, and a run of many
+// files would ask for it twice a file.
 mode_t default_file_mode()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+    }();
     return 0666 & ~mask;
 }
 
@@ -113,13 +118,17 @@ void copy_user_attributes(int from, int to)
     }
 }
 
-// The access ACL; false when the file has one that the new file cannot be given.
+// The access ACL, or none where the file has none (the new file may have taken
+// one from its directory's default ACL); false when the new file cannot be
+// given the file's.
 bool copy_access_acl(int from, int to)
 {
     constexpr const char* acl_attribute = "system.posix_acl_access";
     const ssize_t size = fgetxattr(from, acl_attribute, nullptr, 0);
-    if (size < 0 && (errno == ENODATA || errno == ENOTSUP))
-        return true;  // none: the permission bits say it all
+    if (size < 0 && errno == ENOTSUP)
+        return true;  // the file system holds no ACLs: the permission bits say it all
+    if (size < 0 && errno == ENODATA)
+        return fremovexattr(to, acl_attribute) == 0 || errno == ENODATA;
     const std::vector<char> acl = attribute_value(from, acl_attribute);
     return !acl.empty() && fsetxattr(to, acl_attribute, acl.data(), acl.size(), 0) == 0;
 }

@@ -251,9 +251,21 @@ bool skip_bytes(BinaryInput& input, std::uint64_t count)
     return true;
 }
 
-void rewind_input(BinaryInput& input)
+std::size_t peek_first_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 {
-    std::rewind(input.file.get());
+    // Straight from the descriptor, so that the stream's buffer is filled once,
+    // by the reads that follow.
+    const int descriptor = fileno(input.file.get());
+    std::size_t got = 0;
+    while (descriptor >= 0 && got < buffer.size()) {
+        const ssize_t piece = pread(descriptor, buffer.data() + got, buffer.size() - got, static_cast<off_t>(got));
+        if (piece < 0 && errno == EINTR)
+            continue;
+        if (piece <= 0)
+            break;
+        got += static_cast<std::size_t>(piece);
+    }
+    return got;
 }
 
 int read_error_of(const BinaryInput& input)

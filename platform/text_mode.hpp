@@ -91,8 +91,9 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 // Passes over count bytes: seeks where the file allows it, else reads them. False
 // when the input cannot be moved on; a seek past the end leaves the next read empty.
 bool skip_bytes(BinaryInput& input, std::uint64_t count);
-// Goes back to the first byte of a file (not of a pipe) before more is read.
-void rewind_input(BinaryInput& input);
+// Reads up to buffer.size() of the file's first bytes without moving on, for a
+// file not read from yet (not a pipe, not a pulled source); their count.
+std::size_t peek_first_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 // The system's error number of a read that failed; 0 when every read succeeded.
 int read_error_of(const BinaryInput& input);
 // True when name (links followed) is the very file that input reads, so that

@@ -29,16 +29,16 @@ constexpr std::size_t number_capacity_bytes = 24;
 
 }  // namespace
 
-std::string placeholder_text(int value)
+std::string placeholder_text(ExactNumber<int> number)
 {
     std::array<char, number_capacity_bytes> digits{};
-    std::snprintf(digits.data(), digits.size(), "%d", value);
+    std::snprintf(digits.data(), digits.size(), "%d", number.value);
     return digits.data();
 }
 
-std::string placeholder_text(std::size_t value)
+std::string placeholder_text(ExactNumber<std::size_t> number)
 {
     std::array<char, number_capacity_bytes> digits{};
-    std::snprintf(digits.data(), digits.size(), "%zu", value);
+    std::snprintf(digits.data(), digits.size(), "%zu", number.value);
     return digits.data();
 }

@@ -14,6 +14,16 @@
 // %zu: a std::size_t.
 enum class Placeholder { text, number, size };
 
+// A number for a placeholder: exactly of its type, so that a %zu turned into a
+// %d (or the reverse) does not build by a silent conversion.
+template <typename Number>
+struct ExactNumber {
+    Number value;
+    constexpr ExactNumber(Number number) : value(number) {}
+    template <typename Other>
+    ExactNumber(Other) = delete;
+};
+
 template <Placeholder kind>
 struct PlaceholderValue;
 template <>
@@ -22,11 +32,11 @@ struct PlaceholderValue<Placeholder::text> {
 };
 template <>
 struct PlaceholderValue<Placeholder::number> {
-    using type = int;
+    using type = ExactNumber<int>;
 };
 template <>
 struct PlaceholderValue<Placeholder::size> {
-    using type = std::size_t;
+    using type = ExactNumber<std::size_t>;
 };
 template <Placeholder kind>
 using PlaceholderValueType = typename PlaceholderValue<kind>::type;
@@ -46,8 +56,8 @@ inline std::string placeholder_text(std::string_view value)
 {
     return std::string(value);
 }
-std::string placeholder_text(int value);
-std::string placeholder_text(std::size_t value);
+std::string placeholder_text(ExactNumber<int> number);
+std::string placeholder_text(ExactNumber<std::size_t> number);
 
 // The message filled with values, byte for byte: for the text files, where a
 // name keeps its bytes.

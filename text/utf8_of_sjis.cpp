@@ -63,14 +63,13 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
     const auto entry_at = [&](std::size_t k) { return cp932_utf8_by_two_bytes[std::size_t{bytes[k]} << 8 | bytes[k + 1]]; };
     // Eight ASCII bytes in a row are copied at once. Else four entries are
     // looked up at once, each as if the ones before it took two bytes: where all
-    // four did and each is a character of three UTF-8 bytes (kanji and kana
-    // are), they are written at fixed places and the text moves on by eight
-    // bytes, steps that do not wait for the lookups, so that those of a run of
-    // such characters overlap. Where the first took one byte (a half-width
+    // four did and each is a character of three UTF-8 bytes (kanji, kana, ruled
+    // lines and 〓 are), they are written at fixed places and the text moves on
+    // by eight bytes, steps that do not wait for the lookups, so that those of a
+    // run of such characters overlap. Where the first took one byte (a half-width
     // katakana), the three after it are looked up as one byte each, and used
     // when each took one. Else the first is written alone.
     constexpr std::uint32_t kanji_like = (3U | 2U << 2) << 24;  // three bytes out, two taken
-    constexpr std::uint32_t marked = 1U << 28;
     while (at + 7 < size) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, bytes + at, sizeof eight);
@@ -84,7 +83,8 @@ Utf8Written utf8_of_sjis_into(std::string_view sjis, char* out)
         const std::uint32_t second = entry_at(at + 2);
         const std::uint32_t third = entry_at(at + 4);
         const std::uint32_t fourth = entry_at(at + 6);
-        if ((first & second & third & fourth & kanji_like) == kanji_like && ((first | second | third | fourth) & marked) == 0) {
+        if ((first & second & third & fourth & kanji_like) == kanji_like) {
+            marks += geta_marked(first) + geta_marked(second) + geta_marked(third) + geta_marked(fourth);
             std::memcpy(out + written, &first, sizeof first);
             std::memcpy(out + written + 3, &second, sizeof second);
             std::memcpy(out + written + 6, &third, sizeof third);
@@ -124,8 +124,9 @@ Utf8Written append_utf8_of_sjis_text(std::string_view sjis, std::string& out)
 
 std::size_t geta_marks_in_sjis(std::string_view sjis)
 {
-    // Most text holds no byte AC at all: only text that does is stepped through.
-    if (sjis.find(static_cast<char>(geta_trail)) == std::string_view::npos)
+    // Most text holds no bytes 81 AC at all: only text that does is stepped
+    // through, to tell a 〓 from a character's second byte 81 before an AC.
+    if (sjis.find("\x81\xAC") == std::string_view::npos)
         return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis.data());
     std::size_t marks = 0;

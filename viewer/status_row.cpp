@@ -23,8 +23,9 @@ std::string drawn_status;
 // of how many and how far through, or the share of the bytes read.
 std::string_view status_numbers(std::array<char, 96>& buffer)
 {
+    // No line on the screen: 0-0.
     const std::int64_t count = line_count();
-    const std::int64_t top = std::min(view_state.top_line, std::max<std::int64_t>(count, 1));
+    const std::int64_t top = count > 0 ? std::min(view_state.top_line, count) : 0;
     const std::int64_t bottom = std::min(view_state.top_line - 1 + text_row_count(), count);
     const TextProgress progress = text_progress();
     int length = std::snprintf(buffer.data(), buffer.size(), "  %" PRId64 "-%" PRId64, top, std::max(bottom, top));

@@ -2,6 +2,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <utility>
 #include <vector>
@@ -77,11 +80,6 @@ struct StoredText {
     // Where the last line feed among the bytes read stands (when there is one).
     bool line_feeds_read = false;
     std::size_t last_line_feed = 0;
-    // The first tab at or after tab_search_start among the bytes up to
-    // tab_search_end; tab_search_end when there is none.
-    std::size_t tab_search_start = 0;
-    std::size_t tab_search_end = 0;
-    std::size_t next_tab = 0;
     bool open_return_seen = false;
     bool index_full = false;  // no memory was left for the index
     std::vector<LinePlace> checkpoints;  // line k << checkpoint_shift
@@ -181,6 +179,29 @@ void check_for_end_mark(std::size_t up_to)
 }
 
 // Where the text line starting at start ends: at its line feed, or the text's end.
+// Where the first CR, line feed or tab from from on stands, before to; to
+// when none.
+std::size_t first_return_line_feed_or_tab(std::size_t from, std::size_t to)
+{
+    const char* bytes = text.buffer.bytes;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; from + 16 <= to; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, line_feed), _mm_cmpeq_epi8(chunk, carriage_return));
+        const int found = _mm_movemask_epi8(_mm_or_si128(ends, _mm_cmpeq_epi8(chunk, tab)));
+        if (found != 0)
+            return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; from < to; ++from)
+        if (bytes[from] == '\n' || bytes[from] == '\r' || bytes[from] == '\t')
+            return from;
+    return to;
+}
+
 std::size_t line_feed_at(std::size_t start)
 {
     const void* found = std::memchr(text.buffer.bytes + start, '\n', text.end - start);
@@ -234,6 +255,7 @@ std::size_t line_length(const LinePlace& place)
 struct TextLine {
     LinePlace place;
     std::size_t line_feed = 0;
+    bool tabs = true;  // it may hold a tab
 };
 
 // The text line that starts at start (past its leading CRs), its inner CRs
@@ -242,6 +264,16 @@ struct TextLine {
 TextLine text_line_at(std::size_t start)
 {
     start = past_returns(start, text.end);
+    // Mostly the line's first CR, line feed or tab ends it: its line feed, or
+    // the CR of a CR line feed. One look at its bytes then finds both, and
+    // that it holds no tab.
+    const std::size_t first = first_return_line_feed_or_tab(start, text.end);
+    if (first + 1 < text.checked) {
+        if (text.buffer.bytes[first] == '\n')
+            return {{start, first}, first, false};
+        if (text.buffer.bytes[first] == '\r' && text.buffer.bytes[first + 1] == '\n')
+            return {{start, first}, first + 1, false};
+    }
     std::size_t line_feed = line_feed_at(start);
     if (line_feed >= text.checked) {
         check_for_end_mark(line_feed + 1);
@@ -262,25 +294,10 @@ LinePlace next_line(const LinePlace& place)
     return text_line_at(line_feed_at(place.line_end) + 1).place;
 }
 
-// Counts the line at place, of length bytes. False when no memory is left for
+// Counts the line at place, of length bytes (tabs_possible unless its text
+// line is known to hold none). False when no memory is left for
 // the index.
-// Whether a tab stands between start and end, the bytes read being looked at
-// once, in order, as the lines are counted.
-bool tab_between(std::size_t start, std::size_t end)
-{
-    if (start < text.tab_search_start || text.next_tab < start) {
-        text.tab_search_start = text.tab_search_end = text.next_tab = start;
-    }
-    if (text.next_tab == text.tab_search_end && text.tab_search_end < end) {
-        const std::size_t from = text.tab_search_end;
-        const void* found = std::memchr(text.buffer.bytes + from, '\t', text.size - from);
-        text.tab_search_end = text.size;
-        text.next_tab = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.buffer.bytes) : text.size;
-    }
-    return text.next_tab < end;
-}
-
-bool count_line(const LinePlace& place, std::size_t length)
+bool count_line(const LinePlace& place, std::size_t length, bool tabs_possible)
 {
     if ((text.count & checkpoint_mask) == 0) {
         try {
@@ -293,7 +310,7 @@ bool count_line(const LinePlace& place, std::size_t length)
     ++text.count;
     // A line with tabs counts the columns they spread it to.
     const std::string_view line(text.buffer.bytes + place.start, length);
-    const std::size_t columns = tab_between(place.start, place.start + length) ? spread_width(line) : length;
+    const std::size_t columns = tabs_possible && holds_tab(line) ? spread_width(line) : length;
     text.longest = std::max(text.longest, static_cast<std::int64_t>(columns) + 1);
     return true;
 }
@@ -329,7 +346,7 @@ void count_open_pieces(std::size_t start)
     while (text.searched_for_return - text.open_piece > piece_capacity_bytes) {
         const LinePlace place{text.open_piece, open_line_end};
         const std::size_t length = line_length(place);
-        if (!count_line(place, length))
+        if (!count_line(place, length, true))
             return;
         text.open_piece += length;
     }
@@ -372,7 +389,7 @@ bool load_text_line(std::size_t start)
         if (rest == 0 && line_feed == text.end)
             break;
         const std::size_t length = rest < piece_capacity_bytes ? rest : line_length(place);
-        if (!count_line(place, length))
+        if (!count_line(place, length, line.tabs))
             return false;
         if (rest < piece_capacity_bytes)
             break;

@@ -204,6 +204,9 @@ TEST(BadInputsTest, Documents)
         {"attribute record cut", wide + numbered_lines(1, 11) + "line \"L012\" attributes 80\n" + numbered_lines(13, 14) +
          "truncate 2088\n", "", damaged(plus({header_line(80)}, numbered_text(1, 12)), 1, 2)},
         {"cut inside the header", wide + numbered_lines(1, 3) + "truncate 600\n", "", damaged({header_line(80)}, 0, 1)},
+        // Cut behind the title, before the block numbers: no count.
+        {"cut inside the header before its block numbers", wide + numbered_lines(1, 3) + "truncate 320\n", "",
+         damaged({header_line(80)}, 0, std::nullopt)},
         // At a block boundary before a count from block numbers in order: from
         // the first to the last, or to one past the last. Out of order, the
         // numbers give no count, and the end of the file is the walk's end.

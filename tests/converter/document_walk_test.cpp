@@ -429,6 +429,12 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
         EXPECT_TRUE(document_end.early);
         EXPECT_EQ(document_end.whole_blocks, 2);
         EXPECT_EQ(document_end.read_error, EIO);
+        // The line names the document, the system's reason and the blocks read of the 10 claimed.
+        std::snprintf(run_settings.document_name.data(), run_settings.document_name.size(), "DOC.BIN");
+        testing::internal::CaptureStderr();
+        report_early_end();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  splice_message(tesk_message::read_error_format, "DOC.BIN", std::strerror(EIO), 10, 2));
     }
 }
 

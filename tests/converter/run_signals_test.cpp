@@ -58,18 +58,6 @@ bool wait_for(const fs::path& path)
     return false;
 }
 
-// Waits until path holds a whole line, at most ten seconds: a shell's echo
-// into a file creates it before it writes.
-bool wait_for_line(const fs::path& path)
-{
-    for (int step = 0; step < 10000; ++step) {
-        if (fs::exists(path) && read_file(path).ends_with('\n'))
-            return true;
-        usleep(1000);
-    }
-    return false;
-}
-
 int ended_by(pid_t child)
 {
     int status = 0;
@@ -113,10 +101,13 @@ TEST(RunSignalsTest, WhileAChildRunsTheSignalIsPassedOnToIt)
         const RunPlace place = fresh_run_place("signal-child");
         make_document(place.work / "DOC.OAS", two_line_document);
         const fs::path started = place.records / "started";
-        write_file(place.helpers / "teskv", "#!/bin/sh\necho $$ > '" + started.string() + "'\nexec sleep 60\n");
+        // The number is written whole under another name, then renamed: the name
+        // appears only with the number in it.
+        write_file(place.helpers / "teskv", "#!/bin/sh\necho $$ > '" + started.string() + ".part'\nmv '" +
+                                                started.string() + ".part' '" + started.string() + "'\nexec sleep 60\n");
         fs::permissions(place.helpers / "teskv", fs::perms::owner_all);
         const pid_t tesk = start_tesk(place, {"-ci", "DOC.OAS"});
-        ASSERT_TRUE(wait_for_line(started));
+        ASSERT_TRUE(wait_for(started));
         const pid_t viewer = std::stoi(read_file(started));
         kill(tesk, signal_number);
         EXPECT_EQ(ended_by(tesk), signal_number);

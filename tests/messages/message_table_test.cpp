@@ -115,6 +115,10 @@ TEST(MessageTable, ACallThatDoesNotFitItsMessageDoesNotBuild)
          "viewer/text_loading.cpp", false},
         {"a %zu turned into %s", "tesk_messages.txt", "（%zuバイトを超えています）", "（%sバイトを超えています）",
          "converter/name_capacity.cpp", false},
+        // A size read as an int would be cut short without a word.
+        {"a %zu turned into %d", "tesk_messages.txt", "（%zuバイトを超えています）", "（%dバイトを超えています）",
+         "converter/name_capacity.cpp", false},
+        {"a %d turned into %zu", "tesk_messages.txt", "第%d版", "第%zu版", "converter/document_walk.cpp", false},
     };
     for (const ChangedTable& c : cases) {
         SCOPED_TRACE(c.name);

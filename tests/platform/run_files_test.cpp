@@ -291,6 +291,18 @@ TEST(FileReplacementTest, TheUsersOwnFileLendsWhoMayReadIt)
     EXPECT_EQ(group_of(target), getegid());
     EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::r--\n\n");
     EXPECT_EQ(attribute_of(target, "user.project"), "");
+
+    // The directory's default ACL would give a new file an entry the earlier
+    // one, of our own and without an ACL, did not have: the new text has none.
+    ASSERT_EQ(chown(target.c_str(), geteuid(), project), 0);
+    const std::string default_acl = "setfacl -d -m user:nobody:rw- '" + dir.string() + "' && setfacl -b '" +
+                                    target.string() + "' && chmod 0640 '" + target.string() + "'";
+    ASSERT_EQ(std::system(default_acl.c_str()), 0);
+    write_and_close(begin_replacement(work_file, target.c_str()), "newest text");
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "newest text");
+    EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::---\n\n");
+    EXPECT_EQ(group_of(target), project);
     umask(mask);
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }

@@ -140,6 +140,47 @@ TEST(TextModeWriteTest, LinesInTheBufferAndAcrossItsEndComeOutWhole)
     EXPECT_EQ(read_whole_file(file), expected);
 }
 
+// The UTF-8 form, line by line and in texts longer than its buffer, a
+// double-byte character standing across each piece's end; names as they stand
+// when they are UTF-8, decoded as CP932 when not; 〓 counted; LF or CR LF.
+TEST(TextModeWriteTest, TheUtf8FormDecodesEveryWayOfWriting)
+{
+    for (const bool cr_lf : {false, true}) {
+        SCOPED_TRACE(cr_lf);
+        const std::string line_end = cr_lf ? "\r\n" : "\n";
+        const fs::path file = scratch_directory("text-mode") / "out.txt";
+        TextOutput output =
+            attach_text_output(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600),
+                               TextForm{TextEncoding::utf8, cr_lf, true});
+        ASSERT_TRUE(is_open(output));
+        std::string expected;
+        const std::span<char> room = line_room(output, 100);
+        const std::string_view kana = "\xb6\xde\x88\x9f\x81\xac";  // ｶﾞ亜〓
+        std::copy(kana.begin(), kana.end(), room.begin());
+        end_line_in_room(output, kana.size());
+        expected += "ｶﾞ亜〓" + line_end;
+        // "a" first, so that the characters stand across every piece's end.
+        std::string long_text = "a";
+        std::string long_utf8 = "a";
+        for (int k = 0; k < 3 * 65536 / 2; ++k) {
+            long_text += "\x88\x9f";
+            long_utf8 += "亜";
+        }
+        write_text(output, long_text + "\n");
+        expected += long_utf8 + line_end;
+        write_line(output, long_text);
+        expected += long_utf8 + line_end;
+        write_name(output, "docs/亜.BIN");
+        write_name(output, " docs/\x95\x5c.BIN");
+        write_text(output, "\n");
+        expected += "docs/亜.BIN docs/表.BIN" + line_end;
+        EXPECT_EQ(output.geta_marks, 1U);
+        EXPECT_EQ(bytes_written(output), expected.size());
+        EXPECT_TRUE(close_text_output(output));
+        EXPECT_EQ(read_whole_file(file), expected);
+    }
+}
+
 // A large text is written whole, and the blocks reserved ahead of its writes
 // are given back: the file holds no more than its bytes.
 TEST(TextModeWriteTest, ALargeTextKeepsNoBlocksPastItsEnd)

@@ -411,3 +411,30 @@ TEST(Tabs, MoveToTheNextMultipleOfEightColumnsFromTheLinesFirstByte)
 }
 
 }  // namespace
+
+namespace {
+
+struct StatusCase {
+    const char* name;
+    int lines;
+    std::vector<KeyCode> keys;
+    const char* numbers;  // behind the name, in Shift-JIS
+};
+
+TEST(StatusRow, TellsTheLinesOnTheScreenOfHowManyAndTheEnd)
+{
+    const StatusCase cases[] = {
+        {"a line down", 100, {down}, "2-23/100\x8ds 23%"},
+        {"the end", 100, {end}, "79-100/100\x8ds 100%  \x81i\x8fI\x82\xed\x82\xe8\x81j"},
+        {"all on the screen", 10, {down}, "1-10/10\x8ds 100%  \x81i\x8fI\x82\xed\x82\xe8\x81j"},
+        {"no line", 0, {down}, "0-0/0\x8ds 100%  \x81i\x8fI\x82\xed\x82\xe8\x81j"},
+    };
+    for (const StatusCase& c : cases) {
+        run_viewer(numbered_lines(c.lines), 25, 80, c.keys);
+        // Until the first key, where help is; then the status.
+        EXPECT_EQ(screens_at_keys()[0][24], teskv_message::first_screen_hint) << c.name;
+        EXPECT_EQ(screens_at_keys()[1][24], status_of_viewed(c.numbers)) << c.name;
+    }
+}
+
+}  // namespace

@@ -152,13 +152,14 @@ wait_for() {
     fail "the screen never showed: $1"
 }
 
-# wait_for_row ROW TEXT [WHAT]: until screen row ROW (1-based) is TEXT, whole.
+# wait_for_row N TEXT: until screen row N (1-based) is TEXT: the text rows of
+# a screen may reach tmux after its header.
 wait_for_row() {
     for _ in $(seq 1 "$wait_steps"); do
         if [ "$(screen_row "$1")" = "$2" ]; then return 0; fi
         sleep 0.05
     done
-    fail "row $1 never became [$2]${3:+ ($3)}, it is [$(screen_row "$1")]"
+    fail "row $1 never showed [$2]; it shows [$(screen_row "$1")]"
 }
 
 # wait_for_file FILE: until FILE exists.

@@ -15,14 +15,18 @@ peak_memory() {
 }
 
 # A slow producer: what it sent first is on the screen while it waits.
-start_session 80 25 "(echo first; sleep 3; echo later) | $teskv; echo status \$? > status; exec sleep 600"
+start_session 80 25 "(echo first; sleep 5; echo later) | $teskv; echo status \$? > status; exec sleep 600"
 wait_for "first"
 expect_equal "$(screen_row 3)" "first" "the first line before the producer goes on"
 expect_equal "$(screen_row 4)" "" "nothing yet of what comes later"
 wait_for "later"
 expect_equal "$(screen_row 4)" "later" "the line that came later"
 press Down
-wait_for_row 25 "（標準入力）  1-2/2行 100%  （終わり）" "the status of standard input"
+wait_for_row 25 "（標準入力）  1-2/2行 100%  （終わり）"
+case "$(screen_with_attributes | sed -n 25p)" in
+    *$'\e[7m'*"（標準入力）"*) ;;
+    *) fail "the status is not in reverse video" ;;
+esac
 end_programs q
 end_session
 
@@ -31,6 +35,7 @@ end_session
 printf 'title\r\nabc\0def\r\nD\201 E\r\na\tb\tc\r\n' > "$work_dir/bytes.txt"
 start_session 80 25 "$teskv < bytes.txt; exec sleep 600"
 wait_for "TESK v0.24"
+wait_for_row 6 "a       b       c"
 expect_equal "$(screen_row 4)" "abc?def" "a NUL byte"
 expect_equal "$(screen_row 5)" "D? E" "a lone lead byte"
 expect_equal "$(screen_row 6)" "a       b       c" "tabs"
@@ -42,7 +47,7 @@ end_session
 rm -f "$work_dir/status"
 start_session 80 25 "yes | $teskv -; echo status \$? > status; exec sleep 600"
 wait_for "TESK v0.24"
-expect_equal "$(screen_row 3)" "y" "the first line of yes"
+wait_for_row 3 "y"
 send End
 sleep 0.5
 send q
@@ -56,7 +61,7 @@ wait_for "TESK v0.24"
 send / z z z Enter
 sleep 0.5
 send Down
-wait_for_row 25 "（標準入力）  2-23行" "after a search stopped by a key"
+wait_for_row 25 "（標準入力）  2-23行"
 send q
 wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "q after a search on a producer that never ends"
