@@ -116,7 +116,8 @@ void convert_into(TextOutput& output, const DocumentTask& task, const ExportOpti
     output = std::move(run_settings.output_stream);
 }
 
-// Writes the text under a work name and puts it in place; the facts say how it went.
+// Writes the text in a file of its own (without a name, where nothing stands at
+// the output) and puts it in place; the facts say how it went.
 void write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
 {
     const std::string target(task.output);
@@ -127,7 +128,7 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
     }
     TextOutput output;
     if (make_output_directory(task.output))
-        output = attach_text_output(begin_replacement(work_file::text_being_written, target.c_str()), form_of(options));
+        output = attach_text_output(begin_output_file(work_file::text_being_written, target.c_str()), form_of(options));
     if (!is_open(output)) {
         facts.outcome = Outcome::not_written;
         facts.reason = system_reason(errno);

@@ -154,9 +154,18 @@ bool give_access(int descriptor, const Target& target)
     return fchmod(descriptor, narrowed ? mode & 0700 : mode) == 0;
 }
 
-}  // namespace
+// "DIR" for "DIR/LEAF", "/" for "/LEAF" and "." for a bare name.
+bool directory_of(std::string_view target, std::span<char> directory)
+{
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string_view::npos)
+        return copy_text(directory, ".");
+    return copy_text(directory, target.substr(0, slash == 0 ? 1 : slash));
+}
 
-int begin_replacement(OwnedFile work_file, const char* target)
+// The new file, without a name where that is asked for and nothing stands at
+// the target, else under a work name beside the target; its access given.
+int begin_file(OwnedFile work_file, const char* target, bool unnamed_when_new)
 {
     std::array<char, name_capacity_bytes> pattern{};
     const Target standing = look_at_target(target);
@@ -168,7 +177,13 @@ int begin_replacement(OwnedFile work_file, const char* target)
         errno = ENAMETOOLONG;
         return -1;
     }
-    const int descriptor = create_owned_unique_file(work_file, pattern);
+    int descriptor = -1;
+    if (unnamed_when_new && standing.kind == TargetKind::nothing && directory_of(target, pattern))
+        descriptor = create_owned_unnamed_file(work_file, pattern.data());
+    if (descriptor < 0) {
+        work_name_pattern(target, pattern);  // fits, as above
+        descriptor = create_owned_unique_file(work_file, pattern);
+    }
     if (descriptor >= 0 && !give_access(descriptor, standing)) {
         const int error = errno;
         close(descriptor);
@@ -177,6 +192,18 @@ int begin_replacement(OwnedFile work_file, const char* target)
         return -1;
     }
     return descriptor;
+}
+
+}  // namespace
+
+int begin_replacement(OwnedFile work_file, const char* target)
+{
+    return begin_file(work_file, target, false);
+}
+
+int begin_output_file(OwnedFile work_file, const char* target)
+{
+    return begin_file(work_file, target, true);
 }
 
 // Whatever stands at the target is exchanged with the work file in one step, so
@@ -196,6 +223,13 @@ bool commit_replacement(OwnedFile work_file, const char* target)
     // place: a new file costs its directory one step, not two.
     if (rename_owned_file_anew(work_file, target))
         return true;
+    // A file without a name meets what was made at the target meanwhile: it
+    // takes a work name, and replaces that as any text does.
+    if (*owned_file_name(work_file) == '\0') {
+        std::array<char, name_capacity_bytes> pattern{};
+        if (errno != EEXIST || !work_name_pattern(target, pattern) || !name_owned_file(work_file, pattern))
+            return false;
+    }
     if (!exchange_owned_file(work_file, target))
         return rename_owned_file(work_file, target);
     if (!stands_as_directory(owned_file_name(work_file))) {

@@ -12,7 +12,13 @@
 // group or the ACL cannot be given); otherwise 0666 less the umask. -1, with
 // the reason in errno, when it cannot be created or the target is a directory.
 int begin_replacement(OwnedFile work_file, const char* target);
-// Puts the work file begun for target in target's place and deletes what
+// As begin_replacement, but where nothing stands at target the text is written
+// to a file without a name in target's directory, which the commit links in at
+// target: a new file never shows a work name, and one the run leaves unfinished
+// is gone with the run. Where something stands at target, or the file system
+// makes no file without a name, a work name as begin_replacement's.
+int begin_output_file(OwnedFile work_file, const char* target);
+// Puts the work file begun for target (by either) in target's place and deletes what
 // stood there; false (target as it was, the work file still recorded) when it
 // cannot, as when a directory stands at target.
 bool commit_replacement(OwnedFile work_file, const char* target);

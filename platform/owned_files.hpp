@@ -22,17 +22,29 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern);
 // does a file; false on failure. It is removed as the files are, once empty: the
 // files in it are recorded in places before its own.
 bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern);
-// The recorded name ("" when none).
+// Creates a new file without a name in directory, 0600, where the file system
+// makes one (O_TMPFILE): no name of it shows in the directory, and a run that
+// ends before it is named leaves nothing behind. It is recorded by a descriptor
+// of its own; -1 on failure.
+int create_owned_unnamed_file(OwnedFile which, const char* directory);
+// Gives the file without a name a name of its own in pattern's directory, as
+// create_owned_unique_file makes one; it is then recorded by that name. False
+// when it cannot (the file still recorded as it was).
+bool name_owned_file(OwnedFile which, std::span<char> pattern);
+// The recorded name ("" when none, or when the file has no name yet).
 const char* owned_file_name(OwnedFile which);
-// Renames the file to target, replacing target, and forgets it.
+// Renames the file to target, replacing target, and forgets it (false for a
+// file without a name).
 bool rename_owned_file(OwnedFile which, const char* target);
-// Renames the file to target only where nothing stands, and forgets it; false
+// Renames the file to target only where nothing stands (gives a file without
+// a name that name), and forgets it; false
 // (errno EEXIST when something stands there) when it cannot.
 bool rename_owned_file_anew(OwnedFile which, const char* target);
 // Exchanges the names of the file and of what stands at target, in one step:
 // target then names the file, and the recorded name, still the run's to
 // delete, names what stood at target. False, nothing changed, when nothing
-// stands at target or the file system cannot exchange names.
+// stands at target, the file has no name, or the file system cannot exchange
+// names.
 bool exchange_owned_file(OwnedFile which, const char* target);
 // Deletes the file, if one is recorded, and forgets it.
 void delete_owned_file(OwnedFile which);

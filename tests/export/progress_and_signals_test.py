@@ -3,7 +3,8 @@ standard error is a terminal (a pseudo-terminal here) once the run has taken
 half a second, and cleared before the summary, but never written into a pipe
 (the workers are held stopped for a second, so that the run takes that long
 whatever the machine's speed); and a TERM to its process group while a worker
-writes a text leaves no work file behind, only whole texts.
+writes a text (under a work name or in a file without a name yet) leaves no
+work file behind, only whole texts.
 
     progress_and_signals_test.py TESK_EXPORT MAKE_OASYS_DOCUMENT
 """
@@ -101,6 +102,20 @@ def texts_in_place(directory):
     return [name for name in os.listdir(directory) if not name.startswith(".")]
 
 
+def unnamed_texts(pid, directory):
+    """The worker's open texts in directory that have no name yet."""
+    found = []
+    fds = "/proc/%d/fd" % pid
+    for fd in os.listdir(fds):
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:
+            continue
+        if target.startswith(os.path.realpath(directory) + "/#") and target.endswith(" (deleted)"):
+            found.append(target)
+    return found
+
+
 def check_ending_by_term(program, directory):
     """Holds the worker while it writes a text, ends the run by TERM, and looks
     at what is left."""
@@ -123,7 +138,7 @@ def check_ending_by_term(program, directory):
     caught = False
     for _ in range(2000):
         os.kill(workers[0], signal.SIGSTOP)
-        if os.path.isdir(out) and work_files(out):
+        if os.path.isdir(out) and (work_files(out) or unnamed_texts(workers[0], out)):
             caught = True
             break
         os.kill(workers[0], signal.SIGCONT)

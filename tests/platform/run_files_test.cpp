@@ -214,6 +214,55 @@ TEST(FileReplacementTest, ADirectoryMadeAtTheTargetMeanwhileStaysThere)
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }
 
+// A new output is written with no name at all and linked in at the target
+// when whole; one met by a file made at the target meanwhile replaces it as a
+// work file does, or, asked to put it only where nothing stands, leaves it.
+TEST(FileReplacementTest, ANewOutputShowsNoNameUntilItIsInPlace)
+{
+    const fs::path dir = scratch_directory("replacement");
+    const fs::path target = dir / "A.txt";
+    const mode_t mask = umask(022);
+    write_and_close(begin_output_file(work_file, target.c_str()), "new text");
+    EXPECT_STREQ(owned_file_name(work_file), "");
+    EXPECT_EQ(new_names(dir, {}), std::vector<std::string>{});
+    // A run that ends here leaves nothing behind.
+    delete_owned_files();
+    delete_owned_file(work_file);
+    EXPECT_EQ(new_names(dir, {}), std::vector<std::string>{});
+
+    write_and_close(begin_output_file(work_file, target.c_str()), "new text");
+    ASSERT_TRUE(commit_new_file(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "new text");
+    EXPECT_EQ(mode_of(target), 0644u);
+    EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
+
+    fs::remove(target);
+    write_and_close(begin_output_file(work_file, target.c_str()), "new text");
+    fs::create_symlink(dir / "victim", target);
+    errno = 0;
+    EXPECT_FALSE(commit_new_file(work_file, target.c_str()));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(fs::is_symlink(target));
+    delete_owned_file(work_file);
+
+    fs::remove(target);
+    write_and_close(begin_output_file(work_file, target.c_str()), "new text");
+    fs::create_symlink(dir / "victim", target);
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(read_whole_file(target), "new text");
+    EXPECT_FALSE(fs::exists(dir / "victim"));
+    EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
+
+    // Where something stands already, a work name as for any replacement.
+    write_and_close(begin_output_file(work_file, target.c_str()), "newer text");
+    EXPECT_TRUE(fs::path(owned_file_name(work_file)).filename().string().starts_with(".A.txt."));
+    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+    EXPECT_EQ(read_whole_file(target), "newer text");
+    EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
+    umask(mask);
+}
+
 TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
 {
     const fs::path dir = scratch_directory("replacement");
