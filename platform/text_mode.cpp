@@ -190,7 +190,7 @@ BinaryInput open_binary_input(const char* name)
     BinaryInput input;
     input.file = open_readable_file(name);
     if (input.file != nullptr) {
-        input.buffer = std::make_unique<StreamBuffer>();
+        input.buffer = std::make_unique_for_overwrite<StreamBuffer>();
         std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     }
     return input;
@@ -216,7 +216,7 @@ BinaryInput open_pulled_input(PulledSource source)
         delete held;
         return input;
     }
-    input.buffer = std::make_unique<StreamBuffer>();
+    input.buffer = std::make_unique_for_overwrite<StreamBuffer>();
     std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     return input;
 }
@@ -323,9 +323,9 @@ TextOutput attach_text_output(int descriptor, TextForm form)
     output.form = form;
     if (descriptor >= 0) {
         output.file = OwnedDescriptor(descriptor);
-        output.buffer = std::make_unique<StreamBuffer>();
+        output.buffer = std::make_unique_for_overwrite<StreamBuffer>();
         if (form.encoding == TextEncoding::utf8)
-            output.line_side = std::make_unique<StreamBuffer>();
+            output.line_side = std::make_unique_for_overwrite<StreamBuffer>();
     }
     return output;
 }

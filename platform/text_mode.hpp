@@ -15,7 +15,8 @@
 #include "text/message_format.hpp"
 
 // Documents are read and text files written through buffers of this many
-// bytes, so that a large document costs few system calls.
+// bytes, so that a large document costs few system calls. A buffer is never
+// cleared: only bytes written to it are read from it.
 inline constexpr std::size_t stream_buffer_bytes = 64 * 1024;
 using StreamBuffer = std::array<char, stream_buffer_bytes>;
 

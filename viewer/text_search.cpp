@@ -222,20 +222,27 @@ bool matches_either_case_of(std::string_view pattern)
     return letter;
 }
 
+// Each round scans the lines loaded but the last, into which a hit of the
+// line before may run on: the last is scanned with the next step, or when the
+// text is complete. The steps come from load_more_text alone, so that a key
+// stops a search on a stream that always has more at hand; the last line is
+// then scanned as it stands.
 TextHit find_forward(std::string_view pattern, std::int64_t from)
 {
     std::int64_t index = std::max<std::int64_t>(from, 0);
     for (;;) {
-        while (index >= line_count())
-            if (!load_more_text())
-                return {};
-        const std::int64_t end = line_count();
-        // A hit in the last line loaded may run on into the next.
-        load_lines(end + 1);
-        const TextHit hit = scan_lines(pattern, index, end, false);
-        if (hit.line >= 0)
-            return hit;
-        index = end;
+        const bool complete = text_progress().complete;
+        const std::int64_t end = complete ? line_count() : line_count() - 1;
+        if (index < end) {
+            const TextHit hit = scan_lines(pattern, index, end, false);
+            if (hit.line >= 0)
+                return hit;
+            index = end;
+        }
+        if (complete)
+            return {};
+        if (!load_more_text())
+            return index < line_count() ? scan_lines(pattern, index, line_count(), false) : TextHit{};
     }
 }
 

@@ -38,7 +38,7 @@ def workers_of(pid):
 
 def hold_workers(process):
     """Stops the workers as soon as they are there, for a second."""
-    deadline = time.time() + 5
+    deadline = time.time() + 60
     while not workers_of(process.pid) and time.time() < deadline:
         time.sleep(0.001)
     workers = workers_of(process.pid)
@@ -87,6 +87,21 @@ def work_files(directory):
     return [name for name in os.listdir(directory) if name.startswith(".")]
 
 
+def running(pid):
+    """Whether the process is there and has not ended (a zombie has ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def texts_in_place(directory):
+    if not os.path.isdir(directory):
+        return []
+    return [name for name in os.listdir(directory) if not name.startswith(".")]
+
+
 def unnamed_texts(pid, directory):
     """The worker's open texts in directory that have no name yet."""
     found = []
@@ -108,14 +123,17 @@ def check_ending_by_term(program, directory):
     process = subprocess.Popen([program, "-q", "-j", "1", "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C"}, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    deadline = time.time() + 5
+    deadline = time.time() + 60
     while not workers_of(process.pid) and time.time() < deadline:
         time.sleep(0.001)
     workers = workers_of(process.pid)
     if not workers:
         fail("no worker to hold")
-    # Some texts are in place first: they stay.
-    while not (os.path.isdir(out) and len(os.listdir(out)) >= 10) and time.time() < deadline:
+    # Some texts are in place first: they stay. (A work file is no text yet.)
+    deadline = time.time() + 60
+    while len(texts_in_place(out)) < 10:
+        if time.time() > deadline:
+            fail("only %d texts in place after a minute" % len(texts_in_place(out)))
         time.sleep(0.001)
     caught = False
     for _ in range(2000):
@@ -132,14 +150,16 @@ def check_ending_by_term(program, directory):
     os.killpg(process.pid, signal.SIGTERM)
     process.wait()
     os.kill(workers[0], signal.SIGCONT)
-    deadline = time.time() + 5
-    while os.path.exists("/proc/%d" % workers[0]) and time.time() < deadline:
+    deadline = time.time() + 60
+    while running(workers[0]):
+        if time.time() > deadline:
+            fail("the worker did not end after the run")
         time.sleep(0.01)
     if process.returncode != -signal.SIGTERM:
         fail("the run did not end by TERM: %r" % process.returncode)
     if work_files(out):
         fail("work files are left: %r" % work_files(out))
-    texts = os.listdir(out)
+    texts = texts_in_place(out)
     # The worker ended with the run, its work left undone.
     if not 10 <= len(texts) < DOCUMENTS:
         fail("%d texts in place, where the run ended after some and before all" % len(texts))

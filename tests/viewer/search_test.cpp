@@ -378,3 +378,18 @@ TEST(SearchPrompt, TypedCharactersAsShiftJis)
 }
 
 }  // namespace
+
+// The text is read a step at a time (the first one 64 KiB): a hit in the last
+// piece of a step that runs on into a piece of the next is found all the same.
+TEST_F(Search, AHitRunningOnIntoAPieceOfTheNextStepIsFound)
+{
+    const std::string head = "title\n" + numbered_lines(6000);
+    const std::size_t first_step_bytes = 64 * 1024;
+    // Where the pattern starts in a long line of pieces of 253 bytes, around
+    // the last piece before the first step's end.
+    for (std::size_t at = first_step_bytes - head.size() - 220; at < first_step_bytes - head.size() - 190; ++at) {
+        const std::string text = head + std::string(at, 'a') + "XYZWVU" + std::string(3000, 'a') + "\n" + numbered_lines(30);
+        EXPECT_EQ(run_viewer_typed(text, 25, 80, search(key_slash, "XYZWVU")).top_line, static_cast<int>(6002 + at / 253))
+            << "at " << at;
+    }
+}

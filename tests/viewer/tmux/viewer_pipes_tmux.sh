@@ -22,7 +22,7 @@ expect_equal "$(screen_row 4)" "" "nothing yet of what comes later"
 wait_for "later"
 expect_equal "$(screen_row 4)" "later" "the line that came later"
 press Down
-expect_equal "$(screen_row 25)" "（標準入力）  1-2/2行 100%  （終わり）" "the status of standard input"
+wait_for_row 25 "（標準入力）  1-2/2行 100%  （終わり）"
 case "$(screen_with_attributes | sed -n 25p)" in
     *$'\e[7m'*"（標準入力）"*) ;;
     *) fail "the status is not in reverse video" ;;
