@@ -1,5 +1,5 @@
 // One document into one text file, through the converter's own walk and line
-// conversion, written under a work name and put in place once whole.
+// conversion, written in a file of its own and put in place once whole.
 #pragma once
 #include <string>
 
