@@ -171,6 +171,16 @@ wait_for_file() {
     fail "never written: $1"
 }
 
+# wait_for_line FILE: until FILE holds a whole line: a shell's "echo ... > FILE"
+# makes the file before it writes the line.
+wait_for_line() {
+    for _ in $(seq 1 "$wait_steps"); do
+        if [ -s "$1" ] && [ "$(tail -c 1 "$1")" = "" ]; then return 0; fi
+        sleep 0.05
+    done
+    fail "no whole line written in: $1"
+}
+
 # The screen with its attributes, as escape sequences.
 screen_with_attributes() {
     tmux -S "$socket" capture-pane -p -e
