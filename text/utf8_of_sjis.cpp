@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/cp932_utf8_table.hpp"
 #include "text/sjis_characters.hpp"
@@ -42,6 +45,24 @@ static_assert([] {
 }());
 
 constexpr std::uint64_t top_bits = 0x8080808080808080;
+// False only where the bytes 81 AC stand nowhere in sjis: sixteen places looked
+// at a step with the processor's 16-byte vectors (SSE2, which every x86-64 has),
+// for text where 81 is common (it leads the punctuation); elsewhere a search.
+bool may_hold_geta_bytes(std::string_view sjis)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i leads = _mm_set1_epi8(static_cast<char>(geta_lead));
+    const __m128i trails = _mm_set1_epi8(static_cast<char>(geta_trail));
+    for (; at + 17 <= sjis.size(); at += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sjis.data() + at));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sjis.data() + at + 1));
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, leads), _mm_cmpeq_epi8(second, trails))) != 0)
+            return true;
+    }
+#endif
+    return sjis.substr(at).find("\x81\xAC") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -124,9 +145,9 @@ Utf8Written append_utf8_of_sjis_text(std::string_view sjis, std::string& out)
 
 std::size_t geta_marks_in_sjis(std::string_view sjis)
 {
-    // Most text holds no bytes 81 AC at all: only text that does is stepped
+    // Most text holds no bytes 81 AC at all: only text that may is stepped
     // through, to tell a 〓 from a character's second byte 81 before an AC.
-    if (sjis.find("\x81\xAC") == std::string_view::npos)
+    if (!may_hold_geta_bytes(sjis))
         return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis.data());
     std::size_t marks = 0;

@@ -54,6 +54,23 @@ TEST(Utf8OfSjisTest, RunsOfDoubleByteCharactersAndWhatBreaksThem)
     }
 }
 
+// Among punctuation, whose lead 81 is that of 〓 too, a 〓 is counted at every
+// place of a text, and an AC that trails a character's second byte 81 is none.
+TEST(Utf8OfSjisTest, GetaMarksCountedWhereverTheyStand)
+{
+    const std::string comma = "\x81\x41";
+    for (std::size_t before = 0; before < 20; ++before) {
+        std::string prefix;
+        for (std::size_t k = 0; k < before; ++k)
+            prefix += comma;
+        EXPECT_EQ(geta_marks_in_sjis(prefix + "\x81\xac" + comma + comma), 1U) << before;
+        EXPECT_EQ(geta_marks_in_sjis(prefix + "\x81\xac"), 1U) << before;
+        EXPECT_EQ(geta_marks_in_sjis("a" + prefix + "\x81\xac" + comma), 1U) << before;
+        EXPECT_EQ(geta_marks_in_sjis(prefix + "\x88\x81\xac" + comma + comma + comma + comma), 0U) << before;
+        EXPECT_EQ(geta_marks_in_sjis(prefix + comma + comma + comma + comma), 0U) << before;
+    }
+}
+
 TEST(Utf8OfSjisTest, StrictUtf8AndNames)
 {
     for (const std::string_view valid : {"", "abc", "亜あ〓", "\xf0\x9f\x98\x80", "\xc2\x80", "\xf4\x8f\xbf\xbf"})

@@ -17,7 +17,7 @@ resize() {
 }
 
 # A window too small, then back: the message alone, then the whole view again.
-start_session 80 25 "$teskv text.txt; echo status \$? > status; exec sleep 600"
+start_session 80 25 "$teskv text.txt; echo status \$? > status.new; mv status.new status; exec sleep 600"
 wait_for "TESK v0.24"
 expect_screen "$data/screen-80x25-start.txt"
 resize 60 9
@@ -62,11 +62,11 @@ RC
 # One job each, so that the status is written only when the program has ended.
 cat > "$work_dir/view.sh" <<SCRIPT
 sh -c 'echo \$\$ > pid; exec "\$0" text.txt' "$teskv"
-echo status \$? > status
+echo status \$? > status.new; mv status.new status
 SCRIPT
 cat > "$work_dir/convert.sh" <<SCRIPT
 TMP=$work_dir/tmp $BUILD_DIR/bin/tesk -cm sample.oas
-echo status \$? > status
+echo status \$? > status.new; mv status.new status
 SCRIPT
 rm -f "$work_dir/status"
 start_session 80 25 "bash --noprofile --rcfile bashrc -i"
@@ -137,7 +137,7 @@ end_session
 for k in $(seq 1 40); do printf '%04d entry\r\n' "$k"; done > "$work_dir/list.txt"
 cat > "$work_dir/menu.sh" <<SCRIPT
 "$helpers/mbatwin" '-o\$0' -Ttitle list.txt > selection
-echo status \$? > status
+echo status \$? > status.new; mv status.new status
 SCRIPT
 rm -f "$work_dir/status"
 start_session 80 25 "bash --noprofile --rcfile bashrc -i"

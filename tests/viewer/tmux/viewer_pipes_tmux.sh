@@ -15,7 +15,7 @@ peak_memory() {
 }
 
 # A slow producer: what it sent first is on the screen while it waits.
-start_session 80 25 "(echo first; sleep 5; echo later) | $teskv; echo status \$? > status; exec sleep 600"
+start_session 80 25 "(echo first; sleep 5; echo later) | $teskv; echo status \$? > status.new; mv status.new status; exec sleep 600"
 wait_for "first"
 expect_equal "$(screen_row 3)" "first" "the first line before the producer goes on"
 expect_equal "$(screen_row 4)" "" "nothing yet of what comes later"
@@ -45,7 +45,7 @@ end_session
 # "-" is standard input too; a producer that never ends: End shows what has
 # come while the key waits, and the next key is carried out at once.
 rm -f "$work_dir/status"
-start_session 80 25 "yes | $teskv -; echo status \$? > status; exec sleep 600"
+start_session 80 25 "yes | $teskv -; echo status \$? > status.new; mv status.new status; exec sleep 600"
 wait_for "TESK v0.24"
 wait_for_row 3 "y"
 send End
@@ -56,7 +56,7 @@ expect_equal "$(cat "$work_dir/status")" "status 0" "q after End on a producer t
 end_session
 # A search there that waits for more: the next key stops it, and no miss is told.
 rm -f "$work_dir/status"
-start_session 80 25 "yes | $teskv; echo status \$? > status; exec sleep 600"
+start_session 80 25 "yes | $teskv; echo status \$? > status.new; mv status.new status; exec sleep 600"
 wait_for "TESK v0.24"
 send / z z z Enter
 sleep 0.5
@@ -69,8 +69,8 @@ end_session
 
 # Standard input that is no text: the usage, as without an argument.
 rm -f "$work_dir/status"
-start_session 80 25 "$teskv < /dev/null 2> usage.txt; echo status \$? > status; exec sleep 600"
-wait_for_line "$work_dir/status"
+start_session 80 25 "$teskv < /dev/null 2> usage.txt; echo status \$? > status.new; mv status.new status; exec sleep 600"
+wait_for_file "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 1" "teskv < /dev/null"
 grep -qF "TESK v0.24 : " "$work_dir/usage.txt" || fail "no usage for /dev/null: $(cat "$work_dir/usage.txt")"
 end_session
