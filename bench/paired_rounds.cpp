@@ -6,67 +6,30 @@
 // each round, so that ratios can be taken round by round. Taking turns lets
 // every program meet the same moods of a busy machine. Fails when a run does
 // not end with status 0.
+#include "bench/command_rounds.hpp"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 struct PairedCommand {
-    const char* destination = nullptr;
-    std::vector<char*> program;  // ends with nullptr, for execvp
+    RoundCommand command;  // its place is the destination
     std::vector<double> seconds;
     long peak_kib = 0;
 };
 
-bool run_once(PairedCommand& command)
+bool run_round(PairedCommand& paired)
 {
     std::error_code ignored;
-    std::filesystem::remove_all(command.destination, ignored);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int none = open("/dev/null", O_WRONLY);
-        if (none < 0 || dup2(none, 1) < 0 || dup2(none, 2) < 0)
-            _exit(126);
-        execvp(command.program[0], command.program.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return false;
-    command.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    command.peak_kib = std::max(command.peak_kib, usage.ru_maxrss);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The commands of the command line, each "DESTINATION -- PROGRAM ARGUMENTS...", split at "+".
-bool take_commands(int argc, char** argv, std::vector<PairedCommand>& commands)
-{
-    for (int at = 2; at < argc;) {
-        if (at + 2 >= argc || std::strcmp(argv[at + 1], "--") != 0)
-            return false;
-        PairedCommand command;
-        command.destination = argv[at];
-        for (at += 2; at < argc && std::strcmp(argv[at], "+") != 0; ++at)
-            command.program.push_back(argv[at]);
-        if (command.program.empty())
-            return false;
-        command.program.push_back(nullptr);
-        commands.push_back(command);
-        if (at < argc)
-            ++at;  // the "+"
-    }
-    return !commands.empty();
+    std::filesystem::remove_all(paired.command.place, ignored);
+    const RunFigures figures = run_once(paired.command, "/dev/null");
+    paired.seconds.push_back(figures.seconds);
+    paired.peak_kib = std::max(paired.peak_kib, figures.peak_kib);
+    return figures.ok;
 }
 
 double median(std::vector<double> values)
@@ -80,20 +43,23 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    std::vector<PairedCommand> commands;
+    std::vector<RoundCommand> taken;
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 0;
-    if (rounds < 1 || !take_commands(argc, argv, commands)) {
+    if (rounds < 1 || !take_commands(argc, argv, taken)) {
         std::fprintf(stderr, "usage: paired_rounds ROUNDS DESTINATION -- PROGRAM ARGUMENTS... [+ DESTINATION -- ...]...\n");
         return 2;
     }
+    std::vector<PairedCommand> commands;
+    for (const RoundCommand& command : taken)
+        commands.push_back({command, {}, 0});
     for (int round = 0; round < rounds; ++round)
         for (PairedCommand& command : commands)
-            if (!run_once(command)) {
-                std::fprintf(stderr, "paired_rounds: %s failed\n", command.program[0]);
+            if (!run_round(command)) {
+                std::fprintf(stderr, "paired_rounds: %s failed\n", command.command.program[0]);
                 return 1;
             }
     for (PairedCommand& command : commands) {
-        std::filesystem::remove_all(command.destination);
+        std::filesystem::remove_all(command.command.place);
         std::printf("%.6f %ld", median(command.seconds), command.peak_kib);
         for (const double seconds : command.seconds)
             std::printf(" %.6f", seconds);

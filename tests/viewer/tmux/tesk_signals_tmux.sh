@@ -25,7 +25,7 @@ SCRIPT
 start_run() {
     rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done" "$work_dir/before" "$work_dir/after"
     start_session 80 25 "sh run.sh $*"
-    wait_for_file "$work_dir/pid"
+    wait_for_line "$work_dir/pid"
     tesk_pid=$(cat "$work_dir/pid")
 }
 
@@ -92,7 +92,7 @@ done
 # Once tesk has started in the pane: picks document 12 and opens the viewer's
 # shell; tesk_pid and viewer name the two.
 open_viewer_shell() {
-    wait_for_file "$work_dir/pid"
+    wait_for_line "$work_dir/pid"
     tesk_pid=$(cat "$work_dir/pid")
     pick_twelfth
     viewer=$(child_pid)

@@ -143,10 +143,29 @@ send() {
 # sanitized build on a busy machine.
 wait_steps=200
 
-# wait_for TEXT: until the screen shows TEXT (a fixed string).
+# settle: until the screen (with its attributes) has stayed the same for 0.1 s:
+# an update larger than tmux reads at a time reaches the screen in pieces, and
+# what is read next may be checked before the rest has come. A screen that
+# goes on changing is taken as it is after a second.
+settle() {
+    local last now quiet=0
+    last=$(screen_with_attributes)
+    for _ in $(seq 1 20); do
+        sleep 0.05
+        now=$(screen_with_attributes)
+        if [ "$now" != "$last" ]; then
+            last=$now
+            quiet=0
+        elif [ "$((quiet += 1))" -ge 2 ]; then
+            return 0
+        fi
+    done
+}
+
+# wait_for TEXT: until the screen shows TEXT (a fixed string), and has settled.
 wait_for() {
     for _ in $(seq 1 "$wait_steps"); do
-        if screen | grep -qF -- "$1"; then return 0; fi
+        if screen | grep -qF -- "$1"; then settle; return 0; fi
         sleep 0.05
     done
     fail "the screen never showed: $1"
@@ -171,18 +190,29 @@ wait_for_file() {
     fail "never written: $1"
 }
 
+# wait_for_line FILE: until FILE holds a whole line: a shell's "echo ... > FILE"
+# makes the file before it writes the line.
+wait_for_line() {
+    for _ in $(seq 1 "$wait_steps"); do
+        if [ -s "$1" ] && [ "$(tail -c 1 "$1")" = "" ]; then return 0; fi
+        sleep 0.05
+    done
+    fail "no whole line written in: $1"
+}
+
 # The screen with its attributes, as escape sequences.
 screen_with_attributes() {
     tmux -S "$socket" capture-pane -p -e
 }
 
-# press KEYS: sends the keys and waits until the screen (or its attributes) changes.
+# press KEYS: sends the keys and waits until the screen (or its attributes)
+# changes, and has settled.
 press() {
     local before
     before=$(screen_with_attributes)
     send "$@"
     for _ in $(seq 1 "$wait_steps"); do
-        if [ "$(screen_with_attributes)" != "$before" ]; then sleep 0.05; return 0; fi
+        if [ "$(screen_with_attributes)" != "$before" ]; then settle; return 0; fi
         sleep 0.05
     done
     fail "no change after the keys: $*"

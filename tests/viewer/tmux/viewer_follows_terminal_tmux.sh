@@ -38,19 +38,20 @@ expect_screen "$data/screen-80x25-start.txt"
 # The smallest window, 40 x 10: the header rows cut at the edge between
 # characters, seven text rows, and the keys move the text there as anywhere.
 resize 40 10
-wait_for " <TESK v0.24>"
-expect_equal "$(screen_row 1)" " ＯＡＳＹＳ文書簡易表示   【見積書】 Ｏ" "the title row cut at 40 columns"
-expect_equal "$(screen_row 2)" " <TESK v0.24>" "the status row cut at 40 columns"
-expect_equal "$(screen_row 3)" "【見積書】 ＯＡＳＹＳ文書の表示テスト（" "the first text row cut at 40 columns"
+# (The rows tmux cut from the screen before look much the same: each is
+# waited for.)
+wait_for_row 1 " ＯＡＳＹＳ文書簡易表示   【見積書】 Ｏ"
+wait_for_row 2 " <TESK v0.24>"
+wait_for_row 3 "【見積書】 ＯＡＳＹＳ文書の表示テスト（"
 expect_equal "$(screen | wc -l)" 10 "rows of a 40 x 10 window"
 press Down
-expect_equal "$(screen_row 3)" "┌─────────────────┬─────────────────┐" "a line down at 40 x 10"
+wait_for_row 3 "┌─────────────────┬─────────────────┐"
 press Up
 # ESC while the window is too small ends the viewer.
 resize 39 25
 wait_for "画面を 40 桁 10 行以上にしてください"
 send Escape
-wait_for_file "$work_dir/status"
+wait_for_line "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "ESC on a window too small"
 end_session
 
@@ -78,7 +79,7 @@ expect_screen "$data/screen-80x25-start.txt"
 send C-z
 wait_for "Stopped"
 send 'stty -g > during' Enter
-wait_for_file "$work_dir/during"
+wait_for_line "$work_dir/during"
 expect_equal "$(cat "$work_dir/during")" "$(cat "$work_dir/before")" "stty -g while the viewer is stopped"
 send 'fg' Enter
 expect_screen "$data/screen-80x25-start.txt"
@@ -88,15 +89,16 @@ wait_for "Stopped"
 send 'fg' Enter
 expect_screen "$data/screen-80x25-start.txt"
 send Escape
-wait_for_file "$work_dir/status"
+wait_for_line "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "the viewer's status after suspends"
 # The last row was cleared for the prompt, and nothing is left stopped.
 send 'stty -g > after; jobs > jobs.txt' Enter
-wait_for_file "$work_dir/jobs.txt"
-sleep 0.2
+# The command on the last row but one, and the next prompt below it once the
+# command has ended.
+wait_for_row 24 "prompt$ stty -g > after; jobs > jobs.txt"
+wait_for_row 25 "prompt$"
 expect_equal "$(cat "$work_dir/after")" "$(cat "$work_dir/before")" "stty -g after the viewer"
 expect_equal "$(cat "$work_dir/jobs.txt")" "" "jobs left behind"
-expect_equal "$(screen_row 24)" "prompt$ stty -g > after; jobs > jobs.txt" "the prompt on the cleared last row"
 end_session
 
 # tesk started the viewer: Ctrl-Z stops both, so the shell takes over.
@@ -112,7 +114,7 @@ send 'fg' Enter
 wait_for "TESK v0.24"
 expect_screen "$DATA_DIR/viewer-tesk-sample/screen-80x25.txt"
 send Escape
-wait_for_file "$work_dir/status"
+wait_for_line "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "tesk's status after a suspend"
 end_session
 
@@ -142,24 +144,25 @@ start_session 80 25 "bash --noprofile --rcfile bashrc -i"
 wait_for 'prompt$'
 send 'sh menu.sh' Enter
 wait_for "0001 entry"
-send Down Down
-sleep 0.3
+press Down
+press Down
 resize 60 2
 wait_for "メニューにはウィンドウが小さすぎます"
 resize 80 10
 wait_for "0008 entry"
-expect_equal "$(screen_row 1)" "title"
+wait_for_row 1 "title"
 # The window of one line showed the chosen one; it stays first.
-expect_equal "$(screen_row 3)" "0003 entry"
+wait_for_row 3 "0003 entry"
 send C-z
 wait_for "Stopped"
 send 'fg' Enter
-wait_for "0008 entry"
+# The menu's rows stay on the terminal while it is stopped, moved up by the
+# shell's lines: the title comes back on the first row when it draws anew.
+wait_for_row 1 "title"
 send C-l
-sleep 0.3
-expect_equal "$(screen_row 3)" "0003 entry"
+wait_for_row 3 "0003 entry"
 send Enter
-wait_for_file "$work_dir/status"
+wait_for_line "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "mbatwin's status"
 expect_equal "$(tr -d '\r' < "$work_dir/selection")" "0003 entry" "the pick after a resize and a stop"
 end_session

@@ -51,7 +51,7 @@ wait_for_row 3 "y"
 send End
 sleep 0.5
 send q
-wait_for_file "$work_dir/status"
+wait_for_line "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "q after End on a producer that never ends"
 end_session
 # A search there that waits for more: the next key stops it, and no miss is told.
@@ -63,7 +63,7 @@ sleep 0.5
 send Down
 wait_for_row 25 "（標準入力）  2-23行"
 send q
-wait_for_file "$work_dir/status"
+wait_for_line "$work_dir/status"
 expect_equal "$(cat "$work_dir/status")" "status 0" "q after a search on a producer that never ends"
 end_session
 

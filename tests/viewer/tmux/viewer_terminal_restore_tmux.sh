@@ -27,7 +27,7 @@ way_out() {
     rm -f "$work_dir/status" "$work_dir/pid" "$work_dir/done"
     start_session 80 25 "SHELL=/bin/sh PS1=shell-prompt: sh run.sh"
     wait_for "TESK v0.24"
-    wait_for_file "$work_dir/pid"
+    wait_for_line "$work_dir/pid"
     # Move once, so that the scroll region has been used.
     press Down
     "$@"
