@@ -146,13 +146,14 @@ wait_steps=200
 # settle: until the screen (with its attributes) has stayed the same for 0.1 s:
 # an update larger than tmux reads at a time reaches the screen in pieces, and
 # what is read next may be checked before the rest has come. A screen that
-# goes on changing is taken as it is after a second.
+# goes on changing is taken as it is after a second. Where a file is waited
+# for, what its writer wrote on the terminal before is on the screen then.
 settle() {
     local last now quiet=0
-    last=$(screen_with_attributes)
+    last=$(screen_with_attributes 2>/dev/null || true)
     for _ in $(seq 1 20); do
         sleep 0.05
-        now=$(screen_with_attributes)
+        now=$(screen_with_attributes 2>/dev/null || true)
         if [ "$now" != "$last" ]; then
             last=$now
             quiet=0
@@ -181,20 +182,20 @@ wait_for_row() {
     fail "row $1 never showed [$2]; it shows [$(screen_row "$1")]"
 }
 
-# wait_for_file FILE: until FILE exists.
+# wait_for_file FILE: until FILE exists, and the screen has settled.
 wait_for_file() {
     for _ in $(seq 1 "$wait_steps"); do
-        if [ -e "$1" ]; then return 0; fi
+        if [ -e "$1" ]; then settle; return 0; fi
         sleep 0.05
     done
     fail "never written: $1"
 }
 
 # wait_for_line FILE: until FILE holds a whole line: a shell's "echo ... > FILE"
-# makes the file before it writes the line.
+# makes the file before it writes the line. The screen has settled then.
 wait_for_line() {
     for _ in $(seq 1 "$wait_steps"); do
-        if [ -s "$1" ] && [ "$(tail -c 1 "$1")" = "" ]; then return 0; fi
+        if [ -s "$1" ] && [ "$(tail -c 1 "$1")" = "" ]; then settle; return 0; fi
         sleep 0.05
     done
     fail "no whole line written in: $1"
