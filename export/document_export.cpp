@@ -12,6 +12,7 @@
 #include "platform/directory_listing.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/owned_files.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/system_reason.hpp"
 #include "text/bounded_text.hpp"
 #include "text/utf8_of_sjis.hpp"
@@ -20,9 +21,15 @@ namespace {
 
 constexpr std::string_view output_exists_reason = "output exists";
 
-// The directory the last output went to, made already: most outputs share theirs.
-std::string directory_made;
+// The output directory the user named, open: every output's directories are
+// made and opened from it, one by one, never through a link, and the output
+// written in its directory's descriptor.
+int output_root = -1;
 std::size_t named_part_bytes = 0;  // of the output directory the user named
+// The directory the last output went to (below the root), made and open
+// already: most outputs share theirs.
+std::string directory_made;
+OwnedDescriptor directory_opened;
 
 // Why a document ended early: after how many whole blocks, and the system's
 // reason when a read failed.
@@ -45,18 +52,21 @@ std::string reason_of_error(int error)
     return std::string(system_reason(error));
 }
 
-bool make_output_directory(std::string_view output)
+// The descriptor of the directory output goes to, made below the root as
+// needed, and output's name in it in leaf; -1, with errno, when it cannot be.
+int open_output_directory(std::string_view output, std::string& leaf)
 {
-    const std::size_t slash = output.rfind('/');
-    if (slash == std::string_view::npos)
-        return true;
-    const std::string directory(output.substr(0, slash));
-    if (directory == directory_made)
-        return true;
-    if (!make_directories_without_links(directory, named_part_bytes))
-        return false;
+    std::string_view below = output.substr(named_part_bytes);
+    while (below.starts_with('/'))
+        below.remove_prefix(1);
+    const std::size_t slash = below.rfind('/');
+    const std::string_view directory = below.substr(0, slash == std::string_view::npos ? 0 : slash);
+    leaf = below.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    if (directory_opened && directory == directory_made)
+        return directory_opened.get();
+    directory_opened = OwnedDescriptor(open_made_directory(output_root, directory, false));
     directory_made = directory;
-    return true;
+    return directory_opened.get();
 }
 
 // The title between "『" and "』", in UTF-8.
@@ -120,15 +130,17 @@ void convert_into(TextOutput& output, const DocumentTask& task, const ExportOpti
 // the output) and puts it in place; the facts say how it went.
 void write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
 {
-    const std::string target(task.output);
-    if (options.no_clobber && entry_exists(target.c_str())) {
+    std::string target;
+    const int directory = open_output_directory(task.output, target);
+    if (directory >= 0 && options.no_clobber && entry_exists(target.c_str(), directory)) {
         facts.outcome = Outcome::not_written;
         facts.reason = output_exists_reason;
         return;
     }
     TextOutput output;
-    if (make_output_directory(task.output))
-        output = attach_text_output(begin_output_file(work_file::text_being_written, target.c_str()), form_of(options));
+    if (directory >= 0)
+        output = attach_text_output(begin_output_file(work_file::text_being_written, target.c_str(), directory),
+                                    form_of(options));
     if (!is_open(output)) {
         facts.outcome = Outcome::not_written;
         facts.reason = system_reason(errno);
@@ -172,6 +184,11 @@ void take_conversion_settings(const ExportOptions& options)
 {
     run_settings.write_voiced_marks = options.write_voiced_marks;
     run_settings.trim_trailing_blanks = options.trim_trailing_blanks;
+}
+
+void take_output_directory(const ExportOptions& options, int descriptor)
+{
+    output_root = descriptor;
     named_part_bytes = options.output_directory.size();
 }
 

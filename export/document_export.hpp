@@ -18,6 +18,9 @@ struct DocumentTask {
 
 // Sets the converter's settings that every document of the run shares.
 void take_conversion_settings(const ExportOptions& options);
+// Sets the output directory the user named, open on descriptor (for the run):
+// the outputs are written below it.
+void take_output_directory(const ExportOptions& options, int descriptor);
 // Converts the document open on input (its opening failed with error when
 // input is not open). Makes the output's directories as needed.
 DocumentResult export_document(BinaryInput input, int error, const DocumentTask& task, const ExportOptions& options);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,10 +52,15 @@ void settle_definition(const ExportOptions& options)
     settle_definition_file_name();
 }
 
-void make_output_directory(const ExportOptions& options)
+// The output directory, made where missing: one the user named may be a link,
+// or lie past one.
+void open_output_directory(const ExportOptions& options)
 {
-    if (make_directories_without_links(options.output_directory, options.output_directory.size()))
+    const int descriptor = open_made_directory(AT_FDCWD, options.output_directory, true);
+    if (descriptor >= 0) {
+        take_output_directory(options, descriptor);
         return;
+    }
     put_console_format(ConsoleStream::error, tesk_export_message::output_directory_failure_format,
                        options.output_directory, system_reason(errno));
     std::exit(1);
@@ -258,7 +264,7 @@ void run_export(int argument_count, char** arguments)
     const ExportOptions options = take_export_options(argument_count, arguments);
     settle_definition(options);
     read_definition_file();
-    make_output_directory(options);
+    open_output_directory(options);
     const InputPlan plan = plan_inputs(options.paths, options.output_directory);
     take_conversion_settings(options);
     std::FILE* report = open_report(options);

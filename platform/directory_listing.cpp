@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/owned_handles.hpp"
+
 namespace {
 
 FileIdentity identity_of(const struct stat& status)
@@ -84,24 +86,22 @@ bool list_directory(const char* path, std::vector<ListedEntry>& entries)
     return error == 0;
 }
 
-bool make_directories_without_links(const std::string& path, std::size_t named_part_bytes)
+int open_made_directory(int at_directory, std::string_view path, bool links_followed)
 {
-    for (std::size_t end = path.find('/', 1); ; end = path.find('/', end + 1)) {
-        const std::string part = path.substr(0, end);
-        struct stat status {};
-        const bool named_by_user = part.size() <= named_part_bytes;
-        if (mkdir(part.c_str(), 0777) != 0) {
-            if (errno != EEXIST)
-                return false;
-            const int found = named_by_user ? stat(part.c_str(), &status) : lstat(part.c_str(), &status);
-            if (found != 0)
-                return false;
-            if (!S_ISDIR(status.st_mode)) {
-                errno = ENOTDIR;
-                return false;
-            }
-        }
-        if (end == std::string::npos)
-            return true;
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (links_followed ? 0 : O_NOFOLLOW);
+    OwnedDescriptor current(openat(at_directory, path.starts_with('/') ? "/" : ".", flags));
+    for (std::size_t start = 0; current && start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part(path.substr(start, end - start));
+        start = end + 1;
+        if (part.empty())
+            continue;
+        int next = openat(current.get(), part.c_str(), flags);
+        if (next < 0 && errno == ENOENT && (mkdirat(current.get(), part.c_str(), 0777) == 0 || errno == EEXIST))
+            next = openat(current.get(), part.c_str(), flags);
+        if (next < 0 && errno == ELOOP)
+            errno = ENOTDIR;  // a link, refused as a file is
+        current = OwnedDescriptor(next);
     }
+    return current.release();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class EntryKind : std::uint8_t {
@@ -32,9 +33,12 @@ bool look_at_path(const char* path, ListedEntry& entry);
 // The entries of the directory (but "." and ".."), sorted by their names' bytes;
 // false (with errno) when it cannot be read.
 bool list_directory(const char* path, std::vector<ListedEntry>& entries);
-// Makes each directory of path that is missing, the ones in front first (0777
-// less the umask). A part that stands already must be a directory itself, not a
-// link to one, so that nothing is written through a link planted there; the
-// first part, a directory the user named, may be a link. False, with errno
-// (ENOTDIR for a part that is a link or a file), when one cannot be made.
-bool make_directories_without_links(const std::string& path, std::size_t named_part_bytes);
+// Opens the directory path names (relative to at_directory, or absolute),
+// making each part that is missing on the way (0777 less the umask), as an
+// O_PATH descriptor for the calls that take a directory's. Each part is made and
+// opened in the descriptor of the one before, so that what is opened is what
+// was made or found there, whatever is renamed meanwhile. Where links_followed
+// is false, a part that is a symbolic link is refused as a file is (ENOTDIR):
+// nothing is written through a link planted there. -1, with errno, when a part
+// cannot be made or opened.
+int open_made_directory(int at_directory, std::string_view path, bool links_followed);

@@ -39,12 +39,6 @@ mode_t default_file_mode()
     return 0666 & ~mask;
 }
 
-bool stands_as_directory(const char* name)
-{
-    struct stat status {};
-    return lstat(name, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // What stands at the target: nothing, a directory, the user's own regular file
 // with one link (the only kind that lends the new file anything), or anything
 // else: a link, another's file, a second name of a file, a device.
@@ -64,10 +58,10 @@ bool is_same_file(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-Target look_at_target(const char* name)
+Target look_at_target(int at_directory, const char* name)
 {
     Target target;
-    if (lstat(name, &target.status) != 0)
+    if (fstatat(at_directory, name, &target.status, AT_SYMLINK_NOFOLLOW) != 0)
         return target;
     if (S_ISDIR(target.status.st_mode)) {
         target.kind = TargetKind::directory;
@@ -77,7 +71,7 @@ Target look_at_target(const char* name)
     target.kind = own ? TargetKind::own_file : TargetKind::other;
     if (!own)
         return target;
-    OwnedDescriptor opened(open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    OwnedDescriptor opened(openat(at_directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (opened && fstat(opened.get(), &status) == 0 && is_same_file(status, target.status))
         target.opened = std::move(opened);
@@ -165,10 +159,10 @@ bool directory_of(std::string_view target, std::span<char> directory)
 
 // The new file, without a name where that is asked for and nothing stands at
 // the target, else under a work name beside the target; its access given.
-int begin_file(OwnedFile work_file, const char* target, bool unnamed_when_new)
+int begin_file(OwnedFile work_file, const char* target, int at_directory, bool unnamed_when_new)
 {
     std::array<char, name_capacity_bytes> pattern{};
-    const Target standing = look_at_target(target);
+    const Target standing = look_at_target(at_directory, target);
     if (standing.kind == TargetKind::directory) {
         errno = EISDIR;
         return -1;
@@ -179,10 +173,10 @@ int begin_file(OwnedFile work_file, const char* target, bool unnamed_when_new)
     }
     int descriptor = -1;
     if (unnamed_when_new && standing.kind == TargetKind::nothing && directory_of(target, pattern))
-        descriptor = create_owned_unnamed_file(work_file, pattern.data());
+        descriptor = create_owned_unnamed_file(work_file, pattern.data(), at_directory);
     if (descriptor < 0) {
         work_name_pattern(target, pattern);  // fits, as above
-        descriptor = create_owned_unique_file(work_file, pattern);
+        descriptor = create_owned_unique_file(work_file, pattern, at_directory);
     }
     if (descriptor >= 0 && !give_access(descriptor, standing)) {
         const int error = errno;
@@ -198,12 +192,12 @@ int begin_file(OwnedFile work_file, const char* target, bool unnamed_when_new)
 
 int begin_replacement(OwnedFile work_file, const char* target)
 {
-    return begin_file(work_file, target, false);
+    return begin_file(work_file, target, AT_FDCWD, false);
 }
 
-int begin_output_file(OwnedFile work_file, const char* target)
+int begin_output_file(OwnedFile work_file, const char* target, int at_directory)
 {
-    return begin_file(work_file, target, true);
+    return begin_file(work_file, target, at_directory, true);
 }
 
 // Whatever stands at the target is exchanged with the work file in one step, so
@@ -232,7 +226,7 @@ bool commit_replacement(OwnedFile work_file, const char* target)
     }
     if (!exchange_owned_file(work_file, target))
         return rename_owned_file(work_file, target);
-    if (!stands_as_directory(owned_file_name(work_file))) {
+    if (!owned_name_is_directory(work_file)) {
         delete_owned_file(work_file);
         return true;
     }

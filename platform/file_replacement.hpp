@@ -16,8 +16,11 @@ int begin_replacement(OwnedFile work_file, const char* target);
 // to a file without a name in target's directory, which the commit links in at
 // target: a new file never shows a work name, and one the run leaves unfinished
 // is gone with the run. Where something stands at target, or the file system
-// makes no file without a name, a work name as begin_replacement's.
-int begin_output_file(OwnedFile work_file, const char* target);
+// makes no file without a name, a work name as begin_replacement's. target is
+// looked up in at_directory (a directory's descriptor), the work file made
+// there, and the commit's target too: whatever is renamed on the way to that
+// directory meanwhile, the text lands in it.
+int begin_output_file(OwnedFile work_file, const char* target, int at_directory = AT_FDCWD);
 // Puts the work file begun for target (by either) in target's place and deletes what
 // stood there; false (target as it was, the work file still recorded) when it
 // cannot, as when a directory stands at target.

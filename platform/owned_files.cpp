@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/limits.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 struct OwnedEntry {
     std::array<char, name_capacity_bytes> name{};
+    int at_directory = AT_FDCWD;  // the directory name is looked up in
     volatile std::sig_atomic_t recorded = 0;
     int descriptor = -1;
     bool directory = false;  // an empty directory by the time it is removed
@@ -42,11 +44,12 @@ void forget(OwnedEntry& entry)
     entry.descriptor = -1;
 }
 
-bool record(OwnedEntry& entry, const char* name, int descriptor)
+bool record(OwnedEntry& entry, int at_directory, const char* name, int descriptor)
 {
     forget(entry);
     if (!copy_text(entry.name, name))
         return false;
+    entry.at_directory = at_directory;
     entry.descriptor = descriptor;
     entry.directory = false;
     entry.unnamed = false;
@@ -59,20 +62,17 @@ void remove_entry(const OwnedEntry& entry)
 {
     if (entry.unnamed)
         return;
-    if (entry.directory)
-        rmdir(entry.name.data());
-    else
-        unlink(entry.name.data());
+    unlinkat(entry.at_directory, entry.name.data(), entry.directory ? AT_REMOVEDIR : 0);
 }
 
-// Links the open file itself to target. Where the kernel asks a privilege for
+// Links the open file itself to target, in the entry's directory. Where the kernel asks a privilege for
 // that (before Linux 6.10, for a file the run opened itself), the file is
 // named through /proc instead, a longer look-up.
 bool link_anew(const OwnedEntry& entry, const char* target)
 {
     static bool by_descriptor = true;
     if (by_descriptor) {
-        if (linkat(entry.descriptor, "", AT_FDCWD, target, AT_EMPTY_PATH) == 0)
+        if (linkat(entry.descriptor, "", entry.at_directory, target, AT_EMPTY_PATH) == 0)
             return true;
         if (errno != ENOENT && errno != EPERM)
             return false;
@@ -80,7 +80,35 @@ bool link_anew(const OwnedEntry& entry, const char* target)
     }
     std::array<char, 32> path{};
     std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", entry.descriptor);
-    return linkat(AT_FDCWD, path.data(), AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+    return linkat(AT_FDCWD, path.data(), entry.at_directory, target, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Tries names for pattern (ending in "XXXXXX") until made tells one made, or
+// fails for another reason than a name that stands already; pattern then holds
+// the name made.
+template <typename Make>
+bool make_unique_name(std::span<char> pattern, Make made)
+{
+    const std::string_view written(pattern.data());
+    if (!written.ends_with("XXXXXX")) {
+        errno = EINVAL;
+        return false;
+    }
+    char* unique = pattern.data() + written.size() - 6;
+    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int tries = 100;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        std::array<unsigned char, 6> random{};
+        if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
+            return false;
+        for (std::size_t k = 0; k < random.size(); ++k)
+            unique[k] = letters[random[k] % letters.size()];
+        if (made())
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // A named entry, whose file can be renamed.
@@ -94,16 +122,20 @@ bool is_named(const OwnedEntry& entry)
 bool own_file(OwnedFile which, const char* name, int descriptor)
 {
     const EndingSignalsHeld held;
-    return record(entry_of(which), name, descriptor);
+    return record(entry_of(which), AT_FDCWD, name, descriptor);
 }
 
-int create_owned_unique_file(OwnedFile which, std::span<char> pattern)
+int create_owned_unique_file(OwnedFile which, std::span<char> pattern, int at_directory)
 {
     const EndingSignalsHeld held;
-    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0)
+    int descriptor = -1;
+    const auto made = [&] {
+        descriptor = openat(at_directory, pattern.data(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return descriptor >= 0;
+    };
+    if (!make_unique_name(pattern, made))
         return -1;
-    record(entry_of(which), pattern.data(), -1);  // fits: the pattern is the same size
+    record(entry_of(which), at_directory, pattern.data(), -1);  // fits: the pattern is the same size
     return descriptor;
 }
 
@@ -113,12 +145,12 @@ bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern)
     if (mkdtemp(pattern.data()) == nullptr)
         return false;
     OwnedEntry& entry = entry_of(which);
-    record(entry, pattern.data(), -1);  // fits: the pattern is the same size
+    record(entry, AT_FDCWD, pattern.data(), -1);  // fits: the pattern is the same size
     entry.directory = true;
     return true;
 }
 
-int create_owned_unnamed_file(OwnedFile which, const char* directory)
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory)
 {
     static const bool links_by_descriptor = access("/proc/self/fd", X_OK) == 0;
     if (!links_by_descriptor) {
@@ -126,7 +158,7 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory)
         return -1;
     }
     const EndingSignalsHeld held;
-    const int descriptor = open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int descriptor = openat(at_directory, directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return -1;
     const int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
@@ -135,7 +167,7 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory)
         return -1;
     }
     OwnedEntry& entry = entry_of(which);
-    record(entry, "", kept);
+    record(entry, at_directory, "", kept);
     entry.unnamed = true;
     return descriptor;
 }
@@ -144,26 +176,10 @@ bool name_owned_file(OwnedFile which, std::span<char> pattern)
 {
     const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
-    const std::string_view written(pattern.data());
-    if (!entry.unnamed || entry.recorded == 0 || !written.ends_with("XXXXXX"))
+    if (!entry.unnamed || entry.recorded == 0 || !make_unique_name(pattern, [&] { return link_anew(entry, pattern.data()); }))
         return false;
-    char* unique = pattern.data() + written.size() - 6;
-    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr int tries = 100;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        std::array<unsigned char, 6> random{};
-        if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
-            return false;
-        for (std::size_t k = 0; k < random.size(); ++k)
-            unique[k] = letters[random[k] % letters.size()];
-        if (link_anew(entry, pattern.data())) {
-            record(entry, pattern.data(), -1);  // fits: the pattern is the same size
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    record(entry, entry.at_directory, pattern.data(), -1);  // fits: the pattern is the same size
+    return true;
 }
 
 const char* owned_file_name(OwnedFile which)
@@ -176,7 +192,7 @@ bool rename_owned_file(OwnedFile which, const char* target)
 {
     const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
-    if (!is_named(entry) || rename(entry.name.data(), target) != 0)
+    if (!is_named(entry) || renameat(entry.at_directory, entry.name.data(), entry.at_directory, target) != 0)
         return false;
     forget(entry);
     return true;
@@ -189,7 +205,8 @@ bool rename_owned_file_anew(OwnedFile which, const char* target)
     if (entry.recorded == 0)
         return false;
     const bool placed = entry.unnamed ? link_anew(entry, target)
-                                      : renameat2(AT_FDCWD, entry.name.data(), AT_FDCWD, target, RENAME_NOREPLACE) == 0;
+                                      : renameat2(entry.at_directory, entry.name.data(), entry.at_directory, target,
+                                                  RENAME_NOREPLACE) == 0;
     if (!placed)
         return false;
     forget(entry);
@@ -200,7 +217,16 @@ bool exchange_owned_file(OwnedFile which, const char* target)
 {
     const EndingSignalsHeld held;
     const OwnedEntry& entry = entry_of(which);
-    return is_named(entry) && renameat2(AT_FDCWD, entry.name.data(), AT_FDCWD, target, RENAME_EXCHANGE) == 0;
+    return is_named(entry) &&
+           renameat2(entry.at_directory, entry.name.data(), entry.at_directory, target, RENAME_EXCHANGE) == 0;
+}
+
+bool owned_name_is_directory(OwnedFile which)
+{
+    const OwnedEntry& entry = entry_of(which);
+    struct stat status {};
+    return is_named(entry) && fstatat(entry.at_directory, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 void delete_owned_file(OwnedFile which)

@@ -2,9 +2,14 @@
 // filled before it is needed, so that every way out can delete them, a signal
 // handler too. A file is recorded in the same step that makes it (or just
 // before a child makes it), with the ending signals held, and forgotten in the
-// same step that deletes or renames it.
+// same step that deletes or renames it. A file made in a directory named by a
+// descriptor (at_directory) keeps that descriptor: its name, and every name it
+// is renamed or linked to, is looked up there, so that nothing renamed on the
+// way to the directory meanwhile leads it elsewhere. The descriptor must stay
+// open while the file is recorded.
 #pragma once
 #include <cstddef>
+#include <fcntl.h>
 #include <span>
 
 // A place in the table; each program names the places of its own files.
@@ -17,7 +22,7 @@ inline constexpr std::size_t owned_file_capacity = 8;
 bool own_file(OwnedFile which, const char* name, int descriptor = -1);
 // Creates a new file of a name of its own, 0600: pattern ends in "XXXXXX", which
 // becomes the name's unique part; pattern then holds the name. -1 on failure.
-int create_owned_unique_file(OwnedFile which, std::span<char> pattern);
+int create_owned_unique_file(OwnedFile which, std::span<char> pattern, int at_directory = AT_FDCWD);
 // Creates a new directory of a name of its own, 0700, as create_owned_unique_file
 // does a file; false on failure. It is removed as the files are, once empty: the
 // files in it are recorded in places before its own.
@@ -26,15 +31,17 @@ bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern);
 // makes one (O_TMPFILE): no name of it shows in the directory, and a run that
 // ends before it is named leaves nothing behind. It is recorded by a descriptor
 // of its own; -1 on failure.
-int create_owned_unnamed_file(OwnedFile which, const char* directory);
-// Gives the file without a name a name of its own in pattern's directory, as
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory = AT_FDCWD);
+// Gives the file without a name a name of its own in pattern's directory (in
+// the file's at_directory), as
 // create_owned_unique_file makes one; it is then recorded by that name. False
 // when it cannot (the file still recorded as it was).
 bool name_owned_file(OwnedFile which, std::span<char> pattern);
 // The recorded name ("" when none, or when the file has no name yet).
 const char* owned_file_name(OwnedFile which);
-// Renames the file to target, replacing target, and forgets it (false for a
-// file without a name).
+// Renames the file to target (looked up in the file's at_directory, as are the
+// targets below), replacing target, and forgets it (false for a file without a
+// name).
 bool rename_owned_file(OwnedFile which, const char* target);
 // Renames the file to target only where nothing stands (gives a file without
 // a name that name), and forgets it; false
@@ -46,6 +53,8 @@ bool rename_owned_file_anew(OwnedFile which, const char* target);
 // stands at target, the file has no name, or the file system cannot exchange
 // names.
 bool exchange_owned_file(OwnedFile which, const char* target);
+// Whether a directory stands at the file's recorded name (after an exchange).
+bool owned_name_is_directory(OwnedFile which);
 // Deletes the file, if one is recorded, and forgets it.
 void delete_owned_file(OwnedFile which);
 // Deletes every recorded file, in the order of their places. Async-signal-safe.

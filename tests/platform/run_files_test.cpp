@@ -11,8 +11,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/directory_listing.hpp"
 #include "platform/file_replacement.hpp"
 #include "platform/owned_files.hpp"
+#include "platform/owned_handles.hpp"
 #include "platform/temporary_file.hpp"
 #include "tests/fixture/scratch_directory.hpp"
 
@@ -261,6 +263,47 @@ TEST(FileReplacementTest, ANewOutputShowsNoNameUntilItIsInPlace)
     EXPECT_EQ(read_whole_file(target), "newer text");
     EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
     umask(mask);
+}
+
+// An output's directory is opened from the output directory one part at a
+// time, never through a link; the text is written in the directory opened, so
+// that one renamed away and replaced by a link to another's directory
+// meanwhile still gets it, and the other's directory gets nothing, not even a
+// work file for a moment.
+TEST(FileReplacementTest, AnOutputLandsInTheDirectoryOpenedThoughALinkTakesItsName)
+{
+    const fs::path dir = scratch_directory("replacement_at");
+    fs::create_directories(dir / "victims");
+    const OwnedDescriptor root(open_made_directory(AT_FDCWD, (dir / "out").string(), true));
+    ASSERT_TRUE(root);
+    const OwnedDescriptor made(open_made_directory(root.get(), "a/b", false));
+    ASSERT_TRUE(made);
+    fs::rename(dir / "out/a", dir / "out/moved");
+    fs::create_directory_symlink(dir / "victims", dir / "out/a");
+
+    write_and_close(begin_output_file(work_file, "A.txt", made.get()), "new text");
+    ASSERT_TRUE(commit_replacement(work_file, "A.txt"));
+    EXPECT_EQ(read_whole_file(dir / "out/moved/b/A.txt"), "new text");
+
+    // Over a text in place, under a work name in the directory opened: deleted
+    // there on the way out, or put in place there.
+    write_and_close(begin_output_file(work_file, "A.txt", made.get()), "newer text");
+    EXPECT_TRUE(fs::exists(dir / "out/moved/b" / owned_file_name(work_file)));
+    delete_owned_files();
+    delete_owned_file(work_file);
+    EXPECT_EQ(new_names(dir / "out/moved/b", {"A.txt"}), std::vector<std::string>{});
+    write_and_close(begin_output_file(work_file, "A.txt", made.get()), "newer text");
+    ASSERT_TRUE(commit_replacement(work_file, "A.txt"));
+    EXPECT_EQ(read_whole_file(dir / "out/moved/b/A.txt"), "newer text");
+    EXPECT_EQ(new_names(dir / "out/moved/b", {"A.txt"}), std::vector<std::string>{});
+
+    // The link now at the name is refused, as is a file; nothing is made past it.
+    for (const char* path : {"a", "a/b", "a/c", "moved/b/A.txt"}) {
+        errno = 0;
+        EXPECT_EQ(open_made_directory(root.get(), path, false), -1) << path;
+        EXPECT_EQ(errno, ENOTDIR) << path;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "victims"));
 }
 
 TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
