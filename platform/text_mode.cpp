@@ -354,10 +354,10 @@ void write_name(TextOutput& output, std::string_view name)
 
 void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> format, std::string_view name)
 {
-    const std::size_t at = format.text.find("%s");
-    write_text(output, splice_placeholders(format.text.substr(0, at), {}));
+    const std::vector<std::string> pieces = message_pieces(format.text);
+    write_text(output, pieces.front());
     write_name(output, name);
-    write_text(output, splice_placeholders(format.text.substr(at + 2), {}));
+    write_text(output, pieces.back());
 }
 
 std::uint64_t bytes_written(const TextOutput& output)

@@ -5,20 +5,31 @@
 
 // A plain byte search for '%' is safe in Shift-JIS and in UTF-8 alike: no trail
 // byte of either is 0x25.
-std::string splice_placeholders(std::string_view format, std::span<const std::string> values)
+std::vector<std::string> message_pieces(std::string_view format)
 {
-    std::string message;
-    std::size_t next_value = 0;
+    std::vector<std::string> pieces(1);
     for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%')) {
-        message.append(format.substr(0, at));
+        pieces.back().append(format.substr(0, at));
         const std::string_view placeholder = format.substr(at, format.substr(at).starts_with("%zu") ? 3 : 2);
         if (placeholder == "%%")
-            message += '%';
-        else if (next_value < values.size())
-            message.append(values[next_value++]);
+            pieces.back() += '%';
+        else
+            pieces.emplace_back();
         format.remove_prefix(at + placeholder.size());
     }
-    message.append(format);
+    pieces.back().append(format);
+    return pieces;
+}
+
+std::string splice_placeholders(std::string_view format, std::span<const std::string> values)
+{
+    const std::vector<std::string> pieces = message_pieces(format);
+    std::string message = pieces.front();
+    for (std::size_t next = 1; next < pieces.size(); ++next) {
+        if (next - 1 < values.size())
+            message.append(values[next - 1]);
+        message.append(pieces[next]);
+    }
     return message;
 }
 

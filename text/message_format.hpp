@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // %s: bytes from outside (a name, the system's reason) or ASCII; %d: an int;
 // %zu: a std::size_t.
@@ -45,6 +46,10 @@ template <Placeholder... kinds>
 struct MessageFormat {
     std::string_view text;  // the message's bytes, its placeholders as the table writes them
 };
+
+// The format's text around its placeholders, "%%" as '%': one piece more than
+// it has placeholders. Every message is taken apart here.
+std::vector<std::string> message_pieces(std::string_view format);
 
 // The format with each placeholder replaced by the next of values, byte for
 // byte, and "%%" by '%'. Every message is filled here, for the files and the

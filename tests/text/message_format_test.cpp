@@ -2,6 +2,7 @@
 // placeholder in its place.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "text/message_format.hpp"
 
@@ -18,6 +19,17 @@ TEST(MessageFormat, FillsEachPlaceholderInOrderAndKeepsTheBytes)
     EXPECT_EQ(splice_message(named, ""), "\n\x82\xaa\x83I\n");
     EXPECT_EQ(splice_message(mixed, "a", -7, std::size_t{79}), "a/-7/79%");
     EXPECT_EQ(splice_message(two_numbers, 80, 20), "80 20");
+}
+
+// The text around the placeholders, for a caller that writes the value its own
+// way: a "%%" before an "s" is a '%' of the text, never a placeholder.
+TEST(MessageFormat, TakesTheTextApartAroundItsPlaceholders)
+{
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(message_pieces("\n%s\x82\xaa\n"), (Pieces{"\n", "\x82\xaa\n"}));
+    EXPECT_EQ(message_pieces("100%%s: %s"), (Pieces{"100%s: ", ""}));
+    EXPECT_EQ(message_pieces("%d/%zu%%"), (Pieces{"", "/", "%"}));
+    EXPECT_EQ(message_pieces("none"), (Pieces{"none"}));
 }
 
 }  // namespace
