@@ -51,7 +51,7 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The figures of the README's table; not part of the test suite.
+# The figures of docs/benchmarks.md; not part of the test suite.
 # Google Benchmark and lv come with the first run; the build looks for them again.
 bench: build
 	@scripts/install-deps bench

@@ -1,6 +1,6 @@
 // The viewer's keys, written down once: each row names its key codes, the
 // action they carry out, the keys as the documentation names them, what the
-// action does in English (the README's and teskv(1)'s tables) and in the
+// action does in English (docs/design.md's and teskv(1)'s tables) and in the
 // viewer's own words (the F1 summary). The key loop dispatches from it, the
 // summary is drawn from it, and mbatwin takes its movement keys from it.
 #pragma once

@@ -9,15 +9,26 @@ cp "$data/text.txt" "$work_dir/text.txt"
 start_session 80 25 "$teskv text.txt; exec sleep 600"
 wait_for "TESK v0.24"
 tmux -S "$socket" pipe-pane -o "cat > $work_dir/sent.log"
-sleep 0.2
+wait_for_file "$work_dir/sent.log"
 sent() { stat -c %s "$work_dir/sent.log"; }
-# bytes_for KEY: the bytes the terminal got for one key.
+# bytes_for KEY: the bytes the terminal got for one key, once the log of them
+# has stayed the same size for 0.2 s (the copy into it comes after the screen).
 bytes_for() {
-    local before
+    local before last now quiet=0
     before=$(sent)
     press "$1"
-    sleep 0.2
-    echo $(($(sent) - before))
+    last=$(sent)
+    for _ in $(seq 1 "$wait_steps"); do
+        sleep 0.05
+        now=$(sent)
+        if [ "$now" != "$last" ] || [ "$now" = "$before" ]; then
+            last=$now
+            quiet=0
+        elif [ "$((quiet += 1))" -ge 4 ]; then
+            break
+        fi
+    done
+    echo $((last - before))
 }
 line_down=$(bytes_for Down)
 line_up=$(bytes_for Up)
