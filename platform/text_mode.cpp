@@ -19,6 +19,18 @@ namespace {
 
 constexpr int text_end_mark = 0x1A;  // the DOS end-of-file byte
 
+// The buffers let go and kept: an input's, an output's and its line room.
+std::array<StreamBuffer*, 3> spare_buffers{};
+
+// A kept buffer, or a new one; its bytes are whatever they were.
+OwnedStreamBuffer take_stream_buffer()
+{
+    for (StreamBuffer*& spare : spare_buffers)
+        if (spare != nullptr)
+            return OwnedStreamBuffer(std::exchange(spare, nullptr));
+    return OwnedStreamBuffer(new StreamBuffer);
+}
+
 std::string_view line_end_of(const TextOutput& output)
 {
     return output.form.cr_lf ? std::string_view("\r\n") : std::string_view("\n");
@@ -157,6 +169,16 @@ void put_text(TextOutput& output, std::string_view sjis)
 
 }  // namespace
 
+void StreamBufferReturn::operator()(StreamBuffer* buffer) const noexcept
+{
+    for (StreamBuffer*& spare : spare_buffers)
+        if (spare == nullptr) {
+            spare = buffer;
+            return;
+        }
+    delete buffer;
+}
+
 TextOutput::TextOutput(TextOutput&& other) noexcept
     : file(std::move(other.file)), buffer(std::move(other.buffer)), buffered(std::exchange(other.buffered, 0)),
       failed(std::exchange(other.failed, false)), reservation(std::exchange(other.reservation, {})),
@@ -190,7 +212,7 @@ BinaryInput open_binary_input(const char* name)
     BinaryInput input;
     input.file = open_readable_file(name);
     if (input.file != nullptr) {
-        input.buffer = std::make_unique_for_overwrite<StreamBuffer>();
+        input.buffer = take_stream_buffer();
         std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     }
     return input;
@@ -216,7 +238,7 @@ BinaryInput open_pulled_input(PulledSource source)
         delete held;
         return input;
     }
-    input.buffer = std::make_unique_for_overwrite<StreamBuffer>();
+    input.buffer = take_stream_buffer();
     std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     return input;
 }
@@ -323,9 +345,9 @@ TextOutput attach_text_output(int descriptor, TextForm form)
     output.form = form;
     if (descriptor >= 0) {
         output.file = OwnedDescriptor(descriptor);
-        output.buffer = std::make_unique_for_overwrite<StreamBuffer>();
+        output.buffer = take_stream_buffer();
         if (form.encoding == TextEncoding::utf8)
-            output.line_side = std::make_unique_for_overwrite<StreamBuffer>();
+            output.line_side = take_stream_buffer();
     }
     return output;
 }

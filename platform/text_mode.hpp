@@ -20,6 +20,13 @@
 inline constexpr std::size_t stream_buffer_bytes = 64 * 1024;
 using StreamBuffer = std::array<char, stream_buffer_bytes>;
 
+// A buffer let go is kept for the next stream the process opens (a few at most),
+// so that a run over many documents takes its buffers' memory once.
+struct StreamBufferReturn {
+    void operator()(StreamBuffer* buffer) const noexcept;
+};
+using OwnedStreamBuffer = std::unique_ptr<StreamBuffer, StreamBufferReturn>;
+
 struct StreamCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -28,7 +35,7 @@ using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
 // A document open for binary reading. The buffer outlives the stream that reads
 // through it, as members go in the reverse order of their declaration.
 struct BinaryInput {
-    std::unique_ptr<StreamBuffer> buffer;
+    OwnedStreamBuffer buffer;
     OwnedStream file;
     int read_error = 0;  // the system's error number of the read that failed; 0 while none has
 };
@@ -60,12 +67,12 @@ struct TextForm {
 // buffered is written when the handle goes or is replaced.
 struct TextOutput {
     OwnedDescriptor file;
-    std::unique_ptr<StreamBuffer> buffer;
+    OwnedStreamBuffer buffer;
     std::size_t buffered = 0;  // bytes waiting in the buffer
     bool failed = false;       // a write went wrong: the file is not whole
     BlockReservation reservation;
     TextForm form;
-    std::unique_ptr<StreamBuffer> line_side;  // the UTF-8 form's line room, its Shift-JIS before it is decoded
+    OwnedStreamBuffer line_side;  // the UTF-8 form's line room, its Shift-JIS before it is decoded
     std::uint64_t geta_marks = 0;             // 〓 written (UTF-8 form: codes without a character among them)
 
     TextOutput() = default;
