@@ -37,7 +37,8 @@ InputOpening open_input_file(InputFile& file, const char* name)
     InputOpening opening = InputOpening::failed;
     if (fstat(descriptor, &status) == 0)
         opening = kind_refused(status);
-    if (opening == InputOpening::opened && !make_blocking(descriptor))
+    // A regular file's reads never wait, O_NONBLOCK or not.
+    if (opening == InputOpening::opened && !S_ISREG(status.st_mode) && !make_blocking(descriptor))
         opening = InputOpening::failed;
     if (opening != InputOpening::opened) {
         const int error = errno;
