@@ -27,16 +27,18 @@ void end_viewer()
     release_screen();
 }
 
-}  // namespace
-
-void write_usage(ConsoleStream stream, const char* argument_zero)
+// The usage text on standard error, naming the program's own path (else
+// argument_zero).
+void write_usage(const char* argument_zero)
 {
     std::array<char, name_capacity_bytes> program{};
     const char* path = running_program_path(program) ? program.data() : argument_zero;
-    put_console_text(stream, "\n");
-    put_console_text(stream, teskv_message::banner);
-    put_console_format(stream, teskv_message::usage_format, path);
+    put_console_text(ConsoleStream::error, "\n");
+    put_console_text(ConsoleStream::error, teskv_message::banner);
+    put_console_format(ConsoleStream::error, teskv_message::usage_format, path);
 }
+
+}  // namespace
 
 int view_text(int argument_count, char** arguments)
 {
@@ -71,7 +73,7 @@ int view_text(int argument_count, char** arguments)
     }
     if (!text_opened) {
         clear_screen();
-        write_usage(ConsoleStream::error, arguments[0]);
+        write_usage(arguments[0]);
         return 1;
     }
     // Cleared once taken: what is drawn then goes out as changes to a blank screen.

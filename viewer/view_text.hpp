@@ -3,9 +3,6 @@
 #pragma once
 #include "platform/console_text.hpp"
 
-// The usage text, naming the program's own path (else argument_zero).
-void write_usage(ConsoleStream stream, const char* argument_zero);
-
 // Returns the exit status: 0 after ESC, 1 for a refused screen, a missing
 // argument or a file that cannot be opened. The screen is released on every way out.
 int view_text(int argument_count, char** arguments);
