@@ -78,7 +78,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
     errno = 0;
     if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
         const int error = errno != 0 ? errno : ENOMEM;
-        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(system_reason(error)), options));
+        results.push_back(refused_input(archive_task, Outcome::unreadable, outside_text(system_reason(error)), options));
         return results;
     }
     TakenNames taken;
@@ -90,7 +90,8 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
         task.name_line = member.stored_name;
         task.bytes_in = member.declared_bytes;
         if (!member.safe_name) {
-            results.push_back(refused_input(task, Outcome::not_written, "unsafe member name", options,
+            results.push_back(refused_input(task, Outcome::not_written,
+                                            program_text(tesk_export_message::member_name_refused_reason), options,
                                             MessageWording::member_name_refused));
             continue;
         }
@@ -103,7 +104,8 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
     }
     close_archive(archive);
     if (results.empty())
-        results.push_back(refused_input(archive_task, Outcome::unreadable, "no member could be read", options,
+        results.push_back(refused_input(archive_task, Outcome::unreadable,
+                                        program_text(tesk_export_message::no_member_read_reason), options,
                                         MessageWording::not_archive));
     return results;
 }
@@ -116,7 +118,7 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     task.output = job.output;
     task.bytes_in = job.bytes;
     if (job.kind == JobKind::unreadable)
-        return {refused_input(task, Outcome::unreadable, std::string(system_reason(job.error)), options)};
+        return {refused_input(task, Outcome::unreadable, outside_text(system_reason(job.error)), options)};
     errno = 0;
     BinaryInput input = open_binary_input(job.source.c_str());
     const int error = errno != 0 ? errno : EIO;
@@ -230,7 +232,8 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
         }
         DocumentTask task;
         task.path = plan.jobs[next].name_line;
-        write_results({refused_input(task, Outcome::unreadable, tesk_export_message::worker_lost_reason, options)}, report,
+        write_results({refused_input(task, Outcome::unreadable,
+                                    program_text(tesk_export_message::worker_lost_reason), options)}, report,
                       tally, progress);
     }
     return tally;
