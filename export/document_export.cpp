@@ -126,8 +126,8 @@ void convert_into(TextOutput& output, const DocumentTask& task, const ExportOpti
     output = std::move(run_settings.output_stream);
 }
 
-// Writes the text in a file of its own (without a name, where nothing stands at
-// the output) and puts it in place; the facts say how it went.
+// Writes the text in a file of its own (without a name, where the file system
+// makes one) and puts it in place; the facts say how it went.
 void write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
 {
     std::string target;
@@ -169,6 +169,11 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
         delete_owned_file(work_file::text_being_written);
         facts.outcome = Outcome::not_written;
         facts.reason = options.no_clobber && error == EEXIST ? output_exists_reason : system_reason(error);
+        // No text, as for an output that could not be begun (a directory
+        // standing at it is met only here).
+        facts.lines = 0;
+        facts.blocks_read = 0;
+        facts.geta_marks = 0;
         facts.bytes_out = 0;
         return;
     }
