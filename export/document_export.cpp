@@ -128,12 +128,11 @@ MessageWording keep_existing_output(DocumentFacts& facts)
 {
     facts.outcome = Outcome::not_written;
     facts.reason = program_text(tesk_export_message::output_exists_reason);
-    facts.bytes_out = 0;
     return MessageWording::output_exists;
 }
 
-// Writes the text in a file of its own (without a name, where nothing stands at
-// the output) and puts it in place; the facts say how it went, and the wording
+// Writes the text in a file of its own (without a name, where the file system
+// makes one) and puts it in place; the facts say how it went, and the wording
 // how its line tells it.
 MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
 {
@@ -171,11 +170,16 @@ MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, c
     if (!placed) {
         const int error = closed ? errno : (close_error != 0 ? close_error : EIO);
         delete_owned_file(work_file::text_being_written);
+        // No text, as for an output that could not be begun (a directory
+        // standing at it is met only here).
+        facts.lines = 0;
+        facts.blocks_read = 0;
+        facts.geta_marks = 0;
+        facts.bytes_out = 0;
         if (options.no_clobber && error == EEXIST)
             return keep_existing_output(facts);
         facts.outcome = Outcome::not_written;
         facts.reason = outside_text(system_reason(error));
-        facts.bytes_out = 0;
         return MessageWording::of_outcome;
     }
     if (document_end.early) {

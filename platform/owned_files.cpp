@@ -150,7 +150,7 @@ bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern)
     return true;
 }
 
-int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory)
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode)
 {
     static const bool links_by_descriptor = access("/proc/self/fd", X_OK) == 0;
     if (!links_by_descriptor) {
@@ -158,7 +158,7 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_dir
         return -1;
     }
     const EndingSignalsHeld held;
-    const int descriptor = openat(at_directory, directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int descriptor = openat(at_directory, directory, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (descriptor < 0)
         return -1;
     const int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
@@ -186,6 +186,17 @@ const char* owned_file_name(OwnedFile which)
 {
     const OwnedEntry& entry = entry_of(which);
     return is_named(entry) ? entry.name.data() : "";
+}
+
+int owned_file_directory(OwnedFile which)
+{
+    return entry_of(which).at_directory;
+}
+
+int owned_unnamed_descriptor(OwnedFile which)
+{
+    const OwnedEntry& entry = entry_of(which);
+    return entry.recorded != 0 && entry.unnamed ? entry.descriptor : -1;
 }
 
 bool rename_owned_file(OwnedFile which, const char* target)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <fcntl.h>
 #include <span>
+#include <sys/types.h>
 
 // A place in the table; each program names the places of its own files.
 enum class OwnedFile : std::size_t {};
@@ -27,11 +28,11 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern, int at_di
 // does a file; false on failure. It is removed as the files are, once empty: the
 // files in it are recorded in places before its own.
 bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern);
-// Creates a new file without a name in directory, 0600, where the file system
-// makes one (O_TMPFILE): no name of it shows in the directory, and a run that
-// ends before it is named leaves nothing behind. It is recorded by a descriptor
-// of its own; -1 on failure.
-int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory = AT_FDCWD);
+// Creates a new file without a name in directory, of mode (less the umask, as
+// for any new file), where the file system makes one (O_TMPFILE): no name of it
+// shows in the directory, and a run that ends before it is named leaves nothing
+// behind. It is recorded by a descriptor of its own; -1 on failure.
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode);
 // Gives the file without a name a name of its own in pattern's directory (in
 // the file's at_directory), as
 // create_owned_unique_file makes one; it is then recorded by that name. False
@@ -39,6 +40,10 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_dir
 bool name_owned_file(OwnedFile which, std::span<char> pattern);
 // The recorded name ("" when none, or when the file has no name yet).
 const char* owned_file_name(OwnedFile which);
+// The directory the file's names are looked up in (AT_FDCWD for a path).
+int owned_file_directory(OwnedFile which);
+// The descriptor a file without a name is recorded by; -1 for any other file.
+int owned_unnamed_descriptor(OwnedFile which);
 // Renames the file to target (looked up in the file's at_directory, as are the
 // targets below), replacing target, and forgets it (false for a file without a
 // name).
