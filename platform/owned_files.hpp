@@ -2,7 +2,8 @@
 // filled before it is needed, so that every way out can delete them, a signal
 // handler too. A file is recorded in the same step that makes it (or just
 // before a child makes it), with the ending signals held, and forgotten in the
-// same step that deletes or renames it. A file made in a directory named by a
+// same step that deletes or renames it; a file without a name, which a signal
+// can never leave behind, is made and linked in without holding them. A file made in a directory named by a
 // descriptor (at_directory) keeps that descriptor: its name, and every name it
 // is renamed or linked to, is looked up there, so that nothing renamed on the
 // way to the directory meanwhile leads it elsewhere. The descriptor must stay
