@@ -180,6 +180,14 @@ std::FILE* open_report(const ExportOptions& options)
     return report;
 }
 
+// Writes what the report still holds: true when all of it was written, else
+// false with errno (0 when only an earlier write failed).
+bool finish_report(std::FILE* report)
+{
+    errno = 0;
+    return std::fflush(report) == 0 && std::ferror(report) == 0;
+}
+
 void write_results(const std::vector<DocumentResult>& results, std::FILE* report, Tally& tally, ExportProgress& progress)
 {
     for (const DocumentResult& result : results) {
@@ -284,9 +292,11 @@ void run_export(int argument_count, char** arguments)
         std::exit(1);
     }
     const Tally tally = gather(pool, plan, options, report);
-    if (report != nullptr && std::fflush(report) != 0)
-        std::exit(1);
+    const bool report_whole = report == nullptr || finish_report(report);
+    if (!report_whole)
+        put_console_format(ConsoleStream::error, tesk_export_message::not_written_format, "--report",
+                           options.report_file, system_reason(errno != 0 ? errno : EIO));
     if (!options.quiet)
         put_summary(tally);
-    std::exit(status_of(tally));
+    std::exit(report_whole ? status_of(tally) : 1);
 }

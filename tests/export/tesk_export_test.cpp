@@ -221,6 +221,11 @@ std::vector<Case> cases()
          {doc("docs/GOOD.BIN"), doc("docs/NEW.BIN"), bytes("out/GOOD.txt", "kept\n")}, {"--no-clobber", "docs"}, 1,
          {message(tesk_export_message::output_exists_format, {"docs/GOOD.BIN", "out/GOOD.txt"}), summary(1, 0, 0, 0, 1)},
          {"GOOD.txt", "NEW.txt"}, {{"GOOD.txt", "kept\n"}}},
+        {"a report that cannot be written is told after the documents, and fails the run",
+         {doc("docs/GOOD.BIN")}, {"--report", "/dev/full", "docs"}, 1,
+         {message(tesk_export_message::not_written_format, {"--report", "/dev/full", "No space left on device"}),
+          summary(1, 0, 0, 0, 0)},
+         {"GOOD.txt"}},
         {"a path that is not there is unreadable; the run goes on",
          {doc("docs/GOOD.BIN")}, {"missing.BIN", "docs/GOOD.BIN"}, 1,
          {message(tesk_export_message::unreadable_format, {"missing.BIN", "No such file or directory"}),
@@ -395,12 +400,10 @@ std::string made_locale(const fs::path& locales, const std::string& charset)
 std::string system_words(const fs::path& locales, const std::string& name, int error)
 {
     setenv("LOCPATH", locales.c_str(), 1);
-    const locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+    const bool taken = std::setlocale(LC_ALL, name.c_str()) != nullptr;
+    std::string words = taken ? std::strerror(error) : "";
+    std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
-    if (locale == nullptr)
-        return "";
-    std::string words = strerror_l(error, locale);
-    freelocale(locale);
     return words;
 }
 
