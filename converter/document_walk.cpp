@@ -373,24 +373,23 @@ void walk_block()
 
 }  // namespace
 
+FilledMessage blocks_read_text()
+{
+    const int read = document_end.whole_blocks;
+    if (document_layout.block_count_known)
+        return fill_message(tesk_message::blocks_read_format, int{document_layout.block_count}, read);
+    return fill_message(tesk_message::blocks_read_uncounted_format, read);
+}
+
 void report_early_end()
 {
     const std::string_view document = text_of(run_settings.document_name);
-    const int read = document_end.whole_blocks;
-    const int count = document_layout.block_count;
-    const bool counted = document_layout.block_count_known;
-    if (document_end.read_error == 0) {
-        if (counted)
-            put_console_format(ConsoleStream::error, tesk_message::early_end_format, document, count, read);
-        else
-            put_console_format(ConsoleStream::error, tesk_message::early_end_uncounted_format, document, read);
-        return;
-    }
-    const std::string_view reason = system_reason(document_end.read_error);
-    if (counted)
-        put_console_format(ConsoleStream::error, tesk_message::read_error_format, document, reason, count, read);
+    const FilledMessage blocks_read = blocks_read_text();
+    if (document_end.read_error == 0)
+        put_console_format(ConsoleStream::error, tesk_message::early_end_format, document, blocks_read);
     else
-        put_console_format(ConsoleStream::error, tesk_message::read_error_uncounted_format, document, reason, read);
+        put_console_format(ConsoleStream::error, tesk_message::read_error_format, document,
+                           system_reason(document_end.read_error), blocks_read);
 }
 
 void read_identification()

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/text_mode.hpp"
+#include "text/message_format.hpp"
 
 // "『", a converted title of at most 100 bytes, "』" and a zero byte.
 inline constexpr std::size_t bracketed_title_capacity_bytes = 105;
@@ -69,6 +70,9 @@ void walk_document_blocks();
 // The last lines of a converted text: the notice for a document without text
 // lines, then the document's name.
 void write_closing_lines(TextOutput& output, std::string_view document_name);
+// How far a document that ended early was read: the whole blocks of its block
+// count, or the whole blocks alone where the count is not known.
+FilledMessage blocks_read_text();
 // One line on standard error: the document ended early, after how many whole
 // blocks of how many (when the count is known), with the system's reason when a
 // read failed, and the text is incomplete.

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::string_view output_exists_reason = "output exists";
-
 // The output directory the user named, open: every output's directories are
 // made and opened from it, one by one, never through a link, and the output
 // written in its directory's descriptor.
@@ -31,25 +29,24 @@ std::size_t named_part_bytes = 0;  // of the output directory the user named
 std::string directory_made;
 OwnedDescriptor directory_opened;
 
-// Why a document ended early: after how many whole blocks, and the system's
-// reason when a read failed.
-std::string early_end_reason()
-{
-    const std::uint16_t count = document_end.whole_blocks;
-    const std::string blocks = std::to_string(count) + (count == 1 ? " block" : " blocks");
-    if (document_end.read_error == 0)
-        return splice_message(tesk_export_message::early_end_reason, blocks);
-    return splice_message(tesk_export_message::read_error_reason, blocks) + ": " +
-           std::string(system_reason(document_end.read_error));
-}
-
-std::string reason_of_error(int error)
+// Why a read failed: the archive reader's two faults in our words, any other
+// error in the system's.
+FilledMessage reason_of_error(int error)
 {
     if (error == EFBIG)
-        return tesk_export_message::member_too_large_reason;
+        return program_text(tesk_export_message::member_too_large_reason);
     if (error == EBADMSG)
-        return tesk_export_message::member_cut_reason;
-    return std::string(system_reason(error));
+        return program_text(tesk_export_message::member_cut_reason);
+    return outside_text(system_reason(error));
+}
+
+// Why a document ended early, with how far it was read.
+FilledMessage early_end_reason()
+{
+    if (document_end.read_error == 0)
+        return fill_message(tesk_export_message::early_end_reason_format, blocks_read_text());
+    return fill_message(tesk_export_message::read_error_reason_format, reason_of_error(document_end.read_error),
+                        blocks_read_text());
 }
 
 // The descriptor of the directory output goes to, made below the root as
@@ -126,25 +123,31 @@ void convert_into(TextOutput& output, const DocumentTask& task, const ExportOpti
     output = std::move(run_settings.output_stream);
 }
 
-// Writes the text in a file of its own (without a name, where nothing stands at
-// the output) and puts it in place; the facts say how it went.
-void write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
+// Not written, as a file stands at the output under --no-clobber.
+MessageWording keep_existing_output(DocumentFacts& facts)
+{
+    facts.outcome = Outcome::not_written;
+    facts.reason = program_text(tesk_export_message::output_exists_reason);
+    return MessageWording::output_exists;
+}
+
+// Writes the text in a file of its own (without a name, where the file system
+// makes one) and puts it in place; the facts say how it went, and the wording
+// how its line tells it.
+MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, const ExportOptions& options)
 {
     std::string target;
     const int directory = open_output_directory(task.output, target);
-    if (directory >= 0 && options.no_clobber && entry_exists(target.c_str(), directory)) {
-        facts.outcome = Outcome::not_written;
-        facts.reason = output_exists_reason;
-        return;
-    }
+    if (directory >= 0 && options.no_clobber && entry_exists(target.c_str(), directory))
+        return keep_existing_output(facts);
     TextOutput output;
     if (directory >= 0)
         output = attach_text_output(begin_output_file(work_file::text_being_written, target.c_str(), directory),
                                     form_of(options));
     if (!is_open(output)) {
         facts.outcome = Outcome::not_written;
-        facts.reason = system_reason(errno);
-        return;
+        facts.reason = outside_text(system_reason(errno));
+        return MessageWording::of_outcome;
     }
     convert_into(output, task, options);
     facts.lines = walk_tally.lines;
@@ -157,7 +160,7 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
         facts.outcome = Outcome::unreadable;
         facts.reason = reason_of_error(document_end.read_error);
         facts.bytes_out = 0;
-        return;
+        return MessageWording::of_outcome;
     }
     errno = 0;
     const bool closed = close_text_output(output);
@@ -167,15 +170,23 @@ void write_text_file(DocumentFacts& facts, const DocumentTask& task, const Expor
     if (!placed) {
         const int error = closed ? errno : (close_error != 0 ? close_error : EIO);
         delete_owned_file(work_file::text_being_written);
-        facts.outcome = Outcome::not_written;
-        facts.reason = options.no_clobber && error == EEXIST ? output_exists_reason : system_reason(error);
+        // No text, as for an output that could not be begun (a directory
+        // standing at it is met only here).
+        facts.lines = 0;
+        facts.blocks_read = 0;
+        facts.geta_marks = 0;
         facts.bytes_out = 0;
-        return;
+        if (options.no_clobber && error == EEXIST)
+            return keep_existing_output(facts);
+        facts.outcome = Outcome::not_written;
+        facts.reason = outside_text(system_reason(error));
+        return MessageWording::of_outcome;
     }
     if (document_end.early) {
         facts.outcome = Outcome::damaged;
         facts.reason = early_end_reason();
     }
+    return MessageWording::of_outcome;
 }
 
 }  // namespace
@@ -207,16 +218,14 @@ DocumentResult export_document(BinaryInput input, int error, const DocumentTask&
         facts.output = "";
     } else {
         take_layout_facts(facts);
-        write_text_file(facts, task, options);
+        wording = write_text_file(facts, task, options);
         take_layout_facts(facts);
-        if (facts.outcome == Outcome::not_written && facts.reason == output_exists_reason)
-            wording = MessageWording::output_exists;
     }
     run_settings.document_stream = {};
     return result_of(facts, options.report_wanted, wording);
 }
 
-DocumentResult refused_input(const DocumentTask& task, Outcome outcome, std::string reason, const ExportOptions& options,
+DocumentResult refused_input(const DocumentTask& task, Outcome outcome, FilledMessage reason, const ExportOptions& options,
                              MessageWording wording)
 {
     DocumentFacts facts = facts_of(task);

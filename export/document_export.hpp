@@ -25,5 +25,5 @@ void take_output_directory(const ExportOptions& options, int descriptor);
 // input is not open). Makes the output's directories as needed.
 DocumentResult export_document(BinaryInput input, int error, const DocumentTask& task, const ExportOptions& options);
 // The result of a file or member that was not tried, with its message.
-DocumentResult refused_input(const DocumentTask& task, Outcome outcome, std::string reason, const ExportOptions& options,
+DocumentResult refused_input(const DocumentTask& task, Outcome outcome, FilledMessage reason, const ExportOptions& options,
                              MessageWording wording = MessageWording::of_outcome);

@@ -138,7 +138,7 @@ std::string outcome_message(const DocumentFacts& facts, MessageWording wording)
     case MessageWording::output_exists:
         return console_format(tesk_export_message::output_exists_format, input, facts.output);
     case MessageWording::member_name_refused:
-        return console_format(tesk_export_message::member_name_refused_format, input);
+        return console_format(tesk_export_message::member_name_refused_format, input, facts.reason);
     case MessageWording::not_archive:
         return console_format(tesk_export_message::not_archive_format, input, facts.reason);
     }
@@ -165,9 +165,9 @@ std::string report_line(const DocumentFacts& facts)
         append_path_field(line, "member", *facts.member);
     if (!facts.output.empty())
         append_path_field(line, "output", facts.output);
-    if (!facts.reason.empty()) {
+    if (!facts.reason.pieces.empty()) {
         line.append(",\"reason\":");
-        append_json_string(line, facts.reason);
+        append_json_string(line, utf8_of(facts.reason));
     }
     if (facts.type != 0) {
         append_number_field(line, "type", static_cast<std::uint64_t>(facts.type));

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/message_format.hpp"
+
 enum class Outcome : std::uint8_t { converted, damaged, not_document, unreadable, not_written };
 inline constexpr std::size_t outcome_count = 5;
 
@@ -18,7 +20,7 @@ struct DocumentFacts {
     std::optional<std::string_view> member;  // an archive member's stored name
     std::string_view output;  // the text file, "" when none was meant
     Outcome outcome = Outcome::converted;
-    std::string reason;       // ASCII, "" when converted
+    FilledMessage reason;     // the program's words and the system's; none when converted
     int type = 0;             // 1 or 2; 0 for no document
     int edition = 0;
     std::string title;        // UTF-8

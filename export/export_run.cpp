@@ -78,7 +78,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
     errno = 0;
     if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
         const int error = errno != 0 ? errno : ENOMEM;
-        results.push_back(refused_input(archive_task, Outcome::unreadable, std::string(system_reason(error)), options));
+        results.push_back(refused_input(archive_task, Outcome::unreadable, outside_text(system_reason(error)), options));
         return results;
     }
     TakenNames taken;
@@ -90,7 +90,8 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
         task.name_line = member.stored_name;
         task.bytes_in = member.declared_bytes;
         if (!member.safe_name) {
-            results.push_back(refused_input(task, Outcome::not_written, "unsafe member name", options,
+            results.push_back(refused_input(task, Outcome::not_written,
+                                            program_text(tesk_export_message::member_name_refused_reason), options,
                                             MessageWording::member_name_refused));
             continue;
         }
@@ -103,7 +104,8 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOpt
     }
     close_archive(archive);
     if (results.empty())
-        results.push_back(refused_input(archive_task, Outcome::unreadable, "no member could be read", options,
+        results.push_back(refused_input(archive_task, Outcome::unreadable,
+                                        program_text(tesk_export_message::no_member_read_reason), options,
                                         MessageWording::not_archive));
     return results;
 }
@@ -116,7 +118,7 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     task.output = job.output;
     task.bytes_in = job.bytes;
     if (job.kind == JobKind::unreadable)
-        return {refused_input(task, Outcome::unreadable, std::string(system_reason(job.error)), options)};
+        return {refused_input(task, Outcome::unreadable, outside_text(system_reason(job.error)), options)};
     errno = 0;
     BinaryInput input = open_binary_input(job.source.c_str());
     const int error = errno != 0 ? errno : EIO;
@@ -178,6 +180,14 @@ std::FILE* open_report(const ExportOptions& options)
     return report;
 }
 
+// Writes what the report still holds: true when all of it was written, else
+// false with errno (0 when only an earlier write failed).
+bool finish_report(std::FILE* report)
+{
+    errno = 0;
+    return std::fflush(report) == 0 && std::ferror(report) == 0;
+}
+
 void write_results(const std::vector<DocumentResult>& results, std::FILE* report, Tally& tally, ExportProgress& progress)
 {
     for (const DocumentResult& result : results) {
@@ -230,7 +240,8 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
         }
         DocumentTask task;
         task.path = plan.jobs[next].name_line;
-        write_results({refused_input(task, Outcome::unreadable, tesk_export_message::worker_lost_reason, options)}, report,
+        write_results({refused_input(task, Outcome::unreadable,
+                                    program_text(tesk_export_message::worker_lost_reason), options)}, report,
                       tally, progress);
     }
     return tally;
@@ -281,9 +292,11 @@ void run_export(int argument_count, char** arguments)
         std::exit(1);
     }
     const Tally tally = gather(pool, plan, options, report);
-    if (report != nullptr && std::fflush(report) != 0)
-        std::exit(1);
+    const bool report_whole = report == nullptr || finish_report(report);
+    if (!report_whole)
+        put_console_format(ConsoleStream::error, tesk_export_message::not_written_format, "--report",
+                           options.report_file, system_reason(errno != 0 ? errno : EIO));
     if (!options.quiet)
         put_summary(tally);
-    std::exit(status_of(tally));
+    std::exit(report_whole ? status_of(tally) : 1);
 }

@@ -21,6 +21,12 @@ bool console_is_utf8()
     return terminal_encoding() == TerminalEncoding::utf8;
 }
 
+// The program's own Shift-JIS text as the terminal shows it.
+std::string console_form(std::string_view sjis_text)
+{
+    return console_is_utf8() ? sjis_text_to_utf8(sjis_text) : std::string(sjis_text);
+}
+
 bool colour_wanted_on(ConsoleStream stream)
 {
     const char* no_colour = std::getenv("NO_COLOR");
@@ -50,18 +56,18 @@ void put_console_decoration(ConsoleStream stream, std::string_view sequence)
 
 void put_console_text(ConsoleStream stream, std::string_view sjis_text)
 {
-    if (!console_is_utf8()) {
-        put_console_bytes(stream, sjis_text);
-        return;
-    }
-    const std::string converted = sjis_text_to_utf8(sjis_text);
-    put_console_bytes(stream, converted);
+    put_console_bytes(stream, console_form(sjis_text));
 }
 
-std::string console_placeholder_text(std::string_view value)
+std::string console_placeholder_text(PlaceholderText value)
 {
-    // The name comes from outside: its control bytes must not reach the terminal.
-    return visible_name(value);
+    // A name comes from outside: its control bytes must not reach the terminal.
+    if (value.filled == nullptr)
+        return visible_name(value.outside);
+    std::string shown;
+    for (const TextPiece& piece : value.filled->pieces)
+        shown += piece.origin == TextOrigin::program ? console_form(piece.bytes) : visible_name(piece.bytes);
+    return shown;
 }
 
 std::string console_placeholder_text(ExactNumber<int> number)
@@ -76,8 +82,7 @@ std::string console_placeholder_text(ExactNumber<std::size_t> number)
 
 std::string console_spliced(std::string_view sjis_format, std::span<const std::string> texts)
 {
-    const std::string format = console_is_utf8() ? sjis_text_to_utf8(sjis_format) : std::string(sjis_format);
-    return splice_placeholders(format, texts);
+    return splice_placeholders(console_form(sjis_format), texts);
 }
 
 void put_console_spliced(ConsoleStream stream, std::string_view sjis_format, std::span<const std::string> texts)

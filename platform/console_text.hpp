@@ -1,7 +1,8 @@
 // The console streams. The programs' own text is Shift-JIS; on a terminal whose
-// locale is UTF-8 it is converted on its way out. Names from the file system pass
-// unconverted, their control bytes made visible; in any other locale the
-// program's own text passes unchanged.
+// locale is UTF-8 it is converted on its way out. Names from the file system and
+// the system's reasons (already in the locale's encoding) pass unconverted,
+// their control bytes made visible; in any other locale the program's own text
+// passes unchanged.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -25,8 +26,10 @@ void put_console_bytes(ConsoleStream stream, std::string_view bytes);
 void put_console_decoration(ConsoleStream stream, std::string_view sequence);
 // A placeholder's value as the console shows it: a text (a file name, a member
 // name, the system's reason: bytes from outside) as visible_name shows it,
-// unconverted; a number in digits.
-std::string console_placeholder_text(std::string_view value);
+// unconverted; a filled message piece by piece, the program's text converted
+// as the program's own text is and the bytes from outside as a text; a number
+// in digits.
+std::string console_placeholder_text(PlaceholderText value);
 std::string console_placeholder_text(ExactNumber<int> number);
 std::string console_placeholder_text(ExactNumber<std::size_t> number);
 // A Shift-JIS format, converted as the program's own text is, with texts

@@ -157,9 +157,9 @@ bool directory_of(std::string_view target, std::span<char> directory)
     return copy_text(directory, target.substr(0, slash == 0 ? 1 : slash));
 }
 
-// The new file, without a name where that is asked for and nothing stands at
-// the target, else under a work name beside the target; its access given.
-int begin_file(OwnedFile work_file, const char* target, int at_directory, bool unnamed_when_new)
+// The new file under a work name beside the target, its access given as what
+// stands at the target lends it.
+int begin_named_file(OwnedFile work_file, const char* target, int at_directory)
 {
     std::array<char, name_capacity_bytes> pattern{};
     const Target standing = look_at_target(at_directory, target);
@@ -171,13 +171,7 @@ int begin_file(OwnedFile work_file, const char* target, int at_directory, bool u
         errno = ENAMETOOLONG;
         return -1;
     }
-    int descriptor = -1;
-    if (unnamed_when_new && standing.kind == TargetKind::nothing && directory_of(target, pattern))
-        descriptor = create_owned_unnamed_file(work_file, pattern.data(), at_directory);
-    if (descriptor < 0) {
-        work_name_pattern(target, pattern);  // fits, as above
-        descriptor = create_owned_unique_file(work_file, pattern, at_directory);
-    }
+    const int descriptor = create_owned_unique_file(work_file, pattern, at_directory);
     if (descriptor >= 0 && !give_access(descriptor, standing)) {
         const int error = errno;
         close(descriptor);
@@ -188,16 +182,43 @@ int begin_file(OwnedFile work_file, const char* target, int at_directory, bool u
     return descriptor;
 }
 
+// A file without a name meets what stands at the target when it is linked in:
+// a directory refuses it (EISDIR); the user's own file lends it its access, as
+// to a work file begun beside it; then it takes a work name, to be exchanged
+// with what stands as any work file is. False when it cannot be.
+bool name_beside_target(OwnedFile work_file, const char* target)
+{
+    const Target standing = look_at_target(owned_file_directory(work_file), target);
+    if (standing.kind == TargetKind::directory) {
+        errno = EISDIR;
+        return false;
+    }
+    // Anything else lends nothing, and the file has the default mode already.
+    if (standing.kind == TargetKind::own_file && !give_access(owned_unnamed_descriptor(work_file), standing))
+        return false;
+    std::array<char, name_capacity_bytes> pattern{};
+    return work_name_pattern(target, pattern) && name_owned_file(work_file, pattern);
+}
+
 }  // namespace
 
 int begin_replacement(OwnedFile work_file, const char* target)
 {
-    return begin_file(work_file, target, AT_FDCWD, false);
+    return begin_named_file(work_file, target, AT_FDCWD);
 }
 
+// Nothing is looked up at the target first: most outputs are new, and a look
+// for a name that is not there costs a search of the directory, which the
+// commit's link makes anyway.
 int begin_output_file(OwnedFile work_file, const char* target, int at_directory)
 {
-    return begin_file(work_file, target, at_directory, true);
+    std::array<char, name_capacity_bytes> directory{};
+    if (directory_of(target, directory)) {
+        const int descriptor = create_owned_unnamed_file(work_file, directory.data(), at_directory, default_file_mode());
+        if (descriptor >= 0)
+            return descriptor;
+    }
+    return begin_named_file(work_file, target, at_directory);
 }
 
 // Whatever stands at the target is exchanged with the work file in one step, so
@@ -217,13 +238,8 @@ bool commit_replacement(OwnedFile work_file, const char* target)
     // place: a new file costs its directory one step, not two.
     if (rename_owned_file_anew(work_file, target))
         return true;
-    // A file without a name meets what was made at the target meanwhile: it
-    // takes a work name, and replaces that as any text does.
-    if (*owned_file_name(work_file) == '\0') {
-        std::array<char, name_capacity_bytes> pattern{};
-        if (errno != EEXIST || !work_name_pattern(target, pattern) || !name_owned_file(work_file, pattern))
-            return false;
-    }
+    if (*owned_file_name(work_file) == '\0' && (errno != EEXIST || !name_beside_target(work_file, target)))
+        return false;
     if (!exchange_owned_file(work_file, target))
         return rename_owned_file(work_file, target);
     if (!owned_name_is_directory(work_file)) {

@@ -12,18 +12,20 @@
 // group or the ACL cannot be given); otherwise 0666 less the umask. -1, with
 // the reason in errno, when it cannot be created or the target is a directory.
 int begin_replacement(OwnedFile work_file, const char* target);
-// As begin_replacement, but where nothing stands at target the text is written
-// to a file without a name in target's directory, which the commit links in at
-// target: a new file never shows a work name, and one the run leaves unfinished
-// is gone with the run. Where something stands at target, or the file system
-// makes no file without a name, a work name as begin_replacement's. target is
-// looked up in at_directory (a directory's descriptor), the work file made
-// there, and the commit's target too: whatever is renamed on the way to that
-// directory meanwhile, the text lands in it.
+// As begin_replacement, but the text is written to a file without a name in
+// target's directory (0666 less the umask), which the commit links in at
+// target: a new file never shows a work name, and one the run leaves
+// unfinished is gone with the run. Only the commit meets what stands at target,
+// and does then what begin_replacement does at the start: a directory refuses
+// the text, the user's own file lends it its access, and the text replaces
+// what stands. Where the file system makes no file without a name, a work name
+// as begin_replacement's. target is looked up in at_directory (a directory's
+// descriptor), the file made there, and the commit's target too: whatever is
+// renamed on the way to that directory meanwhile, the text lands in it.
 int begin_output_file(OwnedFile work_file, const char* target, int at_directory = AT_FDCWD);
 // Puts the work file begun for target (by either) in target's place and deletes what
 // stood there; false (target as it was, the work file still recorded) when it
-// cannot, as when a directory stands at target.
+// cannot, as when a directory stands at target (errno EISDIR).
 bool commit_replacement(OwnedFile work_file, const char* target);
 // Puts the work file begun for target at target only where nothing stands;
 // false (the work file still recorded; errno EEXIST when something stands

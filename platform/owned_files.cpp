@@ -1,6 +1,7 @@
 #include "platform/owned_files.hpp"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -35,16 +36,21 @@ OwnedEntry& entry_of(OwnedFile which)
     return owned_files[static_cast<std::size_t>(which)];
 }
 
-// Called with the ending signals held.
+// The handler of an ending signal reads an entry only while it is recorded:
+// recorded is cleared before anything else of the entry changes, and set only
+// once all of it is written (record), the fences keeping the compiler from
+// moving the other writes across. So the handler never sees an entry half
+// written, even where the signals are not held.
 void forget(OwnedEntry& entry)
 {
     entry.recorded = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (entry.descriptor >= 0)
         close(entry.descriptor);
     entry.descriptor = -1;
 }
 
-bool record(OwnedEntry& entry, int at_directory, const char* name, int descriptor)
+bool record(OwnedEntry& entry, int at_directory, const char* name, int descriptor, bool unnamed = false)
 {
     forget(entry);
     if (!copy_text(entry.name, name))
@@ -52,7 +58,8 @@ bool record(OwnedEntry& entry, int at_directory, const char* name, int descripto
     entry.at_directory = at_directory;
     entry.descriptor = descriptor;
     entry.directory = false;
-    entry.unnamed = false;
+    entry.unnamed = unnamed;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     entry.recorded = 1;
     return true;
 }
@@ -150,15 +157,18 @@ bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern)
     return true;
 }
 
-int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory)
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode)
 {
     static const bool links_by_descriptor = access("/proc/self/fd", X_OK) == 0;
     if (!links_by_descriptor) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    const EndingSignalsHeld held;
-    const int descriptor = openat(at_directory, directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // The ending signals are not held: whenever one comes, before the file is
+    // recorded or after, it leaves nothing behind, as a file without a name
+    // goes with the last of the run's descriptors, and the handler passes over
+    // an entry recorded as unnamed.
+    const int descriptor = openat(at_directory, directory, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (descriptor < 0)
         return -1;
     const int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
@@ -166,9 +176,7 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_dir
         close(descriptor);
         return -1;
     }
-    OwnedEntry& entry = entry_of(which);
-    record(entry, at_directory, "", kept);
-    entry.unnamed = true;
+    record(entry_of(which), at_directory, "", kept, true);
     return descriptor;
 }
 
@@ -188,6 +196,17 @@ const char* owned_file_name(OwnedFile which)
     return is_named(entry) ? entry.name.data() : "";
 }
 
+int owned_file_directory(OwnedFile which)
+{
+    return entry_of(which).at_directory;
+}
+
+int owned_unnamed_descriptor(OwnedFile which)
+{
+    const OwnedEntry& entry = entry_of(which);
+    return entry.recorded != 0 && entry.unnamed ? entry.descriptor : -1;
+}
+
 bool rename_owned_file(OwnedFile which, const char* target)
 {
     const EndingSignalsHeld held;
@@ -200,14 +219,20 @@ bool rename_owned_file(OwnedFile which, const char* target)
 
 bool rename_owned_file_anew(OwnedFile which, const char* target)
 {
-    const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
-    if (entry.recorded == 0)
-        return false;
-    const bool placed = entry.unnamed ? link_anew(entry, target)
-                                      : renameat2(entry.at_directory, entry.name.data(), entry.at_directory, target,
-                                                  RENAME_NOREPLACE) == 0;
-    if (!placed)
+    // A file without a name is linked in without the signals held: one that
+    // comes before the link leaves nothing, as above, and one that comes after
+    // it finds the entry still unnamed and leaves the text in place, as the
+    // texts in place stay.
+    if (entry.recorded != 0 && entry.unnamed) {
+        if (!link_anew(entry, target))
+            return false;
+        forget(entry);
+        return true;
+    }
+    const EndingSignalsHeld held;
+    if (entry.recorded == 0 ||
+        renameat2(entry.at_directory, entry.name.data(), entry.at_directory, target, RENAME_NOREPLACE) != 0)
         return false;
     forget(entry);
     return true;
@@ -240,7 +265,10 @@ void delete_owned_file(OwnedFile which)
 
 void delete_owned_files()
 {
-    for (const OwnedEntry& entry : owned_files)
-        if (entry.recorded != 0)
-            remove_entry(entry);
+    for (const OwnedEntry& entry : owned_files) {
+        if (entry.recorded == 0)
+            continue;
+        std::atomic_signal_fence(std::memory_order_seq_cst);  // the entry as record wrote it
+        remove_entry(entry);
+    }
 }

@@ -2,7 +2,8 @@
 // filled before it is needed, so that every way out can delete them, a signal
 // handler too. A file is recorded in the same step that makes it (or just
 // before a child makes it), with the ending signals held, and forgotten in the
-// same step that deletes or renames it. A file made in a directory named by a
+// same step that deletes or renames it; a file without a name, which a signal
+// can never leave behind, is made and linked in without holding them. A file made in a directory named by a
 // descriptor (at_directory) keeps that descriptor: its name, and every name it
 // is renamed or linked to, is looked up there, so that nothing renamed on the
 // way to the directory meanwhile leads it elsewhere. The descriptor must stay
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <fcntl.h>
 #include <span>
+#include <sys/types.h>
 
 // A place in the table; each program names the places of its own files.
 enum class OwnedFile : std::size_t {};
@@ -27,11 +29,11 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern, int at_di
 // does a file; false on failure. It is removed as the files are, once empty: the
 // files in it are recorded in places before its own.
 bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern);
-// Creates a new file without a name in directory, 0600, where the file system
-// makes one (O_TMPFILE): no name of it shows in the directory, and a run that
-// ends before it is named leaves nothing behind. It is recorded by a descriptor
-// of its own; -1 on failure.
-int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory = AT_FDCWD);
+// Creates a new file without a name in directory, of mode (less the umask, as
+// for any new file), where the file system makes one (O_TMPFILE): no name of it
+// shows in the directory, and a run that ends before it is named leaves nothing
+// behind. It is recorded by a descriptor of its own; -1 on failure.
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode);
 // Gives the file without a name a name of its own in pattern's directory (in
 // the file's at_directory), as
 // create_owned_unique_file makes one; it is then recorded by that name. False
@@ -39,6 +41,10 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_dir
 bool name_owned_file(OwnedFile which, std::span<char> pattern);
 // The recorded name ("" when none, or when the file has no name yet).
 const char* owned_file_name(OwnedFile which);
+// The directory the file's names are looked up in (AT_FDCWD for a path).
+int owned_file_directory(OwnedFile which);
+// The descriptor a file without a name is recorded by; -1 for any other file.
+int owned_unnamed_descriptor(OwnedFile which);
 // Renames the file to target (looked up in the file's at_directory, as are the
 // targets below), replacing target, and forgets it (false for a file without a
 // name).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -167,6 +166,29 @@ void put_text(TextOutput& output, std::string_view sjis)
     }
 }
 
+// Reads more of the input into its buffer, after the bytes there: false at the
+// end, on a read error (kept in read_error) and ever after either.
+bool fill_input_buffer(BinaryInput& input)
+{
+    while (!input.ended) {
+        char* into = input.buffer->data() + input.filled;
+        const std::size_t room = input.buffer->size() - input.filled;
+        errno = 0;
+        const std::ptrdiff_t got =
+            input.file ? ::read(input.file.get(), into, room) : input.pulled.pull(input.pulled.state, into, room);
+        if (got > 0) {
+            input.filled += static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            input.read_error = errno != 0 ? errno : EIO;
+        input.ended = true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void StreamBufferReturn::operator()(StreamBuffer* buffer) const noexcept
@@ -210,83 +232,55 @@ TextOutput::~TextOutput()
 BinaryInput open_binary_input(const char* name)
 {
     BinaryInput input;
-    input.file = open_readable_file(name);
-    if (input.file != nullptr) {
-        input.buffer = take_stream_buffer();
-        std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
-    }
+    InputFile opened;
+    if (open_input_file(opened, name) != InputOpening::opened)
+        return input;
+    input.file = OwnedDescriptor(opened.descriptor);
+    input.regular = opened.regular;
+    input.buffer = take_stream_buffer();
     return input;
 }
 
 BinaryInput open_pulled_input(PulledSource source)
 {
-    // stdio's own form of a file read through functions: the walk reads it as
-    // any other, and a failure of the source is a read error like a file's.
-    auto* held = new PulledSource(source);
-    cookie_io_functions_t functions{};
-    functions.read = [](void* cookie, char* into, std::size_t bytes) -> ssize_t {
-        const PulledSource& pulled = *static_cast<PulledSource*>(cookie);
-        return pulled.pull(pulled.state, into, bytes);
-    };
-    functions.close = [](void* cookie) {
-        delete static_cast<PulledSource*>(cookie);
-        return 0;
-    };
     BinaryInput input;
-    input.file = OwnedStream(fopencookie(held, "rb", functions));
-    if (input.file == nullptr) {
-        delete held;
-        return input;
-    }
+    input.pulled = source;
     input.buffer = take_stream_buffer();
-    std::setvbuf(input.file.get(), input.buffer->data(), _IOFBF, input.buffer->size());
     return input;
 }
 
 bool is_open(const BinaryInput& input)
 {
-    return input.file != nullptr;
+    return input.buffer != nullptr;
 }
 
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 {
-    errno = 0;
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input.file.get());
-    if (got < buffer.size() && std::ferror(input.file.get()) != 0 && input.read_error == 0)
-        input.read_error = errno != 0 ? errno : EIO;
-    return got;
-}
-
-bool skip_bytes(BinaryInput& input, std::uint64_t count)
-{
-    if (count <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
-        fseeko(input.file.get(), static_cast<off_t>(count), SEEK_CUR) == 0)
-        return true;
-    // A pipe cannot seek: its bytes are read and dropped.
-    std::array<std::uint8_t, 4096> dropped{};
-    while (count > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, dropped.size()));
-        if (read_bytes(input, std::span(dropped.data(), piece)) < piece)
-            return false;
-        count -= piece;
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        if (input.taken == input.filled) {
+            input.taken = 0;
+            input.filled = 0;
+            if (!fill_input_buffer(input))
+                break;
+        }
+        const std::size_t piece = std::min(buffer.size() - got, input.filled - input.taken);
+        std::memcpy(buffer.data() + got, input.buffer->data() + input.taken, piece);
+        input.taken += piece;
+        got += piece;
     }
-    return true;
+    return got;
 }
 
 std::size_t peek_first_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
 {
-    // Straight from the descriptor, so that the stream's buffer is filled once,
-    // by the reads that follow.
-    const int descriptor = fileno(input.file.get());
-    std::size_t got = 0;
-    while (descriptor >= 0 && got < buffer.size()) {
-        const ssize_t piece = pread(descriptor, buffer.data() + got, buffer.size() - got, static_cast<off_t>(got));
-        if (piece < 0 && errno == EINTR)
-            continue;
-        if (piece <= 0)
-            break;
-        got += static_cast<std::size_t>(piece);
+    if (!input.regular || input.taken != 0)
+        return 0;
+    const std::size_t wanted = std::min(buffer.size(), input.buffer->size());
+    while (input.filled < wanted && fill_input_buffer(input)) {
     }
+    const std::size_t got = std::min(wanted, input.filled);
+    std::memcpy(buffer.data(), input.buffer->data(), got);
     return got;
 }
 
@@ -299,7 +293,7 @@ bool names_file_of(const BinaryInput& input, const char* name)
 {
     struct stat read_file {};
     struct stat named_file {};
-    return fstat(fileno(input.file.get()), &read_file) == 0 && stat(name, &named_file) == 0 &&
+    return fstat(input.file.get(), &read_file) == 0 && stat(name, &named_file) == 0 &&
            read_file.st_dev == named_file.st_dev && read_file.st_ino == named_file.st_ino;
 }
 

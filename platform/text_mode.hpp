@@ -32,11 +32,26 @@ struct StreamCloser {
 };
 using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
 
-// A document open for binary reading. The buffer outlives the stream that reads
-// through it, as members go in the reverse order of their declaration.
+// A document whose bytes are handed out by a source as they are decoded (an
+// archive member), read as a file is. pull gives up to bytes bytes into into:
+// their count, 0 at the end, -1 with errno set when the source fails. The
+// source's state outlives the input.
+struct PulledSource {
+    void* state = nullptr;
+    std::ptrdiff_t (*pull)(void* state, char* into, std::size_t bytes) = nullptr;
+};
+
+// A document open for binary reading, from a file's descriptor or a pulled
+// source, through a buffer of its own: the first read fills it, and the first
+// bytes are looked at there, at no cost of their own.
 struct BinaryInput {
-    OwnedStreamBuffer buffer;
-    OwnedStream file;
+    OwnedStreamBuffer buffer;  // empty when nothing is open
+    OwnedDescriptor file;      // empty for a pulled source
+    PulledSource pulled;
+    bool regular = false;      // a regular file: its first bytes can be looked at
+    std::size_t taken = 0;     // bytes of the buffer handed out
+    std::size_t filled = 0;    // bytes in the buffer
+    bool ended = false;        // the end was met, or a read failed
     int read_error = 0;  // the system's error number of the read that failed; 0 while none has
 };
 
@@ -85,22 +100,12 @@ struct TextOutput {
 // empty handle when it cannot be opened (a directory or a device included).
 BinaryInput open_binary_input(const char* name);
 bool is_open(const BinaryInput& input);
-// A document whose bytes are handed out by a source as they are decoded (an
-// archive member), read as a file is. pull gives up to bytes bytes into into:
-// their count, 0 at the end, -1 with errno set when the source fails. The
-// source's state outlives the input.
-struct PulledSource {
-    void* state = nullptr;
-    std::ptrdiff_t (*pull)(void* state, char* into, std::size_t bytes) = nullptr;
-};
 BinaryInput open_pulled_input(PulledSource source);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
-// Passes over count bytes: seeks where the file allows it, else reads them. False
-// when the input cannot be moved on; a seek past the end leaves the next read empty.
-bool skip_bytes(BinaryInput& input, std::uint64_t count);
-// Reads up to buffer.size() of the file's first bytes without moving on, for a
-// file not read from yet (not a pipe, not a pulled source); their count.
+// Gives up to buffer.size() (at most stream_buffer_bytes) of the file's first
+// bytes without moving on, for a regular file not read from yet; their count, 0
+// for a pipe or a pulled source, whose bytes are read only once.
 std::size_t peek_first_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
 // The system's error number of a read that failed; 0 when every read succeeded.
 int read_error_of(const BinaryInput& input);

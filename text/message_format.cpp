@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "text/utf8_of_sjis.hpp"
+
 // A plain byte search for '%' is safe in Shift-JIS and in UTF-8 alike: no trail
 // byte of either is 0x25.
 std::vector<std::string> message_pieces(std::string_view format)
@@ -52,4 +54,86 @@ std::string placeholder_text(ExactNumber<std::size_t> number)
     std::array<char, number_capacity_bytes> digits{};
     std::snprintf(digits.data(), digits.size(), "%zu", number.value);
     return digits.data();
+}
+
+std::string placeholder_text(PlaceholderText value)
+{
+    return value.filled == nullptr ? std::string(value.outside) : bytes_of(*value.filled);
+}
+
+namespace {
+
+// Appends text of that origin, joined to the last piece when that is of the
+// same origin.
+void append_piece(FilledMessage& message, TextOrigin origin, std::string_view text)
+{
+    if (text.empty())
+        return;
+    if (message.pieces.empty() || message.pieces.back().origin != origin)
+        message.pieces.push_back({origin, ""});
+    message.pieces.back().bytes.append(text);
+}
+
+}  // namespace
+
+FilledMessage program_text(std::string_view sjis)
+{
+    FilledMessage message;
+    append_piece(message, TextOrigin::program, sjis);
+    return message;
+}
+
+FilledMessage outside_text(std::string_view bytes)
+{
+    FilledMessage message;
+    append_piece(message, TextOrigin::outside, bytes);
+    return message;
+}
+
+std::string bytes_of(const FilledMessage& message)
+{
+    std::string bytes;
+    for (const TextPiece& piece : message.pieces)
+        bytes.append(piece.bytes);
+    return bytes;
+}
+
+std::string utf8_of(const FilledMessage& message)
+{
+    std::string utf8;
+    for (const TextPiece& piece : message.pieces) {
+        if (piece.origin == TextOrigin::program)
+            append_utf8_of_sjis_text(piece.bytes, utf8);
+        else
+            append_utf8_of_name(piece.bytes, utf8);
+    }
+    return utf8;
+}
+
+FilledMessage filled_value(PlaceholderText value)
+{
+    return value.filled == nullptr ? outside_text(value.outside) : *value.filled;
+}
+
+FilledMessage filled_value(ExactNumber<int> number)
+{
+    return program_text(placeholder_text(number));
+}
+
+FilledMessage filled_value(ExactNumber<std::size_t> number)
+{
+    return program_text(placeholder_text(number));
+}
+
+FilledMessage fill_placeholders(std::string_view format, std::span<const FilledMessage> values)
+{
+    const std::vector<std::string> pieces = message_pieces(format);
+    FilledMessage message = program_text(pieces.front());
+    for (std::size_t next = 1; next < pieces.size(); ++next) {
+        if (next - 1 < values.size())
+            for (const TextPiece& piece : values[next - 1].pieces)
+                append_piece(message, piece.origin, piece.bytes);
+        append_piece(message, TextOrigin::program, pieces[next]);
+    }
+    return message;
 }

@@ -419,7 +419,7 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
         document.header.last_block_number = 10;
         FailingDocument failing{document_bytes(document), 1024 + 2048 + kept_of_third_block};
         open_streams({});
-        run_settings.document_stream.file.reset(fopencookie(&failing, "rb", {read_failing_document, nullptr, nullptr, nullptr}));
+        run_settings.document_stream = open_pulled_input({&failing, read_failing_document});
         testing::internal::CaptureStdout();
         walk_document();
         testing::internal::GetCapturedStdout();
@@ -434,7 +434,8 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
         testing::internal::CaptureStderr();
         report_early_end();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  splice_message(tesk_message::read_error_format, "DOC.BIN", std::strerror(EIO), 10, 2));
+                  splice_message(tesk_message::read_error_format, "DOC.BIN", std::strerror(EIO),
+                                 splice_message(tesk_message::blocks_read_format, 10, 2)));
     }
 }
 

@@ -4,8 +4,10 @@ file below the output directory as strict UTF-8.
     report_and_utf8_checks.py REPORT OUTPUT_DIRECTORY
 
 Prints one line for each report object: outcome, path, member and output,
-tab-separated (the hex forms where a name is not UTF-8), and "utf8 ok N" for
-the N text files decoded; ends with status 1 and the reason at the first fault.
+tab-separated (the hex forms where a name is not UTF-8), and for each that
+gives a reason one more: "reason", path, member and the reason; then "utf8 ok
+N" for the N text files decoded. Prints in UTF-8; ends with status 1 and the
+fault at the first one.
 """
 import json
 import os
@@ -45,6 +47,8 @@ def check_report(path):
             if entry["bytes_out"] != os.path.getsize(entry.get("output_hex") and bytes.fromhex(entry["output_hex"]) or entry["output"]):
                 fail("bytes_out is not the size of " + repr(entry))
         print("\t".join([entry["outcome"], shown(entry, "path"), shown(entry, "member"), shown(entry, "output")]))
+        if "reason" in entry:
+            print("\t".join(["reason", shown(entry, "path"), shown(entry, "member"), entry["reason"]]))
 
 
 def check_texts(directory):
@@ -60,5 +64,6 @@ def check_texts(directory):
     print("utf8 ok %d" % count)
 
 
+sys.stdout.reconfigure(encoding="utf-8")
 check_report(sys.argv[1])
 check_texts(sys.argv[2])

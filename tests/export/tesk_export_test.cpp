@@ -3,6 +3,10 @@
 // beside tesk -c's on the same argument; the same results for every -j; its
 // report read back by a JSON parser and every text decoded as strict UTF-8.
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -71,7 +75,8 @@ void lay_out(const fs::path& work, const std::vector<Entry>& entries)
 }
 
 // A message of tesk-export's table as it reads in the C locale: each %s a text
-// shown with its control bytes visible, each %zu a count.
+// shown with its control bytes visible (a reason in the program's words has
+// none), each %zu a count.
 template <Placeholder... kinds>
 std::string message(MessageFormat<kinds...> format, std::initializer_list<std::string_view> parts)
 {
@@ -105,9 +110,9 @@ std::vector<std::string> tree_of(const fs::path& directory)
     return names;
 }
 
-TeskRun run_export(const RunPlace& place, std::vector<std::string> arguments)
+TeskRun run_export(const RunPlace& place, std::vector<std::string> arguments, std::vector<std::string> changes = {})
 {
-    return run_tesk(place, arguments, {}, TESK_EXPORT_PROGRAM);
+    return run_tesk(place, arguments, changes, TESK_EXPORT_PROGRAM);
 }
 
 struct Case {
@@ -121,15 +126,23 @@ struct Case {
     std::string output_directory = "out";
 };
 
+// The reason a document that ends early is damaged: how far it was read, in
+// tesk's words.
+std::string early_end_reason(int block_count, int blocks_read)
+{
+    return splice_message(tesk_export_message::early_end_reason_format,
+                          splice_message(tesk_message::blocks_read_format, block_count, blocks_read));
+}
 const std::string damaged_cut =
-    message(tesk_export_message::damaged_format, {"docs/CUT.BIN", "ends after 0 blocks"});
+    message(tesk_export_message::damaged_format, {"docs/CUT.BIN", early_end_reason(1, 0)});
 std::string not_document(std::string_view name)
 {
     return message(tesk_export_message::not_document_format, {name});
 }
 std::string refused_member(std::string_view name)
 {
-    return message(tesk_export_message::member_name_refused_format, {name});
+    return message(tesk_export_message::member_name_refused_format,
+                   {name, std::string_view(tesk_export_message::member_name_refused_reason)});
 }
 
 std::vector<Case> cases()
@@ -196,6 +209,11 @@ std::vector<Case> cases()
                   {"docs/c/d/e/DEEP.BIN", "out/c/d/e/DEEP.txt", "Not a directory"}),
           summary(1, 0, 0, 0, 2)},
          {"GOOD.txt", "a@", "c/KEEP", "c/d@"}, {{"../victim.txt", "kept\n"}, {"GOOD.txt", "docs/GOOD.BIN\n"}}},
+        {"a directory at an output name is not written, and keeps what it holds",
+         {doc("docs/GOOD.BIN"), doc("docs/NEW.BIN"), bytes("out/GOOD.txt/KEEP", "kept\n")}, {"docs"}, 1,
+         {message(tesk_export_message::not_written_format, {"docs/GOOD.BIN", "out/GOOD.txt", "Is a directory"}),
+          summary(1, 0, 0, 0, 1)},
+         {"GOOD.txt/KEEP", "NEW.txt"}, {{"GOOD.txt/KEEP", "kept\n"}}},
         {"the output tree inside an input is never walked",
          {doc("docs/GOOD.BIN"), doc("docs/out/STALE.BIN")}, {"-o", "docs/out", "docs"}, 0, {summary(1, 0, 0, 0, 0)},
          {"GOOD.txt", "STALE.BIN"}, {}, "docs/out"},
@@ -203,6 +221,11 @@ std::vector<Case> cases()
          {doc("docs/GOOD.BIN"), doc("docs/NEW.BIN"), bytes("out/GOOD.txt", "kept\n")}, {"--no-clobber", "docs"}, 1,
          {message(tesk_export_message::output_exists_format, {"docs/GOOD.BIN", "out/GOOD.txt"}), summary(1, 0, 0, 0, 1)},
          {"GOOD.txt", "NEW.txt"}, {{"GOOD.txt", "kept\n"}}},
+        {"a report that cannot be written is told after the documents, and fails the run",
+         {doc("docs/GOOD.BIN")}, {"--report", "/dev/full", "docs"}, 1,
+         {message(tesk_export_message::not_written_format, {"--report", "/dev/full", "No space left on device"}),
+          summary(1, 0, 0, 0, 0)},
+         {"GOOD.txt"}},
         {"a path that is not there is unreadable; the run goes on",
          {doc("docs/GOOD.BIN")}, {"missing.BIN", "docs/GOOD.BIN"}, 1,
          {message(tesk_export_message::unreadable_format, {"missing.BIN", "No such file or directory"}),
@@ -351,6 +374,89 @@ TEST(TeskExportTest, EveryJobCountGivesTheSameOutputs)
     EXPECT_EQ(whole_run(place, "16"), one);
 }
 
+// The report read back by the checker: its lines.
+std::vector<std::string> checked_report(const RunPlace& place, const std::string& report)
+{
+    const ProcessResult checked =
+        run_process("/usr/bin/python3", {EXPORT_CHECKS, report, "out"}, place.work, {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(checked.status, 0) << checked.standard_output << checked.standard_error;
+    return lines_of(checked.standard_output);
+}
+
+// Compiles the locale ja_JP in charset below locales, as LOCPATH names them
+// (the machine may have no Japanese locale of its own); localedef warns that
+// Shift-JIS is no ASCII, and makes it all the same.
+std::string made_locale(const fs::path& locales, const std::string& charset)
+{
+    const std::string name = "ja_JP." + charset;
+    fs::create_directories(locales);
+    run_process("/usr/bin/localedef", {"-c", "-i", "ja_JP", "-f", charset, (locales / name).string()}, locales,
+                {"PATH=/usr/bin:/bin"});
+    EXPECT_TRUE(fs::exists(locales / name / "LC_CTYPE")) << "localedef made no " << name;
+    return name;
+}
+
+// The system's words for error in that locale below locales.
+std::string system_words(const fs::path& locales, const std::string& name, int error)
+{
+    setenv("LOCPATH", locales.c_str(), 1);
+    const bool taken = std::setlocale(LC_ALL, name.c_str()) != nullptr;
+    std::string words = taken ? std::strerror(error) : "";
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    return words;
+}
+
+std::string utf8_of_sjis(std::string_view sjis)
+{
+    return decoded_text(sjis, "CP932").value_or("");
+}
+
+// A message as a console shows it: its format in the console's encoding, each
+// value given as the console shows it.
+template <Placeholder... kinds>
+std::string shown_on(bool utf8, MessageFormat<kinds...> format, const std::vector<std::string>& values)
+{
+    return splice_placeholders(utf8 ? utf8_of_sjis(format.text) : std::string(format.text), values);
+}
+
+// A reason in the program's words reaches a UTF-8 terminal in UTF-8 and a
+// Shift-JIS one in Shift-JIS; the system's words, already in the locale's
+// encoding (Japanese in ja_JP), pass as they stand, never converted as if they
+// were Shift-JIS. The report gives both in UTF-8, whatever the locale.
+TEST(TeskExportTest, ReasonsReachEachConsoleInItsEncodingAndTheReportInUtf8)
+{
+    const RunPlace place = fresh_run_place("export-reasons");
+    lay_out(place.work, {doc("docs/CUT.BIN", cut_document)});
+    const fs::path locales = place.root / "locales";
+    const std::string cut_reason = early_end_reason(1, 0);
+    const std::string utf8_locale = made_locale(locales, "UTF-8");
+    const std::string utf8_missing = system_words(locales, utf8_locale, ENOENT);
+    struct Console {
+        std::string charset;
+        bool utf8;
+    };
+    for (const Console& console : {Console{"UTF-8", true}, Console{"SJIS", false}}) {
+        SCOPED_TRACE(console.charset);
+        const std::string locale = console.charset == "UTF-8" ? utf8_locale : made_locale(locales, "SHIFT_JIS");
+        const std::string missing = system_words(locales, locale, ENOENT);
+        // Japanese words of the system, or the test shows nothing of them.
+        EXPECT_NE(missing, system_words(locales, "C", ENOENT));
+        const auto shown = [&](std::string_view sjis) { return console.utf8 ? utf8_of_sjis(sjis) : std::string(sjis); };
+        fs::remove_all(place.work / "out");
+        const TeskRun run = run_export(place, {"-o", "out", "--report", "report.jsonl", "docs", "missing.BIN"},
+                                       {"LOCPATH=" + locales.string(), "LC_ALL=" + locale});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, shown_on(console.utf8, tesk_export_message::damaged_format, {"docs/CUT.BIN", shown(cut_reason)}) +
+                               shown_on(console.utf8, tesk_export_message::unreadable_format, {"missing.BIN", missing}) +
+                               shown_on(console.utf8, tesk_export_message::summary_format, {"0", "1", "0", "1", "0"}));
+        const std::vector<std::string> lines = checked_report(place, "report.jsonl");
+        const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        EXPECT_TRUE(has("reason\tdocs/CUT.BIN\t\t" + utf8_of_sjis(cut_reason) + "\n"));
+        EXPECT_TRUE(has("reason\tmissing.BIN\t\t" + utf8_missing + "\n"));
+    }
+}
+
 TEST(TeskExportTest, ReportReadsBackAsJsonAndEveryTextIsStrictUtf8)
 {
     const RunPlace place = fresh_run_place("export-report");
@@ -358,10 +464,7 @@ TEST(TeskExportTest, ReportReadsBackAsJsonAndEveryTextIsStrictUtf8)
     const TeskRun run = run_export(place, {"-o", "out", "--report", "-", "docs", "NAMES.LZH"});
     EXPECT_EQ(run.status, 1) << run.err;  // NAMES.LZH holds names that are refused
     write_file(place.work / "report.jsonl", run.out);
-    const ProcessResult checked =
-        run_process("/usr/bin/python3", {EXPORT_CHECKS, "report.jsonl", "out"}, place.work, {"PATH=/usr/bin:/bin"});
-    ASSERT_EQ(checked.status, 0) << checked.standard_output << checked.standard_error;
-    const std::vector<std::string> lines = lines_of(checked.standard_output);
+    const std::vector<std::string> lines = checked_report(place, "report.jsonl");
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("damaged\tdocs/CUT.BIN\t\tout/CUT.txt\n"));
     EXPECT_TRUE(has("not_document\tdocs/NOTE.TXT\t\t\n"));

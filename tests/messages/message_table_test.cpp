@@ -119,6 +119,9 @@ TEST(MessageTable, ACallThatDoesNotFitItsMessageDoesNotBuild)
         {"a %zu turned into %d", "tesk_messages.txt", "（%zuバイトを超えています）", "（%dバイトを超えています）",
          "converter/name_capacity.cpp", false},
         {"a %d turned into %zu", "tesk_messages.txt", "第%d版", "第%zu版", "converter/document_walk.cpp", false},
+        // A filled message (how far a document was read) is a text, never a number.
+        {"a filled message's %s turned into %d", "tesk_messages.txt", "%sテキストは不完全です", "%dテキストは不完全です",
+         "converter/document_walk.cpp", false},
     };
     for (const ChangedTable& c : cases) {
         SCOPED_TRACE(c.name);

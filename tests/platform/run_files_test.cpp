@@ -75,6 +75,18 @@ gid_t group_of(const fs::path& path)
     return status.st_gid;
 }
 
+// The two ways a text is begun: beside what stands at the target (a .LOD), or
+// without a name, meeting what stands only when it is put in place (an
+// exported text).
+struct BeginWay {
+    const char* what;
+    int (*begin)(OwnedFile work_file, const char* target);
+};
+constexpr BeginWay begin_ways[] = {
+    {"begun beside it", [](OwnedFile work_file, const char* target) { return begin_replacement(work_file, target); }},
+    {"begun without a name", [](OwnedFile work_file, const char* target) { return begin_output_file(work_file, target); }},
+};
+
 }  // namespace
 
 TEST(TemporaryFileTest, AFreeNameOrALeftOverOfOurOwnIsUsedPrivately)
@@ -256,9 +268,10 @@ TEST(FileReplacementTest, ANewOutputShowsNoNameUntilItIsInPlace)
     EXPECT_FALSE(fs::exists(dir / "victim"));
     EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
 
-    // Where something stands already, a work name as for any replacement.
+    // Where something stands already, still no name until the text replaces it.
     write_and_close(begin_output_file(work_file, target.c_str()), "newer text");
-    EXPECT_TRUE(fs::path(owned_file_name(work_file)).filename().string().starts_with(".A.txt."));
+    EXPECT_STREQ(owned_file_name(work_file), "");
+    EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
     ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
     EXPECT_EQ(read_whole_file(target), "newer text");
     EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
@@ -325,9 +338,11 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
         {"a second hard link", [](const fs::path& d) { fs::create_hard_link(d / "victim", d / "A.LOD"); }, 0644},
         {"a fifo", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "A.LOD").c_str(), 0600), 0); }, 0644},
     };
+    for (const BeginWay& way : begin_ways)
     for (const TargetCase& c : cases) {
+        SCOPED_TRACE(way.what);
         c.plant(dir);
-        write_and_close(begin_replacement(work_file, (dir / "A.LOD").c_str()), "new text");
+        write_and_close(way.begin(work_file, (dir / "A.LOD").c_str()), "new text");
         ASSERT_TRUE(commit_replacement(work_file, (dir / "A.LOD").c_str())) << c.what;
         EXPECT_FALSE(fs::is_symlink(dir / "A.LOD")) << c.what;
         EXPECT_EQ(fs::hard_link_count(dir / "A.LOD"), 1u) << c.what;
@@ -343,6 +358,14 @@ TEST(FileReplacementTest, ModesAndLinksAtTheTarget)
     fs::create_directory(dir / "A.LOD");
     EXPECT_EQ(begin_replacement(work_file, (dir / "A.LOD").c_str()), -1);
     EXPECT_EQ(new_names(dir, {"A.LOD", "victim"}), std::vector<std::string>{});
+    // Begun without a name, the text meets the directory when it is put in place.
+    write_and_close(begin_output_file(work_file, (dir / "A.LOD").c_str()), "new text");
+    errno = 0;
+    EXPECT_FALSE(commit_replacement(work_file, (dir / "A.LOD").c_str()));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_TRUE(fs::is_directory(dir / "A.LOD"));
+    delete_owned_file(work_file);
+    EXPECT_EQ(new_names(dir, {"A.LOD", "victim"}), std::vector<std::string>{});
 }
 
 // The user's own file at the target lends the new text its group, ACL and user
@@ -355,46 +378,52 @@ TEST(FileReplacementTest, TheUsersOwnFileLendsWhoMayReadIt)
     const fs::path target = dir / "A.LOD";
     constexpr gid_t project = 4242;
     constexpr uid_t someone_else = 4243;
-    write_whole_file(target, "old");
-    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), project), 0);
-    const std::string acl_set = "setfacl -m user:nobody:rw-,group::r--,mask::rw-,other::--- '" + target.string() + "' 2>&1";
-    if (std::system(acl_set.c_str()) != 0)
-        GTEST_SKIP() << "the file system under " << dir << " holds no ACLs";
-    if (lsetxattr(target.c_str(), "user.project", "tesk", 4, 0) != 0)
-        GTEST_SKIP() << "the file system under " << dir << " holds no user attributes";
-    const std::string acl = acl_of(target);
-    ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
-    const mode_t mask = umask(022);
+    for (const BeginWay& way : begin_ways) {
+        SCOPED_TRACE(way.what);
+        // Planted afresh: no default ACL on the directory yet.
+        fs::remove(target);
+        ASSERT_EQ(std::system(("setfacl -k '" + dir.string() + "' 2>&1").c_str()), 0);
+        write_whole_file(target, "old");
+        ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), project), 0);
+        const std::string acl_set = "setfacl -m user:nobody:rw-,group::r--,mask::rw-,other::--- '" + target.string() + "' 2>&1";
+        if (std::system(acl_set.c_str()) != 0)
+            GTEST_SKIP() << "the file system under " << dir << " holds no ACLs";
+        if (lsetxattr(target.c_str(), "user.project", "tesk", 4, 0) != 0)
+            GTEST_SKIP() << "the file system under " << dir << " holds no user attributes";
+        const std::string acl = acl_of(target);
+        ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+        const mode_t mask = umask(022);
 
-    write_and_close(begin_replacement(work_file, target.c_str()), "new text");
-    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
-    EXPECT_EQ(read_whole_file(target), "new text");
-    EXPECT_EQ(group_of(target), project);
-    EXPECT_EQ(acl_of(target), acl);
-    EXPECT_EQ(mode_of(target), 0660u);
-    EXPECT_EQ(attribute_of(target, "user.project"), "tesk");
+        write_and_close(way.begin(work_file, target.c_str()), "new text");
+        ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+        EXPECT_EQ(read_whole_file(target), "new text");
+        EXPECT_EQ(group_of(target), project);
+        EXPECT_EQ(acl_of(target), acl);
+        EXPECT_EQ(mode_of(target), 0660u);
+        EXPECT_EQ(attribute_of(target, "user.project"), "tesk");
 
-    // Another user's file, of the same group, ACL and attributes: the new text
-    // is the run's own, with the umask's permissions and none of the rest.
-    ASSERT_EQ(chown(target.c_str(), someone_else, project), 0);
-    write_and_close(begin_replacement(work_file, target.c_str()), "newer text");
-    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
-    EXPECT_EQ(read_whole_file(target), "newer text");
-    EXPECT_EQ(group_of(target), getegid());
-    EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::r--\n\n");
-    EXPECT_EQ(attribute_of(target, "user.project"), "");
+        // Another user's file, of the same group, ACL and attributes: the new text
+        // is the run's own, with the umask's permissions and none of the rest.
+        ASSERT_EQ(chown(target.c_str(), someone_else, project), 0);
+        write_and_close(way.begin(work_file, target.c_str()), "newer text");
+        ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+        EXPECT_EQ(read_whole_file(target), "newer text");
+        EXPECT_EQ(group_of(target), getegid());
+        EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::r--\n\n");
+        EXPECT_EQ(attribute_of(target, "user.project"), "");
 
-    // The directory's default ACL would give a new file an entry the earlier
-    // one, of our own and without an ACL, did not have: the new text has none.
-    ASSERT_EQ(chown(target.c_str(), geteuid(), project), 0);
-    const std::string default_acl = "setfacl -d -m user:nobody:rw- '" + dir.string() + "' && setfacl -b '" +
-                                    target.string() + "' && chmod 0640 '" + target.string() + "'";
-    ASSERT_EQ(std::system(default_acl.c_str()), 0);
-    write_and_close(begin_replacement(work_file, target.c_str()), "newest text");
-    ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
-    EXPECT_EQ(read_whole_file(target), "newest text");
-    EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::---\n\n");
-    EXPECT_EQ(group_of(target), project);
-    umask(mask);
+        // The directory's default ACL would give a new file an entry the earlier
+        // one, of our own and without an ACL, did not have: the new text has none.
+        ASSERT_EQ(chown(target.c_str(), geteuid(), project), 0);
+        const std::string default_acl = "setfacl -d -m user:nobody:rw- '" + dir.string() + "' && setfacl -b '" +
+                                        target.string() + "' && chmod 0640 '" + target.string() + "'";
+        ASSERT_EQ(std::system(default_acl.c_str()), 0);
+        write_and_close(way.begin(work_file, target.c_str()), "newest text");
+        ASSERT_TRUE(commit_replacement(work_file, target.c_str()));
+        EXPECT_EQ(read_whole_file(target), "newest text");
+        EXPECT_EQ(acl_of(target), "user::rw-\ngroup::r--\nother::---\n\n");
+        EXPECT_EQ(group_of(target), project);
+        umask(mask);
+    }
     EXPECT_EQ(new_names(dir, {"A.LOD"}), std::vector<std::string>{});
 }

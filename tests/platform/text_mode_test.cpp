@@ -104,6 +104,35 @@ TEST(TextModeReadTest, PipeIsReadToItsEnd)
     close(ends[0]);
 }
 
+// A regular file's first bytes are looked at without moving on; a pipe's are
+// not, as they could be read only once.
+TEST(TextModeReadTest, FirstBytesAreLookedAtOnlyInARegularFile)
+{
+    const fs::path file = scratch_directory("text-mode") / "first.BIN";
+    write_whole_file(file, "abcdef");
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0);
+    ASSERT_EQ(write(ends[1], "abcdef", 6), 6);
+    close(ends[1]);
+    const std::string pipe_name = "/dev/fd/" + std::to_string(ends[0]);
+    struct FirstBytesCase {
+        std::string name;
+        std::string looked_at;
+    };
+    for (const FirstBytesCase& c : {FirstBytesCase{file.string(), "abcd"}, FirstBytesCase{pipe_name, ""}}) {
+        BinaryInput binary = open_binary_input(c.name.c_str());
+        ASSERT_TRUE(is_open(binary)) << c.name;
+        std::array<std::uint8_t, 4> first{};
+        const std::size_t looked = peek_first_bytes(binary, first);
+        EXPECT_EQ(std::string(first.begin(), first.begin() + looked), c.looked_at) << c.name;
+        std::array<std::uint8_t, 8> bytes{};
+        EXPECT_EQ(read_bytes(binary, bytes), 6u) << c.name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "abcdef") << c.name;
+        EXPECT_EQ(read_bytes(binary, bytes), 0u) << c.name;
+    }
+    close(ends[0]);
+}
+
 TEST(TextModeWriteTest, LineFeedsBecomeCarriageReturnLineFeed)
 {
     const fs::path file = scratch_directory("text-mode") / "out.txt";

@@ -32,4 +32,28 @@ TEST(MessageFormat, TakesTheTextApartAroundItsPlaceholders)
     EXPECT_EQ(message_pieces("none"), (Pieces{"none"}));
 }
 
+// A reason worded by the program around the system's words: each piece keeps
+// its origin through the nesting, so that the UTF-8 form decodes the program's
+// Shift-JIS and leaves the system's UTF-8 as it stands (a Shift-JIS locale's
+// words, which are no UTF-8, are decoded as CP932).
+TEST(MessageFormat, AFilledMessageKeepsEachPieceWithItsOrigin)
+{
+    constexpr MessageFormat<Placeholder::text, Placeholder::text> reason{"\x93\xc7\x81i%s\x81j%s"};  // 読（%s）%s
+    constexpr MessageFormat<Placeholder::number> blocks{"%d\x8c\xc2"};                              // %d個
+    constexpr MessageFormat<Placeholder::text> line{"[%s]"};
+    const FilledMessage filled = fill_message(reason, "\xe3\x81\x82 I/O", fill_message(blocks, 3));
+    const std::vector<TextOrigin> origins{TextOrigin::program, TextOrigin::outside, TextOrigin::program};
+    std::vector<TextOrigin> found;
+    for (const TextPiece& piece : filled.pieces)
+        found.push_back(piece.origin);
+    EXPECT_EQ(found, origins);
+    EXPECT_EQ(bytes_of(filled), "\x93\xc7\x81i\xe3\x81\x82 I/O\x81j3\x8c\xc2");
+    EXPECT_EQ(utf8_of(filled), "読（あ I/O）3個");
+    EXPECT_EQ(utf8_of(fill_message(reason, "\x82\xa0", program_text(""))), "読（あ）");
+    // Spliced into a text file's message, it is its bytes.
+    EXPECT_EQ(splice_message(line, filled), "[" + bytes_of(filled) + "]");
+    EXPECT_EQ(utf8_of(outside_text("")), "");
+    EXPECT_TRUE(outside_text("").pieces.empty());
+}
+
 }  // namespace
