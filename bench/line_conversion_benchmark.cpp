@@ -1,7 +1,7 @@
 // Google Benchmark of the line conversion, as the walk calls it, over the
 // benchmark documents' mixes of lines, with the external characters set as the
 // shipped definition file sets them, voiced marks written and trailing blanks
-// trimmed (tesk -c).
+// trimmed (tesk -c), in the Shift-JIS form and in the UTF-8 form (tesk-export).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -52,8 +52,29 @@ void set_shipped_external_chars()
     }
 }
 
+// The line conversions measured: the Shift-JIS form (tesk -c) and the UTF-8 form
+// (tesk-export), each the bytes of its text.
+enum class LineForm { shift_jis, utf8 };
+
+template <LineForm form>
+std::size_t converted_bytes(const std::uint8_t* record, const std::uint8_t* attributes)
+{
+    if constexpr (form == LineForm::shift_jis) {
+        static std::array<char, line_text_room_bytes> room{};
+        const ConvertedLine converted = convert_line_record_into(record, attributes, line_width_bytes, room);
+        benchmark::DoNotOptimize(converted);
+        return converted.text.size();
+    } else {
+        static std::array<char, utf8_line_text_room_bytes> room{};
+        const ConvertedUtf8Line converted = convert_line_record_utf8_into(record, attributes, line_width_bytes, room);
+        benchmark::DoNotOptimize(converted);
+        return converted.text.size();
+    }
+}
+
 // Each mix of bench_mix_names: its lines converted as the walk hands them over,
 // with the output bytes a second beside the input's.
+template <LineForm form>
 void convert_line_records(benchmark::State& state, BenchMix mix)
 {
     std::vector<PreparedLine> lines;
@@ -63,14 +84,11 @@ void convert_line_records(benchmark::State& state, BenchMix mix)
     take_external_chars();
     run_settings.write_voiced_marks = true;
     run_settings.trim_trailing_blanks = true;
-    std::array<char, line_text_room_bytes> room{};
     std::size_t output_bytes = 0;
     for (auto _ : state) {
         for (const PreparedLine& line : lines) {
             const std::uint8_t* attributes = line.attributes.empty() ? nullptr : line.attributes.data();
-            const ConvertedLine converted = convert_line_record_into(line.record.data(), attributes, line_width_bytes, room);
-            benchmark::DoNotOptimize(converted);
-            output_bytes += converted.text.size();
+            output_bytes += converted_bytes<form>(line.record.data(), attributes);
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
@@ -83,9 +101,12 @@ void convert_line_records(benchmark::State& state, BenchMix mix)
 
 int main(int argc, char** argv)
 {
-    for (const BenchMixName& named : bench_mix_names)
-        benchmark::RegisterBenchmark(("convert_line_record/" + std::string(named.name)).c_str(), convert_line_records,
-                                     named.mix);
+    for (const BenchMixName& named : bench_mix_names) {
+        benchmark::RegisterBenchmark(("convert_line_record/" + std::string(named.name)).c_str(),
+                                     convert_line_records<LineForm::shift_jis>, named.mix);
+        benchmark::RegisterBenchmark(("convert_line_record_utf8/" + std::string(named.name)).c_str(),
+                                     convert_line_records<LineForm::utf8>, named.mix);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

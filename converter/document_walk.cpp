@@ -307,6 +307,27 @@ LineRecord take_line_record()
     return {line_buffer.data(), attribute_buffer.data()};
 }
 
+// A line feed goes the way of every other text, as below.
+void write_text_with_line_feed(LineRecord record)
+{
+    const std::string_view text = convert_line_record(record.cells, record.attributes, walk.line_bytes);
+    write_to_text_files(text);
+    write_to_text_files("\n");
+}
+
+// The UTF-8 form of the line is converted straight into the text file's buffer.
+void convert_and_write_utf8_line(LineRecord record, TextOutput& output)
+{
+    const std::span<char> room = utf8_line_room(output, utf8_line_text_room_bytes);
+    const ConvertedUtf8Line line = convert_line_record_utf8_into(record.cells, record.attributes, walk.line_bytes,
+                                                                 room.first<utf8_line_text_room_bytes>());
+    if (line.holds_line_feed) {
+        write_text_with_line_feed(record);
+        return;
+    }
+    end_utf8_line_in_room(output, line.text.size(), line.geta_marks);
+}
+
 // The line is converted straight into the buffer of the first text file and
 // copied to the second. A line that holds a line feed (an external character can
 // give one) goes the way of every other text, its line feed written as CR LF.
@@ -316,13 +337,15 @@ void convert_and_write_line(LineRecord record)
         return;
     ++walk_tally.lines;
     TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
+    if (first.form.encoding == TextEncoding::utf8 && !(run_settings.view_output && run_settings.lod_output)) {
+        convert_and_write_utf8_line(record, first);
+        return;
+    }
     const std::span<char> room = line_room(first, line_text_room_bytes);
     const ConvertedLine line = convert_line_record_into(record.cells, record.attributes, walk.line_bytes,
                                                         room.first<line_text_room_bytes>());
     if (line.holds_line_feed) {
-        const std::string_view text = convert_line_record(record.cells, record.attributes, walk.line_bytes);
-        write_to_text_files(text);
-        write_to_text_files("\n");
+        write_text_with_line_feed(record);
         return;
     }
     end_line_in_room(first, line.text.size());

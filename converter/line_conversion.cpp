@@ -11,6 +11,7 @@
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
 #include "text/kanji_codes.hpp"
+#include "text/utf8_of_sjis.hpp"
 
 namespace {
 
@@ -461,15 +462,15 @@ __m128i cell_lanes(std::uint8_t c1, std::uint8_t c2)
     return _mm_set1_epi16(static_cast<std::int16_t>(c2 << 8 | c1));
 }
 
-// Kept in the cell loop, so that the line as written stays in registers.
-[[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
-                                                              CellsWritten& written, char* text)
+// The eight cells with the top bit of their rows cleared, when all are characters
+// of the JIS rows that no attribute shifts (attributes nullptr: none).
+[[gnu::always_inline]] inline bool read_jis_cells(const std::uint8_t* record, const std::uint8_t* attributes, __m128i& read)
 {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
     // Byte by byte: the row without its top bit, then the cell byte.
-    const __m128i read = _mm_and_si128(cells, cell_lanes(0x7F, 0xFF));
+    read = _mm_and_si128(cells, cell_lanes(0x7F, 0xFF));
     // Bytes from the lowest to the highest, each byte of a cell with bounds of its own.
-    const auto in_range = [read](__m128i lowest, __m128i highest) {
+    const auto in_range = [&read](__m128i lowest, __m128i highest) {
         return _mm_cmpeq_epi8(_mm_max_epu8(_mm_min_epu8(read, highest), lowest), read);
     };
     // Rows 0x21-0x74 and cell bytes 0x21-0x7E, but not the external rows 0x28-0x2F
@@ -482,7 +483,23 @@ __m128i cell_lanes(std::uint8_t c1, std::uint8_t c2)
         const __m128i first_attributes = _mm_and_si128(attribute_lanes, cell_lanes(0xFF, 0));
         usable = _mm_and_si128(usable, _mm_cmpeq_epi16(first_attributes, _mm_setzero_si128()));
     }
-    if (_mm_movemask_epi8(usable) != 0xFFFF)
+    return _mm_movemask_epi8(usable) == 0xFFFF;
+}
+
+// The mask of the significant cells among eight read ones, two bits a cell: the
+// full-width space is the only blank among them.
+[[gnu::always_inline]] inline unsigned significant_jis_cells(__m128i read)
+{
+    const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi16(read, cell_lanes(0x21, 0x21)));
+    return static_cast<unsigned>(~blanks & 0xFFFF);
+}
+
+// Kept in the cell loop, so that the line as written stays in registers.
+[[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                              CellsWritten& written, char* text)
+{
+    __m128i read;
+    if (!read_jis_cells(record, attributes, read))
         return false;
     const __m128i row = _mm_and_si128(read, cell_lanes(0xFF, 0));
     const __m128i cell = _mm_srli_epi16(read, 8);
@@ -498,8 +515,7 @@ __m128i cell_lanes(std::uint8_t c1, std::uint8_t c2)
     const __m128i trail = _mm_add_epi16(cell, add);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(text + written.length), _mm_or_si128(lead, _mm_slli_epi16(trail, 8)));
     // Two bytes a cell: the mask's bits of the last significant cell end where its text does.
-    const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi16(read, cell_lanes(0x21, 0x21)));
-    const auto significant = static_cast<unsigned>(~blanks & 0xFFFF);
+    const unsigned significant = significant_jis_cells(read);
     if (significant != 0)
         written.significant_end = written.length + static_cast<std::size_t>(std::bit_width(significant));
     written.length += 2 * side_by_side_cells;
@@ -561,6 +577,8 @@ CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attribute
 // Whether the cell table holds the marked cells as written with marks or
 // without; written in again when the setting changes.
 bool cell_table_writes_marks = true;
+// The cell table has changed since the cells' UTF-8 forms were worked out.
+bool utf8_cells_stale = true;
 
 void write_marked_cells(bool write_marks)
 {
@@ -568,10 +586,283 @@ void write_marked_cells(bool write_marks)
         cell_table[place] = table_entry(marked_pair_text(static_cast<std::uint8_t>(place & 0xFF),
                                                          static_cast<std::uint8_t>(place >> 8), write_marks));
     cell_table_writes_marks = write_marks;
+    utf8_cells_stale = true;
 }
 
 // The conversion's own buffer, for convert_line_record.
 std::array<char, line_text_room_bytes> line_text{};
+
+// The UTF-8 form of each cell, worked out from the cell table the first time the
+// cell is met (and again after the cell table has changed): the cell's Shift-JIS
+// text decoded as utf8_of_sjis_into decodes it, so that one set of cell rules
+// gives both forms. An entry holds up to six bytes of text, lowest first, a byte
+// of flags and, on top, the count of its bytes.
+using Utf8CellEntry = std::uint64_t;
+constexpr std::size_t utf8_cell_max_bytes = 6;
+constexpr int utf8_count_bit = 56;
+constexpr Utf8CellEntry utf8_significant_flag = 1ULL << 48;
+constexpr Utf8CellEntry utf8_line_feed_flag = 1ULL << 49;
+// The line is decoded whole from its Shift-JIS text instead: the cell's last byte
+// leads a double-byte code that the next cell's first byte may trail, or the line
+// ends at the cell's zero byte, or the definition file decides the cell.
+constexpr Utf8CellEntry utf8_whole_line_flag = 1ULL << 50;
+// The line is converted again, cell by cell with care: the cell is not worked
+// out yet, or it is a pair with a marked kana of more than six bytes, put
+// together from its two kana.
+constexpr Utf8CellEntry utf8_with_care_flag = 1ULL << 51;
+constexpr Utf8CellEntry utf8_kana_pair_flag = 1ULL << 52;
+// The text holds a 〓: the line's are counted in its text as it stands at the end.
+constexpr Utf8CellEntry utf8_geta_flag = 1ULL << 53;
+
+constexpr Utf8CellEntry utf8_not_worked_out = utf8_with_care_flag;
+std::array<Utf8CellEntry, 2 * cell_table_half> utf8_cell_table{};
+
+// The UTF-8 form of Shift-JIS bytes standing alone, into out (16 bytes at least).
+Utf8Written utf8_of_piece(std::uint32_t bytes, std::uint32_t count, char* out)
+{
+    std::array<char, 4> piece{};
+    std::memcpy(piece.data(), &bytes, sizeof bytes);
+    return utf8_of_sjis_into(std::string_view(piece.data(), count), out);
+}
+
+// True when the bytes' last code would take the byte after them as its trail:
+// decoded with a letter after them they give more than their form and the letter.
+bool pairs_with_next(std::uint32_t bytes, std::uint32_t count)
+{
+    if (count == 0 || (bytes >> (8 * (count - 1)) & 0xFF) < 0x80)
+        return false;  // ends in ASCII, which trails nothing
+    std::array<char, 32> alone{};
+    std::array<char, 32> followed{};
+    std::array<char, 5> piece{};
+    std::memcpy(piece.data(), &bytes, sizeof bytes);
+    piece[count] = '@';
+    const Utf8Written written = utf8_of_piece(bytes, count, alone.data());
+    alone[written.bytes] = '@';
+    const Utf8Written with_letter = utf8_of_sjis_into(std::string_view(piece.data(), count + 1), followed.data());
+    return with_letter.bytes != written.bytes + 1 ||
+           std::memcmp(alone.data(), followed.data(), with_letter.bytes) != 0;
+}
+
+Utf8CellEntry utf8_cell_entry(std::size_t place)
+{
+    const CellTableEntry entry = cell_table[place];
+    if ((entry & run_time_flag) != 0)
+        return (entry & marked_flag) != 0 ? utf8_with_care_flag | utf8_kana_pair_flag : utf8_whole_line_flag;
+    const std::uint32_t bytes = entry & 0xFFFFFF;
+    const std::uint32_t count = entry >> table_count_bit;
+    if ((entry & zero_byte_flag) != 0 || pairs_with_next(bytes, count))
+        return utf8_whole_line_flag;
+    std::array<char, 16> out{};
+    const Utf8Written written = utf8_of_piece(bytes, count, out.data());
+    if (written.bytes > utf8_cell_max_bytes)
+        return utf8_with_care_flag | utf8_kana_pair_flag;
+    Utf8CellEntry text = 0;
+    std::memcpy(&text, out.data(), written.bytes);
+    text |= Utf8CellEntry{written.bytes} << utf8_count_bit;
+    if (written.geta_marks != 0)
+        text |= utf8_geta_flag;
+    if ((entry & significant_flag) != 0)
+        text |= utf8_significant_flag;
+    if ((entry & line_feed_flag) != 0)
+        text |= utf8_line_feed_flag;
+    return text;
+}
+
+// A half-width kana as a pair with a marked kana writes it, in UTF-8.
+struct Utf8Kana {
+    std::uint64_t bytes = 0;
+    std::size_t count = 0;
+    Utf8CellEntry flags = 0;  // the geta flag for a byte without a character (A0)
+};
+std::array<Utf8Kana, 256> utf8_kana{};
+
+void work_out_utf8_kana(bool write_marks)
+{
+    const std::array<KanaText, 256>& kana_texts = write_marks ? kana_texts_with_marks : kana_texts_without_marks;
+    for (std::size_t byte = 0; byte < utf8_kana.size(); ++byte) {
+        std::array<char, 16> out{};
+        const Utf8Written written = utf8_of_piece(kana_texts[byte].bytes, kana_texts[byte].count, out.data());
+        utf8_kana[byte].count = written.bytes;
+        utf8_kana[byte].flags = written.geta_marks != 0 ? utf8_geta_flag : 0;
+        std::memcpy(&utf8_kana[byte].bytes, out.data(), sizeof utf8_kana[byte].bytes);
+    }
+}
+
+// The UTF-8 form of each character of the JIS rows as eight side by side are
+// written: three bytes, and above them whether it takes three bytes at all and
+// is no 〓 (a few take two: Greek and Cyrillic letters, ×, °). Worked
+// out from the cells' UTF-8 forms; a small table, where the cells' own is large.
+constexpr std::uint8_t first_jis_row = 0x21;
+constexpr std::uint8_t last_jis_row = 0x74;
+constexpr std::size_t jis_cells_a_row = 94;
+constexpr std::uint32_t utf8_jis_three_bytes = 1U << 24;
+std::array<std::uint32_t, (last_jis_row - first_jis_row + 1) * jis_cells_a_row> utf8_jis_cells{};
+
+void work_out_utf8_jis_cells()
+{
+    for (int row = first_jis_row; row <= last_jis_row; ++row)
+        for (int c2 = 0x21; c2 <= 0x7E; ++c2) {
+            const Utf8CellEntry entry = utf8_cell_entry(cell_index(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(c2)));
+            // A 〓 goes the way of the other cells, which tell it.
+            const bool three_bytes = entry >> utf8_count_bit == 3 &&
+                                     (entry & (utf8_whole_line_flag | utf8_with_care_flag | utf8_geta_flag)) == 0;
+            const std::uint32_t text = static_cast<std::uint32_t>(entry) & 0xFFFFFF;
+            const auto at = static_cast<std::size_t>(row - first_jis_row) * jis_cells_a_row + static_cast<std::size_t>(c2 - 0x21);
+            utf8_jis_cells[at] = three_bytes ? text | utf8_jis_three_bytes : 0;
+        }
+}
+
+// The line as the UTF-8 cell loop leaves it.
+struct Utf8CellsWritten {
+    std::size_t length = 0;
+    std::size_t significant_end = 0;
+    Utf8CellEntry flags_seen = 0;
+
+    // Eight bytes, of which the entry's count are the cell's.
+    void put(char* text, Utf8CellEntry entry)
+    {
+        std::memcpy(text + length, &entry, sizeof entry);
+        length += entry >> utf8_count_bit;
+        significant_end = (entry & utf8_significant_flag) != 0 ? length : significant_end;
+        flags_seen |= entry;
+    }
+
+    // A pair with a marked kana (never blank), from its two kana.
+    void put_kana_pair(char* text, std::uint8_t c1, std::uint8_t c2)
+    {
+        const Utf8Kana first = utf8_kana[c1];
+        const Utf8Kana second = utf8_kana[c2];
+        std::memcpy(text + length, &first.bytes, sizeof first.bytes);
+        std::memcpy(text + length + first.count, &second.bytes, sizeof second.bytes);
+        length += first.count + second.count;
+        significant_end = length;
+        flags_seen |= first.flags | second.flags;
+    }
+};
+
+#if defined(__SSE2__)
+// Eight characters of the JIS rows, each looked up in the small table and
+// written at a fixed place, where all eight take three bytes.
+[[gnu::always_inline]] inline bool put_utf8_jis_cells_side_by_side(const std::uint8_t* record,
+                                                                   const std::uint8_t* attributes,
+                                                                   Utf8CellsWritten& written, char* text)
+{
+    __m128i read;
+    if (!read_jis_cells(record, attributes, read))
+        return false;
+    // The place of each cell in the small table, side by side.
+    const __m128i rows = _mm_and_si128(read, cell_lanes(0xFF, 0));
+    const __m128i c2s = _mm_srli_epi16(read, 8);
+    constexpr int first_place = first_jis_row * static_cast<int>(jis_cells_a_row) + 0x21;
+    const __m128i places = _mm_sub_epi16(_mm_add_epi16(_mm_mullo_epi16(rows, _mm_set1_epi16(jis_cells_a_row)), c2s),
+                                         _mm_set1_epi16(first_place));
+    std::array<std::uint16_t, side_by_side_cells> at{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data()), places);
+    // Written at their fixed places before it is known that all eight take three
+    // bytes: where one does not, the cells are written again one by one.
+    std::uint32_t all = ~0U;
+    char* const out = text + written.length;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < side_by_side_cells; ++k) {
+        const std::uint32_t entry = utf8_jis_cells[at[k]];
+        std::memcpy(out + 3 * k, &entry, sizeof entry);
+        all &= entry;
+    }
+    if ((all & utf8_jis_three_bytes) == 0)
+        return false;
+    // Two bits a cell: the full-width space is the only blank among them.
+    const unsigned significant = significant_jis_cells(read);
+    if (significant != 0)
+        written.significant_end = written.length + 3 * static_cast<std::size_t>(std::bit_width(significant) / 2);
+    written.length += 3 * side_by_side_cells;
+    return true;
+}
+#else
+bool put_utf8_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8CellsWritten&, char*)
+{
+    return false;
+}
+#endif
+
+// The place of cell in either half of the cell tables.
+template <bool with_attributes>
+[[gnu::always_inline]] inline std::size_t place_of(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                   std::size_t cell, std::uint16_t& both)
+{
+    std::memcpy(&both, record + 2 * cell, sizeof both);  // the cell's two bytes in one load, the first lowest
+    std::size_t place = both;
+    if constexpr (with_attributes)
+        place += cell_table_half_of[attributes[2 * cell]];
+    return place;
+}
+
+// One cell as the table has it, whatever it holds: a cell to be converted with
+// care leaves its flag in flags_seen.
+template <bool with_attributes>
+[[gnu::always_inline]] inline void put_utf8_cell(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                 std::size_t cell, Utf8CellsWritten& written, char* text)
+{
+    std::uint16_t both;
+    written.put(text, utf8_cell_table[place_of<with_attributes>(record, attributes, cell, both)]);
+}
+
+// One cell with care: worked out where it is not yet, a pair with a marked kana
+// put together from its kana.
+template <bool with_attributes>
+void put_utf8_cell_with_care(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell,
+                             Utf8CellsWritten& written, char* text)
+{
+    std::uint16_t both;
+    const std::size_t place = place_of<with_attributes>(record, attributes, cell, both);
+    Utf8CellEntry entry = utf8_cell_table[place];
+    if (entry == utf8_not_worked_out)
+        entry = utf8_cell_table[place] = utf8_cell_entry(place);
+    if ((entry & utf8_kana_pair_flag) != 0) {
+        // A marked pair is never shifted: its first byte is the cell's own.
+        written.put_kana_pair(text, static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
+        return;
+    }
+    written.put(text, entry);
+}
+
+// As put_cells, in the UTF-8 form; the cells again one by one with care where
+// one of them asks for it.
+template <bool with_attributes>
+Utf8CellsWritten put_utf8_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
+{
+    Utf8CellsWritten written;
+    std::size_t cell = 0;
+    for (; cell + side_by_side_cells <= cells; cell += side_by_side_cells) {
+        const std::uint8_t* eight_attributes = nullptr;
+        if constexpr (with_attributes)
+            eight_attributes = attributes + 2 * cell;
+        if (put_utf8_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
+            continue;
+#pragma GCC unroll 8
+        for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
+            put_utf8_cell<with_attributes>(record, attributes, one, written, text);
+        if ((written.flags_seen & utf8_with_care_flag) != 0) [[unlikely]]
+            break;
+    }
+    for (; cell < cells; ++cell)
+        put_utf8_cell<with_attributes>(record, attributes, cell, written, text);
+    if ((written.flags_seen & utf8_with_care_flag) == 0) [[likely]]
+        return written;
+    written = {};
+    for (cell = 0; cell < cells; ++cell)
+        put_utf8_cell_with_care<with_attributes>(record, attributes, cell, written, text);
+    return written;
+}
+
+// The cells' UTF-8 forms start anew from the cell table as it stands.
+void renew_utf8_cells()
+{
+    std::fill(utf8_cell_table.begin(), utf8_cell_table.end(), utf8_not_worked_out);
+    work_out_utf8_kana(cell_table_writes_marks);
+    work_out_utf8_jis_cells();
+    utf8_cells_stale = false;
+}
+
 
 }  // namespace
 
@@ -588,6 +879,28 @@ ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::ui
     if ((written.flags_seen & zero_byte_flag) != 0)
         text = text.substr(0, text.find('\0'));
     return {text, (written.flags_seen & line_feed_flag) != 0};
+}
+
+ConvertedUtf8Line convert_line_record_utf8_into(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                std::size_t width, std::span<char, utf8_line_text_room_bytes> room)
+{
+    const std::size_t cells = std::min(width / 2, line_cell_capacity);
+    if (run_settings.write_voiced_marks != cell_table_writes_marks) [[unlikely]]
+        write_marked_cells(run_settings.write_voiced_marks);
+    if (utf8_cells_stale) [[unlikely]]
+        renew_utf8_cells();
+    const Utf8CellsWritten written = attributes != nullptr
+                                         ? put_utf8_cells<true>(record, attributes, cells, room.data())
+                                         : put_utf8_cells<false>(record, nullptr, cells, room.data());
+    if ((written.flags_seen & utf8_whole_line_flag) != 0) [[unlikely]] {
+        const ConvertedLine line = convert_line_record_into(record, attributes, width, line_text);
+        static_assert(utf8_bytes_a_sjis_byte * line_text_room_bytes + utf8_write_slack_bytes <= utf8_line_text_room_bytes);
+        const Utf8Written decoded = utf8_of_sjis_into(line.text, room.data());
+        return {std::string_view(room.data(), decoded.bytes), line.holds_line_feed, decoded.geta_marks};
+    }
+    const std::string_view text(room.data(), run_settings.trim_trailing_blanks ? written.significant_end : written.length);
+    const std::size_t geta_marks = (written.flags_seen & utf8_geta_flag) != 0 ? geta_marks_in_utf8(text) : 0;
+    return {text, (written.flags_seen & utf8_line_feed_flag) != 0, geta_marks};
 }
 
 void take_external_chars()
@@ -612,6 +925,7 @@ void take_external_chars()
             cell_table[cell_index(row | 0x80, c2)] = text;
             cell_table[cell_table_half + cell_index(row | 0x80, c2)] = text;
         }
+    utf8_cells_stale = true;
 }
 
 std::string_view convert_line_record(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t width)

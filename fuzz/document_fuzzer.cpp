@@ -1,10 +1,12 @@
 // A document's conversion from arbitrary bytes: identification, header, the
 // block walk and every line conversion. The last byte chooses the settings
-// (voiced marks, trimming, which text files are written), so that a whole
+// (voiced marks, trimming, which text files are written, and the UTF-8 form of
+// the one file when only one is), so that a whole
 // document less its last byte is a seed; the bytes before it are the document. The external-character tables hold a spread of kinds and values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 
 #include "converter/document_walk.hpp"
 #include "converter/external_chars.hpp"
@@ -33,6 +35,10 @@ void choose_settings(std::uint8_t choice)
     run_settings.view_output = (choice & 8) != 0 || !run_settings.lod_output;
     if (run_settings.lod_output)
         run_settings.output_stream = create_text_output("/dev/null");
+    // The UTF-8 form is written as tesk-export writes it: one file, lines straight from the cells.
+    if (run_settings.lod_output && !run_settings.view_output && (choice & 16) != 0)
+        run_settings.output_stream = attach_text_output(open("/dev/null", O_WRONLY | O_CLOEXEC),
+                                                        TextForm{TextEncoding::utf8, false, true});
     if (run_settings.view_output)
         run_settings.temporary_stream = create_text_output("/dev/null");
 }

@@ -411,6 +411,20 @@ void end_line_in_room(TextOutput& output, std::size_t length)
     output.buffered += length + line_end.size();
 }
 
+std::span<char> utf8_line_room(TextOutput& output, std::size_t bytes)
+{
+    const std::size_t room = std::min(bytes, line_room_max_bytes);
+    return {buffer_space(output, room + line_end_of(output).size()), room};
+}
+
+void end_utf8_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
+{
+    const std::string_view line_end = line_end_of(output);
+    std::memcpy(output.buffer->data() + output.buffered + length, line_end.data(), line_end.size());
+    output.buffered += length + line_end.size();
+    output.geta_marks += geta_marks;
+}
+
 void write_line(TextOutput& output, std::string_view line)
 {
     if (line.size() > line_room_max_bytes) {

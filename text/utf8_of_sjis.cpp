@@ -159,6 +159,30 @@ std::size_t geta_marks_in_sjis(std::string_view sjis)
     return marks;
 }
 
+std::size_t geta_marks_in_utf8(std::string_view utf8)
+{
+    // In UTF-8 no character's bytes hold E3 80 93 but 〓's own: the places where
+    // the three stand in a row are counted, sixteen places a step with the
+    // processor's 16-byte vectors (SSE2, which every x86-64 has).
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    std::size_t marks = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(static_cast<char>(0xE3));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i third = _mm_set1_epi8(static_cast<char>(0x93));
+    for (; at + 18 <= utf8.size(); at += 16) {
+        const auto load = [&](std::size_t from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)); };
+        const __m128i found = _mm_and_si128(_mm_cmpeq_epi8(load(at), first),
+                                            _mm_and_si128(_mm_cmpeq_epi8(load(at + 1), second), _mm_cmpeq_epi8(load(at + 2), third)));
+        marks += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(found))));
+    }
+#endif
+    for (; at + 3 <= utf8.size(); ++at)
+        marks += bytes[at] == 0xE3 && bytes[at + 1] == 0x80 && bytes[at + 2] == 0x93 ? 1 : 0;
+    return marks;
+}
+
 bool is_valid_utf8(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

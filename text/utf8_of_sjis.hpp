@@ -27,6 +27,9 @@ Utf8Written append_utf8_of_sjis_text(std::string_view sjis, std::string& out);
 // The 〓 in Shift-JIS text: the geta marks utf8_of_sjis_into would count.
 std::size_t geta_marks_in_sjis(std::string_view sjis);
 
+// The 〓 in UTF-8 text.
+std::size_t geta_marks_in_utf8(std::string_view utf8);
+
 // True when text is well-formed UTF-8: no stray or missing continuation byte, no
 // overlong form, no surrogate, nothing past U+10FFFF.
 bool is_valid_utf8(std::string_view text);

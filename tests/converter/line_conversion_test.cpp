@@ -8,6 +8,7 @@
 
 #include "converter/external_chars.hpp"
 #include "converter/run_settings.hpp"
+#include "text/utf8_of_sjis.hpp"
 
 namespace {
 
@@ -257,6 +258,115 @@ TEST_F(LineConversion, HoldsTheLongestLine)
     for (int half = 0; half < 2 * 255; ++half)
         expected += "\xB6\xDE";
     EXPECT_EQ(converted(cells, {}, true, true), expected);
+}
+
+// The UTF-8 form written from the cells is the Shift-JIS form decoded, byte for
+// byte, with the same 〓 count and line feed: checked on a line against both.
+void expect_utf8_form_of_line(const Bytes& cells, const Bytes& attributes, const std::string& what)
+{
+    const std::uint8_t* attribute_bytes = attributes.empty() ? nullptr : attributes.data();
+    std::array<char, line_text_room_bytes> sjis_room{};
+    const ConvertedLine sjis = convert_line_record_into(cells.data(), attribute_bytes, cells.size(), sjis_room);
+    std::string expected(utf8_bytes_a_sjis_byte * sjis.text.size() + utf8_write_slack_bytes, '\0');
+    const Utf8Written decoded = utf8_of_sjis_into(sjis.text, expected.data());
+    expected.resize(decoded.bytes);
+    std::array<char, utf8_line_text_room_bytes> room{};
+    const ConvertedUtf8Line utf8 = convert_line_record_utf8_into(cells.data(), attribute_bytes, cells.size(), room);
+    ASSERT_EQ(std::string(utf8.text), expected) << what;
+    ASSERT_EQ(utf8.geta_marks, decoded.geta_marks) << what;
+    ASSERT_EQ(utf8.holds_line_feed, sjis.holds_line_feed) << what;
+}
+
+struct Settings {
+    bool voiced_marks;
+    bool trimming;
+};
+constexpr std::array<Settings, 4> every_setting{{{true, true}, {true, false}, {false, true}, {false, false}}};
+
+// Every cell, unshifted and shifted, alone, nine in a row (eight side by side
+// and one alone) and between kanji, under every setting.
+TEST_F(LineConversion, Utf8FormOfEveryCellIsItsShiftJisDecoded)
+{
+    take_external_chars();
+    const Bytes kanji{0x30, 0x21};
+    for (const Settings settings : every_setting) {
+        run_settings.write_voiced_marks = settings.voiced_marks;
+        run_settings.trim_trailing_blanks = settings.trimming;
+        for (const std::uint8_t attribute : {0x00, 0x80})
+            for (int c1 = 0; c1 < 256; ++c1)
+                for (int c2 = 0; c2 < 256; ++c2) {
+                    const Bytes cell{static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(c2)};
+                    Bytes nine;
+                    for (int n = 0; n < 9; ++n)
+                        nine.insert(nine.end(), cell.begin(), cell.end());
+                    Bytes between = kanji;
+                    between.insert(between.end(), cell.begin(), cell.end());
+                    between.insert(between.end(), kanji.begin(), kanji.end());
+                    const auto attributes_of = [attribute](const Bytes& line) {
+                        return attribute == 0 ? Bytes{} : Bytes(line.size(), attribute);
+                    };
+                    for (const Bytes* line : std::array<const Bytes*, 3>{&cell, &nine, &between})
+                        expect_utf8_form_of_line(*line, attributes_of(*line),
+                                                 "cell " + std::to_string(c1) + " " + std::to_string(c2) + " attribute " +
+                                                     std::to_string(attribute));
+                }
+    }
+}
+
+// Lines of cells drawn from every kind, external characters among them whose
+// bytes pair across cells (a lead byte last, a trail byte first), stand alone, end
+// the line at a zero byte or hold a line feed; with and without attributes.
+TEST_F(LineConversion, Utf8FormOfMixedLinesIsTheirShiftJisDecoded)
+{
+    const std::array<std::array<std::uint8_t, 2>, 8> raw_pairs{{
+        {0x41, 0x88},  // a lead byte last: pairs with what follows
+        {0x9F, 0x41},  // a trail byte first
+        {0x81, 0x81},  // a whole code
+        {0x88, 0x00},  // a lead byte before a zero byte
+        {0x00, 0x41},  // the line ends here
+        {0x41, '\n'},
+        {0x80, 0xA0},  // codes without a character
+        {0xE0, 0xFF},
+    }};
+    for (std::size_t entry = 0; entry < raw_pairs.size(); ++entry) {
+        external_chars.ext_char_kind[0][entry + 1] = ext_kind_raw;
+        external_chars.ext_char_first[0][entry + 1] = raw_pairs[entry][0];
+        external_chars.ext_char_second[0][entry + 1] = raw_pairs[entry][1];
+    }
+    external_chars.ext_char_first[1][1] = 0x22;  // 〓 by its JIS code, in a blank row
+    external_chars.ext_char_second[1][1] = 0x2E;
+    external_chars.ext_char_first[1][2] = 0x2F;
+    external_chars.ext_char_second[1][2] = 0x21;
+    take_external_chars();
+    const std::vector<Bytes> kinds{
+        {0x30, 0x21}, {0x24, 0x22}, {0x21, 0x21}, {0x26, 0x21}, {0x22, 0x2E}, {0x4F, 0x7E}, {0x7F, 0x7A},
+        {0x41, 0xC2}, {0xE6, 0xFA}, {0xE6, 0xB1}, {0xB6, 0xE0}, {0xE0, 0xC0}, {0x20, 0xA0}, {0x00, 0x00},
+        {0x28, 0x21}, {0x28, 0x22}, {0x28, 0x23}, {0x28, 0x24}, {0x28, 0x25}, {0x28, 0x26}, {0x28, 0x27},
+        {0x28, 0x28}, {0x28, 0x29}, {0x29, 0x21}, {0x29, 0x22}, {0xC1, 0xC2}, {0x75, 0x21}, {0x30, 0x20},
+    };
+    std::uint32_t random = 12345;
+    const auto next = [&random](std::size_t bound) {
+        random = random * 1103515245U + 12345U;
+        return static_cast<std::size_t>(random >> 16) % bound;
+    };
+    for (const Settings settings : every_setting) {
+        run_settings.write_voiced_marks = settings.voiced_marks;
+        run_settings.trim_trailing_blanks = settings.trimming;
+        for (int line_number = 0; line_number < 5000; ++line_number) {
+            Bytes cells;
+            Bytes attributes;
+            const std::size_t count = 1 + next(40);
+            const bool with_attributes = next(3) == 0;
+            for (std::size_t cell = 0; cell < count; ++cell) {
+                // Runs of kanji give the side-by-side cells their turn.
+                const Bytes& kind = next(3) == 0 ? kinds[0] : kinds[next(kinds.size())];
+                cells.insert(cells.end(), kind.begin(), kind.end());
+                const std::uint8_t attribute = with_attributes && next(4) == 0 ? 0x80 : 0x00;
+                attributes.insert(attributes.end(), {attribute, 0});
+            }
+            expect_utf8_form_of_line(cells, with_attributes ? attributes : Bytes{}, "a mixed line");
+        }
+    }
 }
 
 }  // namespace

@@ -75,14 +75,21 @@ void lay_out(const fs::path& work, const std::vector<Entry>& entries)
 }
 
 // A message of tesk-export's table as it reads in the C locale: each %s a text
-// shown with its control bytes visible (a reason in the program's words has
-// none), each %zu a count.
+// from outside shown with its control bytes visible, or the program's own text
+// (program_text) as it stands, each %zu a count.
 template <Placeholder... kinds>
-std::string message(MessageFormat<kinds...> format, std::initializer_list<std::string_view> parts)
+std::string message(MessageFormat<kinds...> format, std::initializer_list<PlaceholderText> parts)
 {
     std::vector<std::string> texts;
-    for (const std::string_view part : parts)
-        texts.push_back(visible_name(part));
+    for (const PlaceholderText part : parts) {
+        if (part.filled == nullptr) {
+            texts.push_back(visible_name(part.outside));
+            continue;
+        }
+        texts.emplace_back();
+        for (const TextPiece& piece : part.filled->pieces)
+            texts.back() += piece.origin == TextOrigin::program ? piece.bytes : visible_name(piece.bytes);
+    }
     return splice_placeholders(format.text, texts);
 }
 
@@ -134,7 +141,7 @@ std::string early_end_reason(int block_count, int blocks_read)
                           splice_message(tesk_message::blocks_read_format, block_count, blocks_read));
 }
 const std::string damaged_cut =
-    message(tesk_export_message::damaged_format, {"docs/CUT.BIN", early_end_reason(1, 0)});
+    message(tesk_export_message::damaged_format, {"docs/CUT.BIN", program_text(early_end_reason(1, 0))});
 std::string not_document(std::string_view name)
 {
     return message(tesk_export_message::not_document_format, {name});
@@ -142,7 +149,7 @@ std::string not_document(std::string_view name)
 std::string refused_member(std::string_view name)
 {
     return message(tesk_export_message::member_name_refused_format,
-                   {name, std::string_view(tesk_export_message::member_name_refused_reason)});
+                   {name, program_text(tesk_export_message::member_name_refused_reason)});
 }
 
 std::vector<Case> cases()
@@ -199,8 +206,21 @@ std::vector<Case> cases()
          {copy_of("DOCBIG.LZH", archives / "crafted/DOCBIG.LZH")}, {"DOCBIG.LZH"}, 1,
          {not_document("DOCBIG.LZH (OASDIR.TXT)"),
           message(tesk_export_message::unreadable_format,
-                  {"DOCBIG.LZH (OA0003.BIN)", std::string_view(tesk_export_message::member_too_large_reason)}),
+                  {"DOCBIG.LZH (OA0003.BIN)", program_text(tesk_export_message::member_too_large_reason)}),
           summary(0, 0, 1, 1, 0)},
+         {}},
+        {"a member whose data ends before its stored size is unreadable; those before it convert",
+         {bytes("CUT.LZH", read_file(archives / "titled/DOCS.LZH").substr(0, 600))}, {"CUT.LZH"}, 1,
+         {not_document("CUT.LZH (OASDIR.TXT)"), not_document("CUT.LZH (MOBPILOT.DAT)"),
+          message(tesk_export_message::unreadable_format,
+                  {"CUT.LZH (OA0012.BIN)", program_text(tesk_export_message::member_cut_reason)}),
+          summary(3, 0, 2, 1, 0)},
+         {"CUT.LZH/OA0000.txt", "CUT.LZH/OA0003.txt", "CUT.LZH/OA0007.txt"}},
+        {"a file that opens as an LZH archive but whose first header is cut holds nothing to read",
+         {bytes("HEAD.LZH", read_file(archives / "titled/DOCS.LZH").substr(0, 30))}, {"HEAD.LZH"}, 1,
+         {message(tesk_export_message::not_archive_format,
+                  {"HEAD.LZH", program_text(tesk_export_message::no_member_read_reason)}),
+          summary(0, 0, 0, 1, 0)},
          {}},
         {"a link at an output name is replaced, one at an output directory refused, however deep",
          {doc("docs/GOOD.BIN"), doc("docs/a/IN.BIN"), doc("docs/c/d/e/DEEP.BIN"), bytes("victim.txt", "kept\n"),
