@@ -22,9 +22,14 @@ std::string one_decimal(double value)
 
 }  // namespace
 
+bool progress_wanted(bool quiet)
+{
+    return !quiet && isatty(STDERR_FILENO) == 1;
+}
+
 void start_progress(ExportProgress& progress, bool quiet, std::uint64_t jobs, std::uint64_t bytes)
 {
-    progress.wanted = !quiet && isatty(STDERR_FILENO) == 1;
+    progress.wanted = progress_wanted(quiet);
     progress.started = Clock::now();
     progress.drawn = progress.started;
     progress.jobs = jobs;

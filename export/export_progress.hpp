@@ -13,6 +13,9 @@ struct ExportProgress {
     std::uint64_t bytes = 0;
 };
 
+// Whether the line is drawn at all: standard error is a terminal and the run is
+// not quiet.
+bool progress_wanted(bool quiet);
 void start_progress(ExportProgress& progress, bool quiet, std::uint64_t jobs, std::uint64_t bytes);
 // Draws the line for jobs_done and bytes_done when it is time to.
 void show_progress(ExportProgress& progress, std::uint64_t jobs_done, std::uint64_t bytes_done);

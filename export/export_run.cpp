@@ -68,13 +68,13 @@ void open_output_directory(const ExportOptions& options)
 
 // The members of an archive, each tried as a document in a folder of the
 // archive's own; a member whose name could lead out of it is refused.
-std::vector<DocumentResult> export_archive(const ExportJob& job, const ExportOptions& options)
+std::vector<DocumentResult> export_archive(const ExportJob& job, std::uint64_t bytes, const ExportOptions& options)
 {
     std::vector<DocumentResult> results;
     OpenArchive archive;
     DocumentTask archive_task;
     archive_task.path = job.name_line;
-    archive_task.bytes_in = job.bytes;
+    archive_task.bytes_in = bytes;
     errno = 0;
     if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
         const int error = errno != 0 ? errno : ENOMEM;
@@ -122,17 +122,25 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     errno = 0;
     BinaryInput input = open_binary_input(job.source.c_str());
     const int error = errno != 0 ? errno : EIO;
+    // The size as the file is opened; one that cannot be is looked at for it,
+    // where the plan did not size it.
+    ListedEntry looked_at;
+    if (is_open(input))
+        task.bytes_in = input.bytes;
+    else if (task.bytes_in == 0 && look_at_path(job.source.c_str(), looked_at))
+        task.bytes_in = looked_at.bytes;
     // An archive is known by its first bytes, whatever its name.
     if (is_open(input) && starts_with_lzh_archive(input)) {
         input = {};
-        return export_archive(job, options);
+        return export_archive(job, task.bytes_in, options);
     }
     return {export_document(std::move(input), error, task, options)};
 }
 
 // A worker: takes the next job until none is left, and sends the jobs' results
 // a few at a time, so that small documents do not each wake the parent; before
-// a large one, what waits is sent, so that the progress line keeps up.
+// a large one, what waits is sent, so that the progress line keeps up (the plan
+// sizes the files where the line is drawn).
 constexpr std::size_t results_sent_together = 16;
 constexpr std::uint64_t large_job_bytes = 1024 * 1024;
 
@@ -276,7 +284,7 @@ void run_export(int argument_count, char** arguments)
     settle_definition(options);
     read_definition_file();
     open_output_directory(options);
-    const InputPlan plan = plan_inputs(options.paths, options.output_directory);
+    const InputPlan plan = plan_inputs(options.paths, options.output_directory, progress_wanted(options.quiet));
     take_conversion_settings(options);
     std::FILE* report = open_report(options);
     std::fflush(nullptr);

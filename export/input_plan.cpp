@@ -9,6 +9,7 @@ namespace {
 struct Planning {
     InputPlan plan;
     FileIdentity output_identity;
+    bool sizes_wanted = true;
     std::map<std::string, TakenNames, std::less<>> taken;  // by output directory
 };
 
@@ -59,7 +60,7 @@ void add_directory(Planning& planning, const std::string& path, const std::strin
                    const std::string& output_directory)
 {
     std::vector<ListedEntry> entries;
-    if (!list_directory(path.c_str(), entries)) {
+    if (!list_directory(path.c_str(), entries, planning.sizes_wanted)) {
         add_unreadable(planning, path, errno);
         return;
     }
@@ -79,9 +80,10 @@ void add_directory(Planning& planning, const std::string& path, const std::strin
 
 }  // namespace
 
-InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& output_directory)
+InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& output_directory, bool sizes_wanted)
 {
     Planning planning;
+    planning.sizes_wanted = sizes_wanted;
     ListedEntry output;
     if (look_at_path(output_directory.c_str(), output))
         planning.output_identity = output.identity;

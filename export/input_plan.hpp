@@ -23,7 +23,7 @@ struct ExportJob {
     std::string name_line;  // the name the text ends with: the PATH argument joined with the relative path
     std::string output;     // the text file
     std::string folder;     // the folder of its members, when it is an archive
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0;  // its size, where the plan was asked for sizes (for the progress line); else 0
     int error = 0;          // why an unreadable path could not be looked at
 };
 
@@ -33,5 +33,7 @@ struct InputPlan {
 };
 
 // Plans the conversion of paths into output_directory, which exists already
-// and is never walked into.
-InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& output_directory);
+// and is never walked into. The files found in directories are sized only where
+// sizes_wanted: a look at each costs a call, and only the progress line needs
+// their sizes before they are opened.
+InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& output_directory, bool sizes_wanted);

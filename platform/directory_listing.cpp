@@ -47,6 +47,11 @@ bool classify(int at_directory, const char* name, ListedEntry& entry)
     return true;
 }
 
+bool is_device_or_stream(unsigned char type)
+{
+    return type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK;
+}
+
 }  // namespace
 
 bool look_at_path(const char* path, ListedEntry& entry)
@@ -55,7 +60,7 @@ bool look_at_path(const char* path, ListedEntry& entry)
     return classify(AT_FDCWD, path, entry);
 }
 
-bool list_directory(const char* path, std::vector<ListedEntry>& entries)
+bool list_directory(const char* path, std::vector<ListedEntry>& entries, bool sizes_wanted)
 {
     entries.clear();
     const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -74,7 +79,15 @@ bool list_directory(const char* path, std::vector<ListedEntry>& entries)
             continue;
         ListedEntry entry;
         entry.name = name;
-        if (!classify(descriptor, found->d_name, entry))
+        // A look at each entry is a call of its own, and most are files; a
+        // directory is looked at for its identity (a mount point's own is not
+        // in the entry), a link for what it names, and an entry of a file
+        // system that tells no kinds for everything.
+        if (found->d_type == DT_REG && !sizes_wanted)
+            entry.kind = EntryKind::regular;
+        else if (is_device_or_stream(found->d_type))
+            entry.kind = EntryKind::other;
+        else if (!classify(descriptor, found->d_name, entry))
             entry.kind = EntryKind::other;  // gone meanwhile
         entries.push_back(std::move(entry));
         errno = 0;

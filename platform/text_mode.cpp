@@ -237,6 +237,7 @@ BinaryInput open_binary_input(const char* name)
         return input;
     input.file = OwnedDescriptor(opened.descriptor);
     input.regular = opened.regular;
+    input.bytes = opened.size;
     input.buffer = take_stream_buffer();
     return input;
 }

@@ -49,6 +49,7 @@ struct BinaryInput {
     OwnedDescriptor file;      // empty for a pulled source
     PulledSource pulled;
     bool regular = false;      // a regular file: its first bytes can be looked at
+    std::uint64_t bytes = 0;   // a regular file's size when it was opened
     std::size_t taken = 0;     // bytes of the buffer handed out
     std::size_t filled = 0;    // bytes in the buffer
     bool ended = false;        // the end was met, or a read failed

@@ -46,6 +46,9 @@ def check_report(path):
                     fail("no " + key + " in " + repr(entry))
             if entry["bytes_out"] != os.path.getsize(entry.get("output_hex") and bytes.fromhex(entry["output_hex"]) or entry["output"]):
                 fail("bytes_out is not the size of " + repr(entry))
+        path = bytes.fromhex(entry["path_hex"]) if "path_hex" in entry else entry["path"]
+        if "member" not in entry and os.path.isfile(path) and entry["bytes_in"] != os.path.getsize(path):
+            fail("bytes_in is not the size of " + repr(entry))
         print("\t".join([entry["outcome"], shown(entry, "path"), shown(entry, "member"), shown(entry, "output")]))
         if "reason" in entry:
             print("\t".join(["reason", shown(entry, "path"), shown(entry, "member"), entry["reason"]]))
