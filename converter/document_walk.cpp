@@ -373,23 +373,27 @@ void walk_block()
 
 }  // namespace
 
-FilledMessage blocks_read_text()
+FilledMessage early_end_reason(const FilledMessage& read_error)
 {
     const int read = document_end.whole_blocks;
-    if (document_layout.block_count_known)
-        return fill_message(tesk_message::blocks_read_format, int{document_layout.block_count}, read);
-    return fill_message(tesk_message::blocks_read_uncounted_format, read);
+    const FilledMessage blocks_read =
+        document_layout.block_count_known
+            ? fill_message(tesk_message::blocks_read_format, int{document_layout.block_count}, read)
+            : fill_message(tesk_message::blocks_read_uncounted_format, read);
+    if (document_end.read_error == 0)
+        return fill_message(tesk_message::early_end_reason_format, blocks_read);
+    return fill_message(tesk_message::read_error_reason_format, read_error, blocks_read);
 }
 
 void report_early_end()
 {
     const std::string_view document = text_of(run_settings.document_name);
-    const FilledMessage blocks_read = blocks_read_text();
-    if (document_end.read_error == 0)
-        put_console_format(ConsoleStream::error, tesk_message::early_end_format, document, blocks_read);
-    else
-        put_console_format(ConsoleStream::error, tesk_message::read_error_format, document,
-                           system_reason(document_end.read_error), blocks_read);
+    if (document_end.read_error == 0) {
+        put_console_format(ConsoleStream::error, tesk_message::early_end_format, document, early_end_reason({}));
+        return;
+    }
+    put_console_format(ConsoleStream::error, tesk_message::read_error_format, document,
+                       early_end_reason(outside_text(system_reason(document_end.read_error))));
 }
 
 void read_identification()

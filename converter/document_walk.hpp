@@ -70,9 +70,10 @@ void walk_document_blocks();
 // The last lines of a converted text: the notice for a document without text
 // lines, then the document's name.
 void write_closing_lines(TextOutput& output, std::string_view document_name);
-// How far a document that ended early was read: the whole blocks of its block
-// count, or the whole blocks alone where the count is not known.
-FilledMessage blocks_read_text();
+// Why a document ended early, with how far it was read (the whole blocks of
+// its block count, or the whole blocks alone where the count is not known);
+// read_error is the reason of a read error (none when the file just ended).
+FilledMessage early_end_reason(const FilledMessage& read_error);
 // One line on standard error: the document ended early, after how many whole
 // blocks of how many (when the count is known), with the system's reason when a
 // read failed, and the text is incomplete.

@@ -40,15 +40,6 @@ FilledMessage reason_of_error(int error)
     return outside_text(system_reason(error));
 }
 
-// Why a document ended early, with how far it was read.
-FilledMessage early_end_reason()
-{
-    if (document_end.read_error == 0)
-        return fill_message(tesk_export_message::early_end_reason_format, blocks_read_text());
-    return fill_message(tesk_export_message::read_error_reason_format, reason_of_error(document_end.read_error),
-                        blocks_read_text());
-}
-
 // The descriptor of the directory output goes to, made below the root as
 // needed, and output's name in it in leaf; -1, with errno, when it cannot be.
 int open_output_directory(std::string_view output, std::string& leaf)
@@ -184,7 +175,8 @@ MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, c
     }
     if (document_end.early) {
         facts.outcome = Outcome::damaged;
-        facts.reason = early_end_reason();
+        const int error = document_end.read_error;
+        facts.reason = early_end_reason(error != 0 ? reason_of_error(error) : FilledMessage{});
     }
     return MessageWording::of_outcome;
 }

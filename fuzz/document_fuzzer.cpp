@@ -3,9 +3,10 @@
 // (voiced marks, trimming, which text files are written, and the UTF-8 form of
 // the one file when only one is), so that a whole
 // document less its last byte is a seed; the bytes before it are the document. The external-character tables hold a spread of kinds and values.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 
 #include "converter/document_walk.hpp"
@@ -43,6 +44,22 @@ void choose_settings(std::uint8_t choice)
         run_settings.temporary_stream = create_text_output("/dev/null");
 }
 
+// The document's bytes, handed out as a pulled source hands out a member's.
+struct FuzzedBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+};
+
+std::ptrdiff_t pull_fuzzed_bytes(void* state, char* into, std::size_t bytes)
+{
+    auto& fuzzed = *static_cast<FuzzedBytes*>(state);
+    const std::size_t count = std::min(bytes, fuzzed.size - fuzzed.at);
+    std::memcpy(into, fuzzed.data + fuzzed.at, count);
+    fuzzed.at += count;
+    return static_cast<std::ptrdiff_t>(count);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -57,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     choose_settings(data[size - 1]);
     document_layout = DocumentLayout{};
-    run_settings.document_stream.file.reset(fmemopen(const_cast<std::uint8_t*>(data), size - 1, "rb"));
+    FuzzedBytes fuzzed{data, size - 1, 0};
+    run_settings.document_stream = open_pulled_input(PulledSource{&fuzzed, pull_fuzzed_bytes});
     run_fuzzed([] {
         identify_document();
         read_document_header();
         walk_document_blocks();
     });
+    run_settings.document_stream = {};  // its source is gone with this call
     return 0;
 }

@@ -434,8 +434,9 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
         testing::internal::CaptureStderr();
         report_early_end();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  splice_message(tesk_message::read_error_format, "DOC.BIN", std::strerror(EIO),
-                                 splice_message(tesk_message::blocks_read_format, 10, 2)));
+                  splice_message(tesk_message::read_error_format, "DOC.BIN",
+                                 splice_message(tesk_message::read_error_reason_format, std::strerror(EIO),
+                                                splice_message(tesk_message::blocks_read_format, 10, 2))));
     }
 }
 

@@ -65,11 +65,10 @@ inline std::string could_not_open(std::string_view name)
 // block_count (none: the count is not known).
 inline std::string early_end(std::string_view document, int blocks_read, std::optional<int> block_count)
 {
-    if (!block_count)
-        return splice_message(tesk_message::early_end_format, document,
-                              splice_message(tesk_message::blocks_read_uncounted_format, blocks_read));
+    const std::string read = block_count ? splice_message(tesk_message::blocks_read_format, *block_count, blocks_read)
+                                         : splice_message(tesk_message::blocks_read_uncounted_format, blocks_read);
     return splice_message(tesk_message::early_end_format, document,
-                          splice_message(tesk_message::blocks_read_format, *block_count, blocks_read));
+                          splice_message(tesk_message::early_end_reason_format, read));
 }
 // The progress line for a document converted to output, or to the temporary
 // file when output is empty.

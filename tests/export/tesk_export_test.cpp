@@ -137,7 +137,7 @@ struct Case {
 // tesk's words.
 std::string early_end_reason(int block_count, int blocks_read)
 {
-    return splice_message(tesk_export_message::early_end_reason_format,
+    return splice_message(tesk_message::early_end_reason_format,
                           splice_message(tesk_message::blocks_read_format, block_count, blocks_read));
 }
 const std::string damaged_cut =
