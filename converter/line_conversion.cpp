@@ -606,9 +606,8 @@ constexpr Utf8CellEntry utf8_line_feed_flag = 1ULL << 49;
 // leads a double-byte code that the next cell's first byte may trail, or the line
 // ends at the cell's zero byte, or the definition file decides the cell.
 constexpr Utf8CellEntry utf8_whole_line_flag = 1ULL << 50;
-// The line is converted again, cell by cell with care: the cell is not worked
-// out yet, or it is a pair with a marked kana of more than six bytes, put
-// together from its two kana.
+// The cell is converted with care: it is not worked out yet, or it is a pair
+// with a marked kana of more than six bytes, put together from its two kana.
 constexpr Utf8CellEntry utf8_with_care_flag = 1ULL << 51;
 constexpr Utf8CellEntry utf8_kana_pair_flag = 1ULL << 52;
 // The text holds a 〓: the line's are counted in its text as it stands at the end.
@@ -796,37 +795,37 @@ template <bool with_attributes>
     return place;
 }
 
-// One cell as the table has it, whatever it holds: a cell to be converted with
-// care leaves its flag in flags_seen.
+// The cell's UTF-8 form, worked out where it is not yet; kept out of the cell loop.
+[[gnu::noinline]] Utf8CellEntry worked_out_utf8_cell(std::size_t place)
+{
+    Utf8CellEntry& entry = utf8_cell_table[place];
+    if (entry == utf8_not_worked_out)
+        entry = utf8_cell_entry(place);
+    return entry;
+}
+
 template <bool with_attributes>
 [[gnu::always_inline]] inline void put_utf8_cell(const std::uint8_t* record, const std::uint8_t* attributes,
                                                  std::size_t cell, Utf8CellsWritten& written, char* text)
 {
-    std::uint16_t both;
-    written.put(text, utf8_cell_table[place_of<with_attributes>(record, attributes, cell, both)]);
-}
-
-// One cell with care: worked out where it is not yet, a pair with a marked kana
-// put together from its kana.
-template <bool with_attributes>
-void put_utf8_cell_with_care(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cell,
-                             Utf8CellsWritten& written, char* text)
-{
-    std::uint16_t both;
-    const std::size_t place = place_of<with_attributes>(record, attributes, cell, both);
+    std::uint16_t both;  // the cell's two bytes in one load, the first lowest
+    std::memcpy(&both, record + 2 * cell, sizeof both);
+    std::size_t place = both;
+    if constexpr (with_attributes)
+        place += cell_table_half_of[attributes[2 * cell]];
     Utf8CellEntry entry = utf8_cell_table[place];
-    if (entry == utf8_not_worked_out)
-        entry = utf8_cell_table[place] = utf8_cell_entry(place);
-    if ((entry & utf8_kana_pair_flag) != 0) {
-        // A marked pair is never shifted: its first byte is the cell's own.
-        written.put_kana_pair(text, static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
-        return;
+    if ((entry & utf8_with_care_flag) != 0) [[unlikely]] {
+        entry = worked_out_utf8_cell(place);
+        if ((entry & utf8_kana_pair_flag) != 0) {
+            // A marked pair is never shifted: its first byte is the cell's own.
+            written.put_kana_pair(text, static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
+            return;
+        }
     }
     written.put(text, entry);
 }
 
-// As put_cells, in the UTF-8 form; the cells again one by one with care where
-// one of them asks for it.
+// As put_cells, in the UTF-8 form.
 template <bool with_attributes>
 Utf8CellsWritten put_utf8_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
 {
@@ -841,16 +840,9 @@ Utf8CellsWritten put_utf8_cells(const std::uint8_t* record, const std::uint8_t* 
 #pragma GCC unroll 8
         for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
             put_utf8_cell<with_attributes>(record, attributes, one, written, text);
-        if ((written.flags_seen & utf8_with_care_flag) != 0) [[unlikely]]
-            break;
     }
     for (; cell < cells; ++cell)
         put_utf8_cell<with_attributes>(record, attributes, cell, written, text);
-    if ((written.flags_seen & utf8_with_care_flag) == 0) [[likely]]
-        return written;
-    written = {};
-    for (cell = 0; cell < cells; ++cell)
-        put_utf8_cell_with_care<with_attributes>(record, attributes, cell, written, text);
     return written;
 }
 
