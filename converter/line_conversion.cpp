@@ -552,27 +552,6 @@ template <bool with_attributes>
     written.put(text, entry, entry >> table_count_bit, entry);
 }
 
-// Converts the cells into text, eight side by side where they allow it, else
-// one table lookup per cell. Without attributes (a line without an attribute
-// record) no cell is shifted.
-template <bool with_attributes>
-CellsWritten put_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
-{
-    CellsWritten written;
-    std::size_t cell = 0;
-    for (; cell + side_by_side_cells <= cells; cell += side_by_side_cells) {
-        const std::uint8_t* eight_attributes = nullptr;
-        if constexpr (with_attributes)
-            eight_attributes = attributes + 2 * cell;
-        if (put_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
-            continue;
-        for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
-            put_cell<with_attributes>(record, attributes, one, written, text);
-    }
-    for (; cell < cells; ++cell)
-        put_cell<with_attributes>(record, attributes, cell, written, text);
-    return written;
-}
 
 // Whether the cell table holds the marked cells as written with marks or
 // without; written in again when the setting changes.
@@ -742,7 +721,7 @@ struct Utf8CellsWritten {
 #if defined(__SSE2__)
 // Eight characters of the JIS rows, each looked up in the small table and
 // written at a fixed place, where all eight take three bytes.
-[[gnu::always_inline]] inline bool put_utf8_jis_cells_side_by_side(const std::uint8_t* record,
+[[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record,
                                                                    const std::uint8_t* attributes,
                                                                    Utf8CellsWritten& written, char* text)
 {
@@ -777,7 +756,7 @@ struct Utf8CellsWritten {
     return true;
 }
 #else
-bool put_utf8_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8CellsWritten&, char*)
+bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8CellsWritten&, char*)
 {
     return false;
 }
@@ -805,7 +784,7 @@ template <bool with_attributes>
 }
 
 template <bool with_attributes>
-[[gnu::always_inline]] inline void put_utf8_cell(const std::uint8_t* record, const std::uint8_t* attributes,
+[[gnu::always_inline]] inline void put_cell(const std::uint8_t* record, const std::uint8_t* attributes,
                                                  std::size_t cell, Utf8CellsWritten& written, char* text)
 {
     std::uint16_t both;  // the cell's two bytes in one load, the first lowest
@@ -825,24 +804,28 @@ template <bool with_attributes>
     written.put(text, entry);
 }
 
-// As put_cells, in the UTF-8 form.
-template <bool with_attributes>
-Utf8CellsWritten put_utf8_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
+
+// Converts the cells into text in the form that Written writes (CellsWritten:
+// Shift-JIS, Utf8CellsWritten: UTF-8), eight side by side where they allow it,
+// else one table lookup per cell. Without attributes (a line without an
+// attribute record) no cell is shifted.
+template <typename Written, bool with_attributes>
+Written put_cells(const std::uint8_t* record, const std::uint8_t* attributes, std::size_t cells, char* text)
 {
-    Utf8CellsWritten written;
+    Written written;
     std::size_t cell = 0;
     for (; cell + side_by_side_cells <= cells; cell += side_by_side_cells) {
         const std::uint8_t* eight_attributes = nullptr;
         if constexpr (with_attributes)
             eight_attributes = attributes + 2 * cell;
-        if (put_utf8_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
+        if (put_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
             continue;
 #pragma GCC unroll 8
         for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
-            put_utf8_cell<with_attributes>(record, attributes, one, written, text);
+            put_cell<with_attributes>(record, attributes, one, written, text);
     }
     for (; cell < cells; ++cell)
-        put_utf8_cell<with_attributes>(record, attributes, cell, written, text);
+        put_cell<with_attributes>(record, attributes, cell, written, text);
     return written;
 }
 
@@ -864,8 +847,9 @@ ConvertedLine convert_line_record_into(const std::uint8_t* record, const std::ui
     const std::size_t cells = std::min(width / 2, line_cell_capacity);
     if (run_settings.write_voiced_marks != cell_table_writes_marks) [[unlikely]]
         write_marked_cells(run_settings.write_voiced_marks);
-    const CellsWritten written = attributes != nullptr ? put_cells<true>(record, attributes, cells, room.data())
-                                                       : put_cells<false>(record, nullptr, cells, room.data());
+    const CellsWritten written = attributes != nullptr
+                                     ? put_cells<CellsWritten, true>(record, attributes, cells, room.data())
+                                     : put_cells<CellsWritten, false>(record, nullptr, cells, room.data());
     std::string_view text(room.data(), run_settings.trim_trailing_blanks ? written.significant_end : written.length);
     // The line ends at its first zero byte.
     if ((written.flags_seen & zero_byte_flag) != 0)
@@ -882,8 +866,8 @@ ConvertedUtf8Line convert_line_record_utf8_into(const std::uint8_t* record, cons
     if (utf8_cells_stale) [[unlikely]]
         renew_utf8_cells();
     const Utf8CellsWritten written = attributes != nullptr
-                                         ? put_utf8_cells<true>(record, attributes, cells, room.data())
-                                         : put_utf8_cells<false>(record, nullptr, cells, room.data());
+                                         ? put_cells<Utf8CellsWritten, true>(record, attributes, cells, room.data())
+                                         : put_cells<Utf8CellsWritten, false>(record, nullptr, cells, room.data());
     if ((written.flags_seen & utf8_whole_line_flag) != 0) [[unlikely]] {
         const ConvertedLine line = convert_line_record_into(record, attributes, width, line_text);
         static_assert(utf8_bytes_a_sjis_byte * line_text_room_bytes + utf8_write_slack_bytes <= utf8_line_text_room_bytes);
