@@ -307,7 +307,8 @@ LineRecord take_line_record()
     return {line_buffer.data(), attribute_buffer.data()};
 }
 
-// A line feed goes the way of every other text, as below.
+// A line that holds a line feed (an external character can give one) goes the
+// way of every other text, its line feeds written as its file writes them.
 void write_text_with_line_feed(LineRecord record)
 {
     const std::string_view text = convert_line_record(record.cells, record.attributes, walk.line_bytes);
@@ -329,8 +330,7 @@ void convert_and_write_utf8_line(LineRecord record, TextOutput& output)
 }
 
 // The line is converted straight into the buffer of the first text file and
-// copied to the second. A line that holds a line feed (an external character can
-// give one) goes the way of every other text, its line feed written as CR LF.
+// copied to the second.
 void convert_and_write_line(LineRecord record)
 {
     if (document_layout.line_width == 0)

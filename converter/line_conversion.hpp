@@ -1,4 +1,5 @@
-// One line record (or the title) of cells into one line of Shift-JIS text.
+// One line record (or the title) of cells into one line of Shift-JIS text, or of
+// its UTF-8 form.
 #pragma once
 #include <cstddef>
 #include <cstdint>
