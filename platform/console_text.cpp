@@ -59,14 +59,22 @@ void put_console_text(ConsoleStream stream, std::string_view sjis_text)
     put_console_bytes(stream, console_form(sjis_text));
 }
 
+// Bytes from outside as the terminal is given them: a Shift-JIS terminal reads
+// them as Shift-JIS, any other takes them as they stand.
+std::string console_visible_form(std::string_view outside)
+{
+    const bool shift_jis = terminal_encoding() == TerminalEncoding::shift_jis;
+    return visible_name(outside, shift_jis ? NameReading::as_shift_jis : NameReading::as_they_stand);
+}
+
 std::string console_placeholder_text(PlaceholderText value)
 {
     // A name comes from outside: its control bytes must not reach the terminal.
     if (value.filled == nullptr)
-        return visible_name(value.outside);
+        return console_visible_form(value.outside);
     std::string shown;
     for (const TextPiece& piece : value.filled->pieces)
-        shown += piece.origin == TextOrigin::program ? console_form(piece.bytes) : visible_name(piece.bytes);
+        shown += piece.origin == TextOrigin::program ? console_form(piece.bytes) : console_visible_form(piece.bytes);
     return shown;
 }
 

@@ -42,8 +42,9 @@ bool is_control_byte(std::uint8_t byte)
     return byte < 0x20 || byte == delete_byte;
 }
 
-std::string visible_name(std::string_view name)
+std::string visible_name(std::string_view name, NameReading reading)
 {
+    const bool utf8_c1_acts = reading == NameReading::as_they_stand;
     std::string out;
     out.reserve(name.size());
     for (std::size_t at = 0; at < name.size(); ++at) {
@@ -51,7 +52,7 @@ std::string visible_name(std::string_view name)
         const auto next = at + 1 < name.size() ? static_cast<std::uint8_t>(name[at + 1]) : 0;
         if (is_control_byte(byte)) {
             append_caret_form(byte, out);
-        } else if (byte == utf8_c1_lead && is_utf8_c1_trail(next)) {
+        } else if (utf8_c1_acts && byte == utf8_c1_lead && is_utf8_c1_trail(next)) {
             // The UTF-8 form of a C1 control; its trail byte is its code point.
             append_code_point_form(next, out);
             ++at;

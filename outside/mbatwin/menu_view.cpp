@@ -72,11 +72,12 @@ std::string_view fitting_start(std::string_view text, int columns)
 }
 
 // One whole row: text, its control bytes shown (the console would act on
-// them), then blanks up to the last column.
+// them), then blanks up to the last column. The console reads the text as
+// Shift-JIS, as the title list is written.
 void draw_row(int row, std::string_view text, bool highlighted)
 {
     const int columns = console_size().columns;
-    const std::string visible = visible_name(text);
+    const std::string visible = visible_name(text, NameReading::as_shift_jis);
     const std::string_view shown = fitting_start(visible, columns);
     console_locate(row, 1);
     put_bytes(highlighted ? "\x1b[7m" : "\x1b[0m");

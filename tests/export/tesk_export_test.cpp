@@ -450,7 +450,9 @@ std::string shown_on(bool utf8, MessageFormat<kinds...> format, const std::vecto
 TEST(TeskExportTest, ReasonsReachEachConsoleInItsEncodingAndTheReportInUtf8)
 {
     const RunPlace place = fresh_run_place("export-reasons");
-    lay_out(place.work, {doc("docs/CUT.BIN", cut_document)});
+    // ﾂ and a kanji in Shift-JIS, C2 88 9F: C2 88 is also the UTF-8 form of a C1 control.
+    const std::string tsu_kanji = "docs/\xc2\x88\x9f.TXT";
+    lay_out(place.work, {doc("docs/CUT.BIN", cut_document), bytes(tsu_kanji, "memo\n")});
     const fs::path locales = place.root / "locales";
     const std::string cut_reason = early_end_reason(1, 0);
     const std::string utf8_locale = made_locale(locales, "UTF-8");
@@ -470,9 +472,12 @@ TEST(TeskExportTest, ReasonsReachEachConsoleInItsEncodingAndTheReportInUtf8)
         const TeskRun run = run_export(place, {"-o", "out", "--report", "report.jsonl", "docs", "missing.BIN"},
                                        {"LOCPATH=" + locales.string(), "LC_ALL=" + locale});
         EXPECT_EQ(run.status, 1);
+        // A Shift-JIS terminal reads the name as Shift-JIS: every character stays.
+        const std::string tsu_kanji_shown = console.utf8 ? "docs/<U+0088>\x9f.TXT" : tsu_kanji;
         EXPECT_EQ(run.err, shown_on(console.utf8, tesk_export_message::damaged_format, {"docs/CUT.BIN", shown(cut_reason)}) +
+                               shown_on(console.utf8, tesk_export_message::not_document_format, {tsu_kanji_shown}) +
                                shown_on(console.utf8, tesk_export_message::unreadable_format, {"missing.BIN", missing}) +
-                               shown_on(console.utf8, tesk_export_message::summary_format, {"0", "1", "0", "1", "0"}));
+                               shown_on(console.utf8, tesk_export_message::summary_format, {"0", "1", "1", "1", "0"}));
         const std::vector<std::string> lines = checked_report(place, "report.jsonl");
         const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
         EXPECT_TRUE(has("reason\tdocs/CUT.BIN\t\t" + utf8_of_sjis(cut_reason) + "\n"));

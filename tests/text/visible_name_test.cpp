@@ -31,6 +31,19 @@ TEST(VisibleName, ShowsControlsAndKeepsEverythingElse)
         EXPECT_EQ(visible_name(c.name), c.shown) << c.what;
 }
 
+// Read as Shift-JIS, C2 is ﾂ and the byte after it leads a character: only the
+// C0 controls and DEL are shown.
+TEST(VisibleName, ReadAsShiftJisKeepsEveryCharacter)
+{
+    const VisibleCase cases[] = {
+        {"ﾂ before a kanji", "Â.BIN", "Â.BIN"},
+        {"ﾂ before the punctuation row", "Â@Â@", "Â@Â@"},
+        {"ESC and DEL", "Â[2J", "Â^[[2J^?"},
+    };
+    for (const VisibleCase& c : cases)
+        EXPECT_EQ(visible_name(c.name, NameReading::as_shift_jis), c.shown) << c.what;
+}
+
 TEST(VisibleName, ShownNameHoldsNoControlAtAll)
 {
     std::string every_byte;

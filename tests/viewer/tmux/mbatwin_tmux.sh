@@ -4,8 +4,12 @@
 # standard output (the selection file), and ESC, which writes nothing.
 . "$(dirname "$0")/tmux_session.sh"
 mbatwin="$helpers/mbatwin"
-# A list of 40 Shift-JIS lines, CR LF ended, as a title file in an archive.
-for k in $(seq 1 40); do printf '%04d 文書その%d\r\n' "$k" "$k"; done | iconv -f UTF-8 -t CP932 > "$work_dir/list.txt"
+# A list of 40 Shift-JIS lines, CR LF ended, as a title file in an archive. The
+# fifth holds ﾂ before a kanji, C2 88 9F, whose first two bytes are also the
+# UTF-8 form of a C1 control: read as Shift-JIS, they are two characters.
+for k in $(seq 1 40); do
+    if [ "$k" = 5 ]; then printf '0005 ﾂ亜\r\n'; else printf '%04d 文書その%d\r\n' "$k" "$k"; fi
+done | iconv -f UTF-8 -t CP932 > "$work_dir/list.txt"
 title=$(printf 'ＯＡＳＹＳ文書の選択' | iconv -f UTF-8 -t CP932)
 
 # start_menu SWITCHES: runs mbatwin on the list in a new session, its output
@@ -37,6 +41,7 @@ pick() {
 start_menu "-N4 '-o\$0' '-T$title'"
 expect_equal "$(screen_row 1)" "ＯＡＳＹＳ文書の選択"
 expect_equal "$(screen_row 3)" "0001 文書その1"
+expect_equal "$(screen_row 7)" "0005 ﾂ亜"
 expect_equal "$(screen_row 25)" "0023 文書その23"
 press PageDown
 wait_for "0024 文書その24"
