@@ -446,6 +446,9 @@ int arrived_cursor_column()
 int await_cursor_column(int timeout_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // An answer that has come already is taken even when the time is up: a busy
+    // machine, or a slow first screen, may come to the first key read late.
+    bool looked_once_more = false;
     for (;;) {
         const ReportPlace report = find_cursor_report();
         if (report.length > 0) {
@@ -453,9 +456,10 @@ int await_cursor_column(int timeout_ms)
             return report.column;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || pending_size == pending.size())
+        if (pending_size == pending.size() || (left.count() <= 0 && looked_once_more))
             break;
-        read_more(static_cast<int>(left.count()));
+        looked_once_more = left.count() <= 0;
+        read_more(static_cast<int>(std::max<std::int64_t>(0, left.count())));
     }
     cursor_report_awaited = true;
     return 0;

@@ -11,8 +11,10 @@
 
 namespace {
 
-// How long the terminal may take to tell where its cursor is.
-constexpr int cursor_report_wait_milliseconds = 100;
+// How long the terminal may take to tell where its cursor is: long enough for a
+// busy machine or a slow link, short enough that a terminal that never answers
+// holds the first key back no longer than a blink. The first screen never waits.
+constexpr int cursor_report_wait_milliseconds = 250;
 // Whether what the terminal does has been asked, and whether its answer is
 // still to be read.
 bool terminal_measured = false;
