@@ -19,7 +19,7 @@ import time
 
 PROGRESS = "変換中".encode("utf-8")
 CLEAR = b"\r\x1b[K"
-DOCUMENTS = 1000
+DOCUMENTS = 5000
 SUMMARY = ("tesk-export: 変換 %d、" % DOCUMENTS).encode("utf-8")
 
 
@@ -39,9 +39,10 @@ def workers_of(pid):
 def hold_workers(process):
     """Stops the workers as soon as they are there, for a second."""
     deadline = time.time() + 60
-    while not workers_of(process.pid) and time.time() < deadline:
-        time.sleep(0.001)
     workers = workers_of(process.pid)
+    while not workers and time.time() < deadline:
+        time.sleep(0.001)
+        workers = workers_of(process.pid)
     for worker in workers:
         os.kill(worker, signal.SIGSTOP)
     time.sleep(1.0)
@@ -123,10 +124,13 @@ def check_ending_by_term(program, directory):
     process = subprocess.Popen([program, "-q", "-j", "1", "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C"}, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    # The worker as it is first seen: a busy machine may let a fast run end
+    # before a second look.
     deadline = time.time() + 60
-    while not workers_of(process.pid) and time.time() < deadline:
-        time.sleep(0.001)
     workers = workers_of(process.pid)
+    while not workers and time.time() < deadline:
+        time.sleep(0.001)
+        workers = workers_of(process.pid)
     if not workers:
         fail("no worker to hold")
     # Some texts are in place first: they stay. (A work file is no text yet.)
@@ -176,11 +180,12 @@ def main():
         description = os.path.join(directory, "doc.txt")
         with open(description, "w", encoding="utf-8") as out:
             out.write('type 2\nrecord_cells 4\nline_cells 4\ntitle "題"\nline "本文"\nlast_block_records 1\n')
-        first = os.path.join(directory, "docs", "D0000.BIN")
+        first = os.path.join(directory, "docs", "D00000.BIN")
         subprocess.run([maker, description, first], check=True)
-        # Enough documents that the workers are still at them when they are held.
+        # Enough documents that the workers are still at them when they are held,
+        # and that a run not held lasts a while on a fast machine.
         for k in range(1, DOCUMENTS):
-            shutil.copyfile(first, os.path.join(directory, "docs", "D%04d.BIN" % k))
+            shutil.copyfile(first, os.path.join(directory, "docs", "D%05d.BIN" % k))
 
         on_terminal = run(program, directory, True)
         # The line shows the documents done of all, and is cleared before the summary.
