@@ -794,7 +794,8 @@ template <bool with_attributes>
         place += cell_table_half_of[attributes[2 * cell]];
     Utf8CellEntry entry = utf8_cell_table[place];
     if ((entry & utf8_with_care_flag) != 0) [[unlikely]] {
-        entry = worked_out_utf8_cell(place);
+        if ((entry & utf8_kana_pair_flag) == 0)
+            entry = worked_out_utf8_cell(place);
         if ((entry & utf8_kana_pair_flag) != 0) {
             // A marked pair is never shifted: its first byte is the cell's own.
             written.put_kana_pair(text, static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));

@@ -175,7 +175,9 @@ std::size_t geta_marks_in_utf8(std::string_view utf8)
         const auto load = [&](std::size_t from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)); };
         const __m128i found = _mm_and_si128(_mm_cmpeq_epi8(load(at), first),
                                             _mm_and_si128(_mm_cmpeq_epi8(load(at + 1), second), _mm_cmpeq_epi8(load(at + 2), third)));
-        marks += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(found))));
+        const auto places = static_cast<unsigned>(_mm_movemask_epi8(found));
+        if (places != 0)  // rare: counted only then
+            marks += static_cast<std::size_t>(std::popcount(places));
     }
 #endif
     for (; at + 3 <= utf8.size(); ++at)
