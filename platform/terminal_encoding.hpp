@@ -1,6 +1,8 @@
 // The terminal's encoding, decided once, from the locale, when a program starts:
 // a UTF-8 terminal is given the programs' Shift-JIS text converted, a Shift-JIS
-// one the bytes as they stand, any other ASCII alone.
+// one the bytes as they stand. On any other the viewer's screen shows ASCII
+// alone (a placeholder for each other character), and messages go out as their
+// bytes stand.
 #pragma once
 #include <cstdint>
 
