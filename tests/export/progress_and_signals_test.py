@@ -2,9 +2,10 @@
 standard error is a terminal (a pseudo-terminal here) once the run has taken
 half a second, and cleared before the summary, but never written into a pipe
 (the workers are held stopped for a second, so that the run takes that long
-whatever the machine's speed); and a TERM to its process group while a worker
+whatever the machine's speed); a TERM to its process group while a worker
 writes a text (under a work name or in a file without a name yet) leaves no
-work file behind, only whole texts.
+work file behind, only whole texts; and a worker lost in the middle of a run
+costs the run only the documents it had not told of.
 
     progress_and_signals_test.py TESK_EXPORT MAKE_OASYS_DOCUMENT
 """
@@ -173,6 +174,49 @@ def check_ending_by_term(program, directory):
                 fail(name + " is not whole")
 
 
+def check_lost_worker(program, directory):
+    """Kills one of two workers while it writes a text: the documents whose
+    results it had not sent yet (the one at hand and at most the fifteen done
+    before it) are told as unreadable in the program's words, the other worker
+    converts the rest, and the run ends with status 1."""
+    out = os.path.join(directory, "out")
+    process = subprocess.Popen([program, "-j", "2", "-o", "out", "docs"], cwd=directory,
+                               env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.time() + 60
+    workers = workers_of(process.pid)
+    while len(workers) < 2 and time.time() < deadline:
+        time.sleep(0.001)
+        workers = workers_of(process.pid)
+    if len(workers) < 2:
+        fail("no two workers to end one of")
+    while len(texts_in_place(out)) < 10:
+        if time.time() > deadline:
+            fail("only %d texts in place after a minute" % len(texts_in_place(out)))
+        time.sleep(0.001)
+    caught = False
+    for _ in range(2000):
+        os.kill(workers[0], signal.SIGSTOP)
+        if unnamed_texts(workers[0], out):
+            caught = True
+            break
+        os.kill(workers[0], signal.SIGCONT)
+        time.sleep(0.0002)
+    if not caught:
+        fail("the worker was never caught writing a text")
+    os.kill(workers[0], signal.SIGKILL)
+    seen = process.stderr.read().decode("utf-8")
+    process.wait()
+    if process.returncode != 1:
+        fail("status %d after a worker was lost: %r" % (process.returncode, seen))
+    lost = [line for line in seen.splitlines() if line.endswith("読めませんでした（変換のプロセスが途中で終わりました）。")]
+    if not 1 <= len(lost) <= 16:
+        fail("%d documents told as lost with their worker: %r" % (len(lost), seen))
+    summary = "tesk-export: 変換 %d、損傷 0、文書でないもの 0、読めないもの %d、書けなかったもの 0" % (DOCUMENTS - len(lost), len(lost))
+    if seen.splitlines()[-1] != summary:
+        fail("the summary after a lost worker: %r" % seen.splitlines()[-1])
+
+
 def main():
     program, maker = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as directory:
@@ -202,6 +246,9 @@ def main():
 
         subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
         check_ending_by_term(program, directory)
+
+        subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
+        check_lost_worker(program, directory)
     print("ok")
 
 
