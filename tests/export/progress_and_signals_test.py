@@ -37,13 +37,20 @@ def workers_of(pid):
         return []
 
 
-def hold_workers(process):
-    """Stops the workers as soon as they are there, for a second."""
+def seen_workers(process, count):
+    """The workers as they are first seen, once there are count of them (fewer
+    after a minute): a busy machine may let a fast run end before a second look."""
     deadline = time.time() + 60
     workers = workers_of(process.pid)
-    while not workers and time.time() < deadline:
+    while len(workers) < count and time.time() < deadline:
         time.sleep(0.001)
         workers = workers_of(process.pid)
+    return workers
+
+
+def hold_workers(process):
+    """Stops the workers as soon as they are there, for a second."""
+    workers = seen_workers(process, 1)
     for worker in workers:
         os.kill(worker, signal.SIGSTOP)
     time.sleep(1.0)
@@ -118,6 +125,23 @@ def unnamed_texts(pid, directory):
     return found
 
 
+def stop_while_writing(worker, out):
+    """Once ten texts are in place, stops the worker where it is writing a text
+    (under a work name or in a file without a name yet)."""
+    deadline = time.time() + 60
+    while len(texts_in_place(out)) < 10:
+        if time.time() > deadline:
+            fail("only %d texts in place after a minute" % len(texts_in_place(out)))
+        time.sleep(0.001)
+    for _ in range(2000):
+        os.kill(worker, signal.SIGSTOP)
+        if os.path.isdir(out) and (work_files(out) or unnamed_texts(worker, out)):
+            return
+        os.kill(worker, signal.SIGCONT)
+        time.sleep(0.0002)
+    fail("the worker was never caught writing a text")
+
+
 def check_ending_by_term(program, directory):
     """Holds the worker while it writes a text, ends the run by TERM, and looks
     at what is left."""
@@ -125,31 +149,11 @@ def check_ending_by_term(program, directory):
     process = subprocess.Popen([program, "-q", "-j", "1", "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C"}, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    # The worker as it is first seen: a busy machine may let a fast run end
-    # before a second look.
-    deadline = time.time() + 60
-    workers = workers_of(process.pid)
-    while not workers and time.time() < deadline:
-        time.sleep(0.001)
-        workers = workers_of(process.pid)
+    workers = seen_workers(process, 1)
     if not workers:
         fail("no worker to hold")
     # Some texts are in place first: they stay. (A work file is no text yet.)
-    deadline = time.time() + 60
-    while len(texts_in_place(out)) < 10:
-        if time.time() > deadline:
-            fail("only %d texts in place after a minute" % len(texts_in_place(out)))
-        time.sleep(0.001)
-    caught = False
-    for _ in range(2000):
-        os.kill(workers[0], signal.SIGSTOP)
-        if os.path.isdir(out) and (work_files(out) or unnamed_texts(workers[0], out)):
-            caught = True
-            break
-        os.kill(workers[0], signal.SIGCONT)
-        time.sleep(0.0002)
-    if not caught:
-        fail("the worker was never caught writing a text")
+    stop_while_writing(workers[0], out)
     # TERM to the whole process group, as kill(1) of a job sends it: the worker
     # takes it when it goes on, and deletes its work file.
     os.killpg(process.pid, signal.SIGTERM)
@@ -183,27 +187,10 @@ def check_lost_worker(program, directory):
     process = subprocess.Popen([program, "-j", "2", "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    deadline = time.time() + 60
-    workers = workers_of(process.pid)
-    while len(workers) < 2 and time.time() < deadline:
-        time.sleep(0.001)
-        workers = workers_of(process.pid)
+    workers = seen_workers(process, 2)
     if len(workers) < 2:
         fail("no two workers to end one of")
-    while len(texts_in_place(out)) < 10:
-        if time.time() > deadline:
-            fail("only %d texts in place after a minute" % len(texts_in_place(out)))
-        time.sleep(0.001)
-    caught = False
-    for _ in range(2000):
-        os.kill(workers[0], signal.SIGSTOP)
-        if unnamed_texts(workers[0], out):
-            caught = True
-            break
-        os.kill(workers[0], signal.SIGCONT)
-        time.sleep(0.0002)
-    if not caught:
-        fail("the worker was never caught writing a text")
+    stop_while_writing(workers[0], out)
     os.kill(workers[0], signal.SIGKILL)
     seen = process.stderr.read().decode("utf-8")
     process.wait()
