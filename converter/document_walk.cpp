@@ -319,14 +319,14 @@ void write_text_with_line_feed(LineRecord record)
 // The UTF-8 form of the line is converted straight into the text file's buffer.
 void convert_and_write_utf8_line(LineRecord record, TextOutput& output)
 {
-    const std::span<char> room = utf8_line_room(output, utf8_line_text_room_bytes);
+    const std::span<char> room = formed_line_room(output, utf8_line_text_room_bytes);
     const ConvertedUtf8Line line = convert_line_record_utf8_into(record.cells, record.attributes, walk.line_bytes,
                                                                  room.first<utf8_line_text_room_bytes>());
     if (line.holds_line_feed) {
         write_text_with_line_feed(record);
         return;
     }
-    end_utf8_line_in_room(output, line.text.size(), line.geta_marks);
+    end_formed_line_in_room(output, line.text.size(), line.geta_marks);
 }
 
 // The line is converted straight into the buffer of the first text file and

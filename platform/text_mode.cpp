@@ -382,20 +382,35 @@ std::uint64_t bytes_written(const TextOutput& output)
     return output.reservation.written + output.buffered;
 }
 
-// The Shift-JIS form's line is written where it goes, in the buffer; the UTF-8
-// form's waits in the side room for its decoding.
-std::span<char> line_room(TextOutput& output, std::size_t bytes)
+// A line already in the file's form is written where it goes, in the buffer.
+std::span<char> formed_line_room(TextOutput& output, std::size_t bytes)
 {
     const std::size_t room = std::min(bytes, line_room_max_bytes);
-    if (output.form.encoding == TextEncoding::utf8)
-        return {output.line_side->data(), room};
     return {buffer_space(output, room + line_end_of(output).size()), room};
+}
+
+void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
+{
+    const std::string_view line_end = line_end_of(output);
+    std::memcpy(output.buffer->data() + output.buffered + length, line_end.data(), line_end.size());
+    output.buffered += length + line_end.size();
+    output.geta_marks += geta_marks;
+}
+
+// The Shift-JIS form's line is written where it goes, in the buffer, as a line
+// already in the file's form is; the UTF-8 form's waits in the side room for
+// its decoding.
+std::span<char> line_room(TextOutput& output, std::size_t bytes)
+{
+    if (output.form.encoding == TextEncoding::utf8)
+        return {output.line_side->data(), std::min(bytes, line_room_max_bytes)};
+    return formed_line_room(output, bytes);
 }
 
 void end_line_in_room(TextOutput& output, std::size_t length)
 {
-    const std::string_view line_end = line_end_of(output);
     if (output.form.encoding == TextEncoding::utf8) {
+        const std::string_view line_end = line_end_of(output);
         const std::string_view line(output.line_side->data(), length);
         char* out = buffer_space(output, utf8_bytes_a_sjis_byte * length + utf8_write_slack_bytes + line_end.size());
         const Utf8Written written = utf8_of_sjis_into(line, out);
@@ -404,25 +419,8 @@ void end_line_in_room(TextOutput& output, std::size_t length)
         output.buffered += written.bytes + line_end.size();
         return;
     }
-    char* line = output.buffer->data() + output.buffered;
-    if (output.form.count_geta_marks)
-        output.geta_marks += geta_marks_in_sjis(std::string_view(line, length));
-    std::memcpy(line + length, line_end.data(), line_end.size());
-    output.buffered += length + line_end.size();
-}
-
-std::span<char> utf8_line_room(TextOutput& output, std::size_t bytes)
-{
-    const std::size_t room = std::min(bytes, line_room_max_bytes);
-    return {buffer_space(output, room + line_end_of(output).size()), room};
-}
-
-void end_utf8_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
-{
-    const std::string_view line_end = line_end_of(output);
-    std::memcpy(output.buffer->data() + output.buffered + length, line_end.data(), line_end.size());
-    output.buffered += length + line_end.size();
-    output.geta_marks += geta_marks;
+    const std::string_view line(output.buffer->data() + output.buffered, length);
+    end_formed_line_in_room(output, length, output.form.count_geta_marks ? geta_marks_in_sjis(line) : 0);
 }
 
 void write_line(TextOutput& output, std::string_view line)

@@ -146,13 +146,14 @@ std::span<char> line_room(TextOutput& output, std::size_t bytes);
 // Takes the first length bytes of the room, which hold no line feed, as a line
 // of the file and ends it with CR LF.
 void end_line_in_room(TextOutput& output, std::size_t length);
-// Room for a line already in the UTF-8 form, of up to bytes bytes (at most
-// line_room_max_bytes), right in a UTF-8 output's buffer: a line is written
-// there and then taken by end_utf8_line_in_room.
-std::span<char> utf8_line_room(TextOutput& output, std::size_t bytes);
+// Room for a line already in the output's form (as the UTF-8 form written
+// straight from the cells is), of up to bytes bytes (at most
+// line_room_max_bytes), right in the output's buffer: a line is written there
+// and then taken by end_formed_line_in_room.
+std::span<char> formed_line_room(TextOutput& output, std::size_t bytes);
 // Takes the first length bytes of that room, which hold no line feed and
 // geta_marks 〓, as a line of the file, and ends it.
-void end_utf8_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks);
+void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks);
 // Writes a line that holds no line feed, and CR LF.
 void write_line(TextOutput& output, std::string_view line);
 // Writes what is buffered and closes the file; false when any write to it or
