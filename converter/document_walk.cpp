@@ -465,7 +465,7 @@ void write_closing_lines(TextOutput& output, std::string_view document_name)
 
 void walk_document_blocks()
 {
-    take_external_chars();
+    // The external characters were taken as the title was converted.
     walk = {};
     // A line holds only its record's cells, however wide the document says its
     // lines are: the positions past them are no part of the record.
