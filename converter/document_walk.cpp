@@ -214,8 +214,13 @@ struct Walk {
     std::size_t line_bytes = 0;     // the cells of a line, in bytes
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
-    std::size_t block_bytes_held = 0;  // 1024; fewer in a block cut by the end of the document
+    std::size_t slots_held = 0;  // the whole slots of the block read: fewer in a block cut by the end of the document
     const std::uint8_t* block = nullptr;  // the block read, where it stands in the input's buffer or in block_buffer
+    // Where the lines go, settled before the first: the text file each is
+    // converted into (nullptr when the document has no text lines), and whether
+    // its UTF-8 form is written there straight from the cells.
+    TextOutput* lines_output = nullptr;
+    bool utf8_lines = false;
 };
 
 Walk walk;
@@ -236,7 +241,7 @@ bool read_block()
         std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
         walk.block = block_buffer.data();
     }
-    walk.block_bytes_held = got;
+    walk.slots_held = got / document_layout.record_length;
     const bool count_unmet = document_layout.block_count_known && walk.blocks_read < document_layout.block_count;
     if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0 || count_unmet))
         note_early_end(walk.blocks_read);
@@ -261,7 +266,7 @@ bool slot_fits(std::size_t slot)
 // cut in the document's cut end.
 bool slot_held(std::size_t slot)
 {
-    return (slot + 1) * document_layout.record_length <= walk.block_bytes_held;
+    return slot < walk.slots_held;
 }
 
 void copy_slot(std::uint8_t* destination)
@@ -341,11 +346,11 @@ void convert_and_write_utf8_line(LineRecord record, TextOutput& output)
 // copied to the second.
 void convert_and_write_line(LineRecord record)
 {
-    if (document_layout.line_width == 0)
+    if (walk.lines_output == nullptr)
         return;
     ++walk_tally.lines;
-    TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
-    if (first.form.encoding == TextEncoding::utf8 && !(run_settings.view_output && run_settings.lod_output)) {
+    TextOutput& first = *walk.lines_output;
+    if (walk.utf8_lines) {
         convert_and_write_utf8_line(record, first);
         return;
     }
@@ -359,6 +364,17 @@ void convert_and_write_line(LineRecord record)
     end_line_in_room(first, line.text.size());
     if (run_settings.view_output && run_settings.lod_output)
         write_line(run_settings.output_stream, line.text);
+}
+
+// The lines go to the first text file (the temporary file, when it is
+// written): in its UTF-8 form straight from the cells when it is the only one.
+void settle_lines_output()
+{
+    if (document_layout.line_width == 0)
+        return;
+    TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
+    walk.lines_output = &first;
+    walk.utf8_lines = first.form.encoding == TextEncoding::utf8 && !(run_settings.view_output && run_settings.lod_output);
 }
 
 bool in_last_block()
@@ -471,6 +487,7 @@ void walk_document_blocks()
     // lines are: the positions past them are no part of the record.
     walk.line_bytes = std::min<std::size_t>(document_layout.line_width,
                                             document_layout.record_length - record_trailer_bytes);
+    settle_lines_output();
     // After an early end (a cut header included) nothing more is read.
     while (!document_end.early && read_block()) {
         if (is_skipped_block())

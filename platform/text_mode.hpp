@@ -182,10 +182,12 @@ inline std::span<char> formed_line_room(TextOutput& output, std::size_t bytes)
 // geta_marks 〓, as a line of the file, and ends it.
 inline void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
 {
+    // A line end of one byte or two: its first and its last byte are all of it.
+    const std::string_view line_end = line_end_of(output);
     char* end = output.buffer->data() + output.buffered + length;
-    for (const char byte : line_end_of(output))
-        *end++ = byte;
-    output.buffered = static_cast<std::size_t>(end - output.buffer->data());
+    end[0] = line_end.front();
+    end[line_end.size() - 1] = line_end.back();
+    output.buffered += length + line_end.size();
     output.geta_marks += geta_marks;
 }
 // Writes a line that holds no line feed, and CR LF.
