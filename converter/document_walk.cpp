@@ -66,7 +66,8 @@ constexpr std::string_view reverse_red = "\x1b[7;31m";
 constexpr std::string_view attributes_off = "\x1b[0m";
 constexpr std::string_view line_wrap_on = "\x1b[?7h";
 
-// The walk's buffers. The header pieces are read into the block buffer's first bytes.
+// The walk's buffers. The header pieces are read into the block buffer's first
+// bytes; a block is copied there only where the input's buffer does not hold it whole.
 std::array<std::uint8_t, block_bytes> block_buffer{};
 std::array<std::uint8_t, record_capacity_bytes> line_buffer{};
 std::array<std::uint8_t, record_capacity_bytes> attribute_buffer{};
@@ -213,12 +214,19 @@ struct Walk {
     std::size_t line_bytes = 0;     // the cells of a line, in bytes
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
-    std::size_t block_bytes_held = 0;  // 1024; fewer in a block cut by the end of the document
+    std::size_t slots_held = 0;  // the whole slots of the block read: fewer in a block cut by the end of the document
+    const std::uint8_t* block = nullptr;  // the block read, where it stands in the input's buffer or in block_buffer
+    // Where the lines go, settled before the first: the text file each is
+    // converted into (nullptr when the document has no text lines), and whether
+    // its UTF-8 form is written there straight from the cells.
+    TextOutput* lines_output = nullptr;
+    bool utf8_lines = false;
 };
 
 Walk walk;
 
-// Reads the next block; false when not a byte of it comes. A block of fewer
+// Reads the next block, in place where the input's buffer holds it whole; false
+// when not a byte of it comes. A block of fewer
 // than 1024 bytes is the document's cut end: its bytes are kept for their whole
 // records, zeros behind them, and the end is noted. An end exactly at a block
 // boundary is the walk's normal end, unless a read error caused it or the
@@ -226,9 +234,14 @@ Walk walk;
 // boundary).
 bool read_block()
 {
-    const std::size_t got = read_bytes(run_settings.document_stream, block_buffer);
-    std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
-    walk.block_bytes_held = got;
+    walk.block = take_bytes_in_place(run_settings.document_stream, block_bytes);
+    std::size_t got = block_bytes;
+    if (walk.block == nullptr) {
+        got = read_bytes(run_settings.document_stream, block_buffer);
+        std::fill(block_buffer.begin() + static_cast<std::ptrdiff_t>(got), block_buffer.end(), 0);
+        walk.block = block_buffer.data();
+    }
+    walk.slots_held = got / document_layout.record_length;
     const bool count_unmet = document_layout.block_count_known && walk.blocks_read < document_layout.block_count;
     if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0 || count_unmet))
         note_early_end(walk.blocks_read);
@@ -241,7 +254,7 @@ bool read_block()
 
 bool is_skipped_block()
 {
-    return block_buffer[0] == 0xFF && (block_buffer[1] == 0xFF || block_buffer[1] == 0xFE);
+    return walk.block[0] == 0xFF && (walk.block[1] == 0xFF || walk.block[1] == 0xFE);
 }
 
 bool slot_fits(std::size_t slot)
@@ -253,12 +266,12 @@ bool slot_fits(std::size_t slot)
 // cut in the document's cut end.
 bool slot_held(std::size_t slot)
 {
-    return (slot + 1) * document_layout.record_length <= walk.block_bytes_held;
+    return slot < walk.slots_held;
 }
 
 void copy_slot(std::uint8_t* destination)
 {
-    copy_run(block_buffer.data(), destination, walk.slot * document_layout.record_length, document_layout.record_length);
+    copy_run(walk.block, destination, walk.slot * document_layout.record_length, document_layout.record_length);
     ++walk.slot;
 }
 
@@ -291,12 +304,12 @@ struct LineRecord {
 
 // A line is converted where it stands in the block, with its attribute
 // record, if it has one, when that is whole in the same block. Otherwise the
-// line is copied out first: an attribute record in the next block replaces this
-// one in the block buffer.
+// line is copied out first: the next block, read for its attribute record,
+// takes this one's place.
 LineRecord take_line_record()
 {
     const std::size_t record_length = document_layout.record_length;
-    const std::uint8_t* record = block_buffer.data() + walk.slot * record_length;
+    const std::uint8_t* record = walk.block + walk.slot * record_length;
     const bool with_attributes = record[record_length - record_attribute_flag_from_end] == 1;
     if (!with_attributes || slot_held(walk.slot + 1)) {
         walk.slot += with_attributes ? 2 : 1;
@@ -333,11 +346,11 @@ void convert_and_write_utf8_line(LineRecord record, TextOutput& output)
 // copied to the second.
 void convert_and_write_line(LineRecord record)
 {
-    if (document_layout.line_width == 0)
+    if (walk.lines_output == nullptr)
         return;
     ++walk_tally.lines;
-    TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
-    if (first.form.encoding == TextEncoding::utf8 && !(run_settings.view_output && run_settings.lod_output)) {
+    TextOutput& first = *walk.lines_output;
+    if (walk.utf8_lines) {
         convert_and_write_utf8_line(record, first);
         return;
     }
@@ -351,6 +364,17 @@ void convert_and_write_line(LineRecord record)
     end_line_in_room(first, line.text.size());
     if (run_settings.view_output && run_settings.lod_output)
         write_line(run_settings.output_stream, line.text);
+}
+
+// The lines go to the first text file (the temporary file, when it is
+// written): in its UTF-8 form straight from the cells when it is the only one.
+void settle_lines_output()
+{
+    if (document_layout.line_width == 0)
+        return;
+    TextOutput& first = run_settings.view_output ? run_settings.temporary_stream : run_settings.output_stream;
+    walk.lines_output = &first;
+    walk.utf8_lines = first.form.encoding == TextEncoding::utf8 && !(run_settings.view_output && run_settings.lod_output);
 }
 
 bool in_last_block()
@@ -457,12 +481,13 @@ void write_closing_lines(TextOutput& output, std::string_view document_name)
 
 void walk_document_blocks()
 {
-    take_external_chars();
+    // The external characters were taken as the title was converted.
     walk = {};
     // A line holds only its record's cells, however wide the document says its
     // lines are: the positions past them are no part of the record.
     walk.line_bytes = std::min<std::size_t>(document_layout.line_width,
                                             document_layout.record_length - record_trailer_bytes);
+    settle_lines_output();
     // After an early end (a cut header included) nothing more is read.
     while (!document_end.early && read_block()) {
         if (is_skipped_block())

@@ -65,7 +65,8 @@ void read_header_fields();
 void read_document_header();
 // The header line of the text, its line feed included, once the header is read.
 std::string_view header_line();
-// Converts every line record and writes it to the open text streams.
+// Converts every line record of the document whose header was read (its title
+// converted takes the external characters) and writes it to the open text streams.
 void walk_document_blocks();
 // The last lines of a converted text: the notice for a document without text
 // lines, then the document's name.

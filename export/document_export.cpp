@@ -82,11 +82,13 @@ DocumentFacts facts_of(const DocumentTask& task)
     return facts;
 }
 
-void take_layout_facts(DocumentFacts& facts)
+// The layout as the walk left it; the title, in UTF-8, only for a report.
+void take_layout_facts(DocumentFacts& facts, const ExportOptions& options)
 {
     facts.type = document_layout.type;
     facts.edition = document_layout.edition;
-    facts.title = title_of_layout();
+    if (options.report_wanted)
+        facts.title = title_of_layout();
     facts.line_width = document_layout.line_width;
 }
 
@@ -209,9 +211,8 @@ DocumentResult export_document(BinaryInput input, int error, const DocumentTask&
             facts.reason = reason_of_error(document_end.read_error);
         facts.output = "";
     } else {
-        take_layout_facts(facts);
         wording = write_text_file(facts, task, options);
-        take_layout_facts(facts);
+        take_layout_facts(facts, options);
     }
     run_settings.document_stream = {};
     return result_of(facts, options.report_wanted, wording);

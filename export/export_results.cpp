@@ -196,21 +196,23 @@ DocumentResult result_of(const DocumentFacts& facts, bool report_wanted, Message
     return result;
 }
 
-std::string job_frame(std::uint64_t job, const std::vector<DocumentResult>& results)
+void append_job_frame(std::string& frames, std::uint64_t job, const std::vector<DocumentResult>& results)
 {
-    std::string body;
+    append_bytes(frames, &job, sizeof job);
+    // The body's size stands before it: its place is kept, and filled once the
+    // body is written.
+    const std::size_t size_at = frames.size();
+    frames.append(sizeof(std::uint64_t), '\0');
     const std::uint64_t count = results.size();
-    append_bytes(body, &count, sizeof count);
+    append_bytes(frames, &count, sizeof count);
     for (const DocumentResult& result : results) {
-        append_bytes(body, &result.outcome, sizeof result.outcome);
-        append_bytes(body, &result.bytes_in, sizeof result.bytes_in);
-        append_sized(body, result.message);
-        append_sized(body, result.report);
+        append_bytes(frames, &result.outcome, sizeof result.outcome);
+        append_bytes(frames, &result.bytes_in, sizeof result.bytes_in);
+        append_sized(frames, result.message);
+        append_sized(frames, result.report);
     }
-    std::string frame;
-    append_bytes(frame, &job, sizeof job);
-    append_sized(frame, body);
-    return frame;
+    const std::uint64_t body_bytes = frames.size() - (size_at + sizeof body_bytes);
+    std::memcpy(frames.data() + size_at, &body_bytes, sizeof body_bytes);
 }
 
 bool take_job_frame(std::string& bytes, std::uint64_t& job, std::vector<DocumentResult>& results)

@@ -51,7 +51,7 @@ std::string report_line(const DocumentFacts& facts);
 DocumentResult result_of(const DocumentFacts& facts, bool report_wanted,
                          MessageWording wording = MessageWording::of_outcome);
 
-// A job's results as one frame of bytes, and back.
-std::string job_frame(std::uint64_t job, const std::vector<DocumentResult>& results);
+// Appends a job's results as one frame of bytes to frames; and back.
+void append_job_frame(std::string& frames, std::uint64_t job, const std::vector<DocumentResult>& results);
 // Takes the first whole frame off the front of bytes; false when none is whole yet.
 bool take_job_frame(std::string& bytes, std::uint64_t& job, std::vector<DocumentResult>& results);

@@ -155,7 +155,7 @@ constexpr std::uint64_t large_job_bytes = 1024 * 1024;
             waiting.clear();
             frames = 0;
         }
-        waiting += job_frame(job, export_job(plan.jobs[job], options));
+        append_job_frame(waiting, job, export_job(plan.jobs[job], options));
         if (++frames == results_sent_together) {
             if (!send_result(results, waiting))
                 end_worker(results);

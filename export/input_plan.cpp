@@ -40,16 +40,16 @@ void add_unreadable(Planning& planning, const std::string& path, int error)
     planning.plan.jobs.push_back(std::move(job));
 }
 
-void add_file(Planning& planning, const std::string& path, const std::string& name_line, const std::string& output_directory,
+void add_file(Planning& planning, std::string path, std::string name_line, const std::string& output_directory,
               std::uint64_t bytes)
 {
     ExportJob job;
-    job.source = path;
-    job.name_line = name_line;
+    job.source = std::move(path);
+    job.name_line = std::move(name_line);
     job.bytes = bytes;
     TakenNames& taken = planning.taken[output_directory];
-    job.output = joined(output_directory, take_text_name(taken, last_part(path)));
-    job.folder = joined(output_directory, take_folder_name(taken, last_part(path)));
+    job.output = joined(output_directory, take_text_name(taken, last_part(job.source)));
+    job.folder = joined(output_directory, take_folder_name(taken, last_part(job.source)));
     planning.plan.bytes += bytes;
     planning.plan.jobs.push_back(std::move(job));
 }
@@ -67,10 +67,10 @@ void add_directory(Planning& planning, const std::string& path, const std::strin
     for (const ListedEntry& entry : entries) {
         if (entry.name.front() == '.')
             continue;
-        const std::string below = joined(path, entry.name);
-        const std::string name_line = joined(name_prefix, entry.name);
+        std::string below = joined(path, entry.name);
+        std::string name_line = joined(name_prefix, entry.name);
         if (entry.kind == EntryKind::regular) {
-            add_file(planning, below, name_line, output_directory, entry.bytes);
+            add_file(planning, std::move(below), std::move(name_line), output_directory, entry.bytes);
         } else if (entry.kind == EntryKind::directory && !(entry.identity == planning.output_identity)) {
             const std::string folder = take_folder_name(planning.taken[output_directory], entry.name);
             add_directory(planning, below, name_line, joined(output_directory, folder));

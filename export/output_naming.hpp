@@ -5,12 +5,12 @@
 // NAME.oas~2.txt, then ~3 and so on. A folder (for a directory, for an archive's
 // members) takes the source's name, then NAME~2, NAME~3 and so on.
 #pragma once
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 // The names already taken in one output directory.
-using TakenNames = std::set<std::string, std::less<>>;
+using TakenNames = std::unordered_set<std::string>;
 
 // Takes the text file name for the source file name (its bytes kept).
 std::string take_text_name(TakenNames& taken, std::string_view source_name);

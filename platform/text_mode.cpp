@@ -30,11 +30,6 @@ OwnedStreamBuffer take_stream_buffer()
     return OwnedStreamBuffer(new StreamBuffer);
 }
 
-std::string_view line_end_of(const TextOutput& output)
-{
-    return output.form.cr_lf ? std::string_view("\r\n") : std::string_view("\n");
-}
-
 // Opened as every input is (open_input_file), then read through a stream.
 OwnedStream open_readable_file(const char* name)
 {
@@ -117,16 +112,6 @@ void flush_buffer(TextOutput& output)
     output.buffered = 0;
 }
 
-// Free space of at least bytes in the buffer (bytes at most its size).
-char* buffer_space(TextOutput& output, std::size_t bytes)
-{
-    if (output.buffer->size() - output.buffered < bytes) {
-        reserve_ahead(output);
-        flush_buffer(output);
-    }
-    return output.buffer->data() + output.buffered;
-}
-
 void put_bytes(TextOutput& output, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -190,6 +175,12 @@ bool fill_input_buffer(BinaryInput& input)
 }
 
 }  // namespace
+
+void write_out_buffer(TextOutput& output)
+{
+    reserve_ahead(output);
+    flush_buffer(output);
+}
 
 void StreamBufferReturn::operator()(StreamBuffer* buffer) const noexcept
 {
@@ -271,6 +262,20 @@ std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
         got += piece;
     }
     return got;
+}
+
+const std::uint8_t* take_bytes_in_place(BinaryInput& input, std::size_t bytes)
+{
+    if (input.taken == input.filled) {
+        input.taken = 0;
+        input.filled = 0;
+        fill_input_buffer(input);
+    }
+    if (input.filled - input.taken < bytes)
+        return nullptr;
+    const auto* at = reinterpret_cast<const std::uint8_t*>(input.buffer->data() + input.taken);
+    input.taken += bytes;
+    return at;
 }
 
 std::size_t peek_first_bytes(BinaryInput& input, std::span<std::uint8_t> buffer)
@@ -380,21 +385,6 @@ void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> for
 std::uint64_t bytes_written(const TextOutput& output)
 {
     return output.reservation.written + output.buffered;
-}
-
-// A line already in the file's form is written where it goes, in the buffer.
-std::span<char> formed_line_room(TextOutput& output, std::size_t bytes)
-{
-    const std::size_t room = std::min(bytes, line_room_max_bytes);
-    return {buffer_space(output, room + line_end_of(output).size()), room};
-}
-
-void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
-{
-    const std::string_view line_end = line_end_of(output);
-    std::memcpy(output.buffer->data() + output.buffered + length, line_end.data(), line_end.size());
-    output.buffered += length + line_end.size();
-    output.geta_marks += geta_marks;
 }
 
 // The Shift-JIS form's line is written where it goes, in the buffer, as a line

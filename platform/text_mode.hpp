@@ -3,6 +3,7 @@
 // Each open file has exactly one owner, a handle that closes the file when it
 // goes: handles are moved, never copied, and an empty handle owns no file.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,11 @@ bool is_open(const BinaryInput& input);
 BinaryInput open_pulled_input(PulledSource source);
 // Reads up to buffer.size() bytes; fewer only at the end of the file or on an error.
 std::size_t read_bytes(BinaryInput& input, std::span<std::uint8_t> buffer);
+// The next bytes bytes of the input where they stand in its buffer, taken as
+// read_bytes takes them, when the buffer holds them whole (it is filled first
+// when it holds nothing); nullptr, with nothing taken, when it does not, and
+// read_bytes is to copy them. They stay there until the input is read again.
+const std::uint8_t* take_bytes_in_place(BinaryInput& input, std::size_t bytes);
 // Gives up to buffer.size() (at most stream_buffer_bytes) of the file's first
 // bytes without moving on, for a regular file not read from yet; their count, 0
 // for a pipe or a pulled source, whose bytes are read only once.
@@ -140,6 +146,23 @@ void write_name_message(TextOutput& output, MessageFormat<Placeholder::text> for
 std::uint64_t bytes_written(const TextOutput& output);
 // The most line_room hands out.
 inline constexpr std::size_t line_room_max_bytes = 4096;
+// The file's line end: CR LF, or a line feed alone.
+inline std::string_view line_end_of(const TextOutput& output)
+{
+    return output.form.cr_lf ? std::string_view("\r\n") : std::string_view("\n");
+}
+// Writes out what is buffered (its blocks reserved ahead on the way), leaving
+// the buffer empty.
+void write_out_buffer(TextOutput& output);
+// Free space of at least bytes in the buffer (bytes at most its size), made by
+// writing out what is buffered when they do not fit. Inline, as the room of
+// every line is asked for here.
+inline char* buffer_space(TextOutput& output, std::size_t bytes)
+{
+    if (output.buffer->size() - output.buffered < bytes)
+        write_out_buffer(output);
+    return output.buffer->data() + output.buffered;
+}
 // Room for a line of up to bytes bytes (at most line_room_max_bytes), right in
 // the output's buffer: a line is written there and then taken by end_line_in_room.
 std::span<char> line_room(TextOutput& output, std::size_t bytes);
@@ -150,10 +173,23 @@ void end_line_in_room(TextOutput& output, std::size_t length);
 // straight from the cells is), of up to bytes bytes (at most
 // line_room_max_bytes), right in the output's buffer: a line is written there
 // and then taken by end_formed_line_in_room.
-std::span<char> formed_line_room(TextOutput& output, std::size_t bytes);
+inline std::span<char> formed_line_room(TextOutput& output, std::size_t bytes)
+{
+    const std::size_t room = std::min(bytes, line_room_max_bytes);
+    return {buffer_space(output, room + line_end_of(output).size()), room};
+}
 // Takes the first length bytes of that room, which hold no line feed and
 // geta_marks 〓, as a line of the file, and ends it.
-void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks);
+inline void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
+{
+    // A line end of one byte or two: its first and its last byte are all of it.
+    const std::string_view line_end = line_end_of(output);
+    char* end = output.buffer->data() + output.buffered + length;
+    end[0] = line_end.front();
+    end[line_end.size() - 1] = line_end.back();
+    output.buffered += length + line_end.size();
+    output.geta_marks += geta_marks;
+}
 // Writes a line that holds no line feed, and CR LF.
 void write_line(TextOutput& output, std::string_view line);
 // Writes what is buffered and closes the file; false when any write to it or

@@ -1,59 +1,70 @@
 #include "text/message_format.hpp"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 #include "text/utf8_of_sjis.hpp"
 
-// A plain byte search for '%' is safe in Shift-JIS and in UTF-8 alike: no trail
-// byte of either is 0x25.
+namespace {
+
+// Appends the format's text up to its next placeholder to text, "%%" as '%',
+// and takes it and the placeholder off the format; false when no placeholder
+// is left (the rest of the format appended). A plain byte search for '%' is
+// safe in Shift-JIS and in UTF-8 alike: no trail byte of either is 0x25.
+bool take_up_to_placeholder(std::string_view& format, std::string& text)
+{
+    for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%')) {
+        text.append(format.substr(0, at));
+        const std::string_view placeholder = format.substr(at, format.substr(at).starts_with("%zu") ? 3 : 2);
+        format.remove_prefix(at + placeholder.size());
+        if (placeholder != "%%")
+            return true;
+        text += '%';
+    }
+    text.append(format);
+    format = {};
+    return false;
+}
+
+// Room for the digits of any 64-bit number and its sign.
+constexpr std::size_t number_capacity_bytes = 24;
+
+// The number's decimal digits, as %d and %zu write them.
+template <typename Number>
+std::string digits_of(Number number)
+{
+    std::array<char, number_capacity_bytes> digits{};
+    const std::to_chars_result end = std::to_chars(digits.begin(), digits.end(), number);
+    return std::string(digits.data(), end.ptr);
+}
+
+}  // namespace
+
 std::vector<std::string> message_pieces(std::string_view format)
 {
     std::vector<std::string> pieces(1);
-    for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%')) {
-        pieces.back().append(format.substr(0, at));
-        const std::string_view placeholder = format.substr(at, format.substr(at).starts_with("%zu") ? 3 : 2);
-        if (placeholder == "%%")
-            pieces.back() += '%';
-        else
-            pieces.emplace_back();
-        format.remove_prefix(at + placeholder.size());
-    }
-    pieces.back().append(format);
+    while (take_up_to_placeholder(format, pieces.back()))
+        pieces.emplace_back();
     return pieces;
 }
 
 std::string splice_placeholders(std::string_view format, std::span<const std::string> values)
 {
-    const std::vector<std::string> pieces = message_pieces(format);
-    std::string message = pieces.front();
-    for (std::size_t next = 1; next < pieces.size(); ++next) {
-        if (next - 1 < values.size())
-            message.append(values[next - 1]);
-        message.append(pieces[next]);
-    }
+    std::string message;
+    for (std::size_t next = 0; take_up_to_placeholder(format, message); ++next)
+        if (next < values.size())
+            message.append(values[next]);
     return message;
 }
 
-namespace {
-
-// Room for the digits of any 64-bit number, its sign and the terminator.
-constexpr std::size_t number_capacity_bytes = 24;
-
-}  // namespace
-
 std::string placeholder_text(ExactNumber<int> number)
 {
-    std::array<char, number_capacity_bytes> digits{};
-    std::snprintf(digits.data(), digits.size(), "%d", number.value);
-    return digits.data();
+    return digits_of(number.value);
 }
 
 std::string placeholder_text(ExactNumber<std::size_t> number)
 {
-    std::array<char, number_capacity_bytes> digits{};
-    std::snprintf(digits.data(), digits.size(), "%zu", number.value);
-    return digits.data();
+    return digits_of(number.value);
 }
 
 std::string placeholder_text(PlaceholderText value)
@@ -127,13 +138,16 @@ FilledMessage filled_value(ExactNumber<std::size_t> number)
 
 FilledMessage fill_placeholders(std::string_view format, std::span<const FilledMessage> values)
 {
-    const std::vector<std::string> pieces = message_pieces(format);
-    FilledMessage message = program_text(pieces.front());
-    for (std::size_t next = 1; next < pieces.size(); ++next) {
-        if (next - 1 < values.size())
-            for (const TextPiece& piece : values[next - 1].pieces)
+    FilledMessage message;
+    std::string text;
+    for (std::size_t next = 0;; ++next) {
+        text.clear();
+        const bool placeholder_follows = take_up_to_placeholder(format, text);
+        append_piece(message, TextOrigin::program, text);
+        if (!placeholder_follows)
+            return message;
+        if (next < values.size())
+            for (const TextPiece& piece : values[next].pieces)
                 append_piece(message, piece.origin, piece.bytes);
-        append_piece(message, TextOrigin::program, pieces[next]);
     }
-    return message;
 }

@@ -84,7 +84,7 @@ struct MessageFormat {
 };
 
 // The format's text around its placeholders, "%%" as '%': one piece more than
-// it has placeholders. Every message is taken apart here.
+// it has placeholders, found as every message's are found.
 std::vector<std::string> message_pieces(std::string_view format);
 
 // The format with each placeholder replaced by the next of values, byte for

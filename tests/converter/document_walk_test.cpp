@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -140,6 +141,18 @@ protected:
         output.temporary_text = read_whole_file(path("tesktmp.$$$"));
         output.output_text = read_whole_file(path("DOC.LOD"));
         return output;
+    }
+
+    // The walk of a document handed out by a pulled source: the temporary text.
+    std::string walk_pulled(PulledSource source)
+    {
+        open_streams({});
+        run_settings.document_stream = open_pulled_input(source);
+        testing::internal::CaptureStdout();
+        walk_document();
+        testing::internal::GetCapturedStdout();
+        close_text_output(run_settings.temporary_stream);
+        return read_whole_file(path("tesktmp.$$$"));
     }
 
     // The walk in a child that must end with status 1 and nothing on standard
@@ -390,21 +403,24 @@ TEST_F(DocumentWalk, EndsTheWalkAtTheEndOfAShorterDocument)
     }
 }
 
-// A document whose reads fail with EIO after bytes_before_error bytes.
-struct FailingDocument {
+// A document handed out by a pulled source at most piece bytes at a time,
+// whose pulls fail with EIO after bytes_before_error bytes.
+struct PulledDocument {
     Bytes bytes;
-    std::size_t bytes_before_error = 0;
+    std::size_t bytes_before_error = SIZE_MAX;
+    std::size_t piece = SIZE_MAX;
     std::size_t at = 0;
 };
 
-ssize_t read_failing_document(void* cookie, char* buffer, std::size_t size)
+ssize_t read_pulled_document(void* cookie, char* buffer, std::size_t size)
 {
-    auto& document = *static_cast<FailingDocument*>(cookie);
+    auto& document = *static_cast<PulledDocument*>(cookie);
     if (document.at >= document.bytes_before_error) {
         errno = EIO;
         return -1;
     }
-    const std::size_t count = std::min(size, document.bytes_before_error - document.at);
+    const std::size_t count =
+        std::min({size, document.piece, document.bytes_before_error - document.at, document.bytes.size() - document.at});
     std::memcpy(buffer, document.bytes.data() + document.at, count);
     document.at += count;
     return static_cast<ssize_t>(count);
@@ -417,15 +433,10 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
         SetUp();
         FixtureDocument document = document_of_blocks(2, 3);
         document.header.last_block_number = 10;
-        FailingDocument failing{document_bytes(document), 1024 + 2048 + kept_of_third_block};
-        open_streams({});
-        run_settings.document_stream = open_pulled_input({&failing, read_failing_document});
-        testing::internal::CaptureStdout();
-        walk_document();
-        testing::internal::GetCapturedStdout();
-        close_text_output(run_settings.temporary_stream);
+        PulledDocument failing{.bytes = document_bytes(document), .bytes_before_error = 1024 + 2048 + kept_of_third_block};
         const int lines = kept_of_third_block == 0 ? 24 : 27;
-        EXPECT_EQ(read_whole_file(path("tesktmp.$$$")), crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)));
+        EXPECT_EQ(walk_pulled({&failing, read_pulled_document}),
+                  crlf(header_line(blank_title, 1, 80) + labelled_lines(1, lines)));
         EXPECT_TRUE(document_end.early);
         EXPECT_EQ(document_end.whole_blocks, 2);
         EXPECT_EQ(document_end.read_error, EIO);
@@ -438,6 +449,30 @@ TEST_F(DocumentWalk, TellsAReadErrorApartFromTheEnd)
                                  splice_message(tesk_message::read_error_reason_format, std::strerror(EIO),
                                                 splice_message(tesk_message::blocks_read_format, 10, 2))));
     }
+}
+
+TEST_F(DocumentWalk, ReadsEveryBlockWholeHoweverTheReadsCutIt)
+{
+    // Type 1's blocks start 768 bytes in: read from a file, the one that the end
+    // of the first 64 KiB read cuts is read whole all the same; from a source
+    // that hands out 700 bytes at a time, so is every block. A line whose
+    // attribute record is in the next block stands at the cut.
+    FixtureDocument document;
+    document.header.type = 1;
+    add_labelled_lines(document, 1, 12 * 63 + 11);
+    add_line_with_attributes(document, Bytes{0xC1, 0x81}, Bytes{0x80});  // shifted: "A0"
+    add_labelled_lines(document, 12 * 64 + 1, 12 * 70 - 1);
+    number_blocks(document);
+    document.header.last_block_records = 12;
+    const std::string expected = crlf(header_line(blank_title, 1, 80) + labelled_lines(1, 12 * 63 + 11) + "A0\n" +
+                                      labelled_lines(12 * 64 + 1, 12 * 70 - 1));
+    ASSERT_GT(document_bytes(document).size(), stream_buffer_bytes);
+    EXPECT_EQ(walk(document_bytes(document)).temporary_text, expected);
+    EXPECT_FALSE(document_end.early);
+    SetUp();
+    PulledDocument piecewise{.bytes = document_bytes(document), .piece = 700};
+    EXPECT_EQ(walk_pulled({&piecewise, read_pulled_document}), expected);
+    EXPECT_FALSE(document_end.early);
 }
 
 TEST_F(DocumentWalk, WritesNoLinesForLineWidthZero)
