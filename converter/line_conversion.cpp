@@ -591,6 +591,12 @@ constexpr Utf8CellEntry utf8_with_care_flag = 1ULL << 51;
 constexpr Utf8CellEntry utf8_kana_pair_flag = 1ULL << 52;
 // The text holds a 〓: the line's are counted in its text as it stands at the end.
 constexpr Utf8CellEntry utf8_geta_flag = 1ULL << 53;
+// The cell can be written among eight side by side, at a fixed place: its text
+// is three bytes, of a cell read unshifted that is significant or the
+// full-width space, the one blank that eight side by side tell.
+constexpr Utf8CellEntry utf8_side_by_side_flag = 1ULL << 54;
+// The text holds no 〓: eight side by side know from these whether one of them did.
+constexpr Utf8CellEntry utf8_no_geta_flag = 1ULL << 55;
 
 constexpr Utf8CellEntry utf8_not_worked_out = utf8_with_care_flag;
 std::array<Utf8CellEntry, 2 * cell_table_half> utf8_cell_table{};
@@ -621,6 +627,13 @@ bool pairs_with_next(std::uint32_t bytes, std::uint32_t count)
            std::memcmp(alone.data(), followed.data(), with_letter.bytes) != 0;
 }
 
+// The full-width space, the top bit of its row ignored, at a place of the cell
+// table's first half.
+constexpr bool is_full_width_space_cell(std::size_t place)
+{
+    return (place & ~std::size_t{0x80}) == cell_index(full_width_space_jis >> 8, full_width_space_jis & 0xFF);
+}
+
 Utf8CellEntry utf8_cell_entry(std::size_t place)
 {
     const CellTableEntry entry = cell_table[place];
@@ -637,12 +650,14 @@ Utf8CellEntry utf8_cell_entry(std::size_t place)
     Utf8CellEntry text = 0;
     std::memcpy(&text, out.data(), written.bytes);
     text |= Utf8CellEntry{written.bytes} << utf8_count_bit;
-    if (written.geta_marks != 0)
-        text |= utf8_geta_flag;
-    if ((entry & significant_flag) != 0)
+    text |= written.geta_marks != 0 ? utf8_geta_flag : utf8_no_geta_flag;
+    const bool significant = (entry & significant_flag) != 0;
+    if (significant)
         text |= utf8_significant_flag;
     if ((entry & line_feed_flag) != 0)
         text |= utf8_line_feed_flag;
+    else if (written.bytes == 3 && place < cell_table_half && (significant || is_full_width_space_cell(place)))
+        text |= utf8_side_by_side_flag;
     return text;
 }
 
@@ -664,30 +679,6 @@ void work_out_utf8_kana(bool write_marks)
         utf8_kana[byte].flags = written.geta_marks != 0 ? utf8_geta_flag : 0;
         std::memcpy(&utf8_kana[byte].bytes, out.data(), sizeof utf8_kana[byte].bytes);
     }
-}
-
-// The UTF-8 form of each character of the JIS rows as eight side by side are
-// written: three bytes, and above them whether it takes three bytes at all and
-// is no 〓 (a few take two: Greek and Cyrillic letters, ×, °). Worked
-// out from the cells' UTF-8 forms; a small table, where the cells' own is large.
-constexpr std::uint8_t first_jis_row = 0x21;
-constexpr std::uint8_t last_jis_row = 0x74;
-constexpr std::size_t jis_cells_a_row = 94;
-constexpr std::uint32_t utf8_jis_three_bytes = 1U << 24;
-std::array<std::uint32_t, (last_jis_row - first_jis_row + 1) * jis_cells_a_row> utf8_jis_cells{};
-
-void work_out_utf8_jis_cells()
-{
-    for (int row = first_jis_row; row <= last_jis_row; ++row)
-        for (int c2 = 0x21; c2 <= 0x7E; ++c2) {
-            const Utf8CellEntry entry = utf8_cell_entry(cell_index(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(c2)));
-            // A 〓 goes the way of the other cells, which tell it.
-            const bool three_bytes = entry >> utf8_count_bit == 3 &&
-                                     (entry & (utf8_whole_line_flag | utf8_with_care_flag | utf8_geta_flag)) == 0;
-            const std::uint32_t text = static_cast<std::uint32_t>(entry) & 0xFFFFFF;
-            const auto at = static_cast<std::size_t>(row - first_jis_row) * jis_cells_a_row + static_cast<std::size_t>(c2 - 0x21);
-            utf8_jis_cells[at] = three_bytes ? text | utf8_jis_three_bytes : 0;
-        }
 }
 
 // The line as the UTF-8 cell loop leaves it.
@@ -719,36 +710,39 @@ struct Utf8CellsWritten {
 };
 
 #if defined(__SSE2__)
-// Eight characters of the JIS rows, each looked up in the small table and
-// written at a fixed place, where all eight take three bytes.
+// Eight full-width cells that no attribute shifts (attributes nullptr: none),
+// where all eight can be written side by side: each entry written at its fixed
+// place before it is known that all can be; where one cannot, the cells are
+// written again one by one.
 [[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record,
                                                                    const std::uint8_t* attributes,
                                                                    Utf8CellsWritten& written, char* text)
 {
-    __m128i read;
-    if (!read_jis_cells(record, attributes, read))
-        return false;
-    // The place of each cell in the small table, side by side.
-    const __m128i rows = _mm_and_si128(read, cell_lanes(0xFF, 0));
-    const __m128i c2s = _mm_srli_epi16(read, 8);
-    constexpr int first_place = first_jis_row * static_cast<int>(jis_cells_a_row) + 0x21;
-    const __m128i places = _mm_sub_epi16(_mm_add_epi16(_mm_mullo_epi16(rows, _mm_set1_epi16(jis_cells_a_row)), c2s),
-                                         _mm_set1_epi16(first_place));
-    std::array<std::uint16_t, side_by_side_cells> at{};
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data()), places);
-    // Written at their fixed places before it is known that all eight take three
-    // bytes: where one does not, the cells are written again one by one.
-    std::uint32_t all = ~0U;
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+    if (attributes != nullptr) {
+        // Only the first byte's attribute is read; 0 shifts nothing.
+        const __m128i attribute_lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attributes));
+        const __m128i first_attributes = _mm_and_si128(attribute_lanes, cell_lanes(0xFF, 0));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(first_attributes, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    Utf8CellEntry all = ~Utf8CellEntry{0};
     char* const out = text + written.length;
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < side_by_side_cells; ++k) {
-        const std::uint32_t entry = utf8_jis_cells[at[k]];
-        std::memcpy(out + 3 * k, &entry, sizeof entry);
+        std::uint16_t both;  // the cell's two bytes in one load, the first lowest
+        std::memcpy(&both, record + 2 * k, sizeof both);
+        const Utf8CellEntry entry = utf8_cell_table[both];
+        std::memcpy(out + 3 * k, &entry, sizeof(std::uint32_t));
         all &= entry;
     }
-    if ((all & utf8_jis_three_bytes) == 0)
+    if ((all & utf8_side_by_side_flag) == 0)
         return false;
-    // Two bits a cell: the full-width space is the only blank among them.
+    if ((all & utf8_no_geta_flag) == 0)
+        written.flags_seen |= utf8_geta_flag;
+    // Two bits a cell: the full-width space (the top bit of its row ignored) is
+    // the only blank among them.
+    const __m128i read = _mm_and_si128(cells, cell_lanes(0x7F, 0xFF));
     const unsigned significant = significant_jis_cells(read);
     if (significant != 0)
         written.significant_end = written.length + 3 * static_cast<std::size_t>(std::bit_width(significant) / 2);
@@ -835,7 +829,6 @@ void renew_utf8_cells()
 {
     std::fill(utf8_cell_table.begin(), utf8_cell_table.end(), utf8_not_worked_out);
     work_out_utf8_kana(cell_table_writes_marks);
-    work_out_utf8_jis_cells();
     utf8_cells_stale = false;
 }
 
