@@ -15,7 +15,9 @@ struct Planning {
 
 std::string joined(std::string_view directory, std::string_view name)
 {
-    std::string path(directory);
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path.append(directory);
     if (!path.empty() && path.back() != '/')
         path.push_back('/');
     path.append(name);
@@ -40,14 +42,14 @@ void add_unreadable(Planning& planning, const std::string& path, int error)
     planning.plan.jobs.push_back(std::move(job));
 }
 
+// The file goes to output_directory, whose names taken so far are taken.
 void add_file(Planning& planning, std::string path, std::string name_line, const std::string& output_directory,
-              std::uint64_t bytes)
+              TakenNames& taken, std::uint64_t bytes)
 {
     ExportJob job;
     job.source = std::move(path);
     job.name_line = std::move(name_line);
     job.bytes = bytes;
-    TakenNames& taken = planning.taken[output_directory];
     job.output = joined(output_directory, take_text_name(taken, last_part(job.source)));
     job.folder = joined(output_directory, take_folder_name(taken, last_part(job.source)));
     planning.plan.bytes += bytes;
@@ -64,15 +66,17 @@ void add_directory(Planning& planning, const std::string& path, const std::strin
         add_unreadable(planning, path, errno);
         return;
     }
+    // A map's entries stay where they are as others are added below.
+    TakenNames& taken = planning.taken[output_directory];
     for (const ListedEntry& entry : entries) {
         if (entry.name.front() == '.')
             continue;
         std::string below = joined(path, entry.name);
         std::string name_line = joined(name_prefix, entry.name);
         if (entry.kind == EntryKind::regular) {
-            add_file(planning, std::move(below), std::move(name_line), output_directory, entry.bytes);
+            add_file(planning, std::move(below), std::move(name_line), output_directory, taken, entry.bytes);
         } else if (entry.kind == EntryKind::directory && !(entry.identity == planning.output_identity)) {
-            const std::string folder = take_folder_name(planning.taken[output_directory], entry.name);
+            const std::string folder = take_folder_name(taken, entry.name);
             add_directory(planning, below, name_line, joined(output_directory, folder));
         }
     }
@@ -96,7 +100,7 @@ InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& 
             if (!(entry.identity == planning.output_identity))
                 add_directory(planning, path, path, output_directory);
         } else if (entry.kind == EntryKind::regular) {
-            add_file(planning, path, path, output_directory, entry.bytes);
+            add_file(planning, path, path, output_directory, planning.taken[output_directory], entry.bytes);
         } else {
             add_unreadable(planning, path, ENODEV);
         }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -148,13 +149,13 @@ bool give_access(int descriptor, const Target& target)
     return fchmod(descriptor, narrowed ? mode & 0700 : mode) == 0;
 }
 
-// "DIR" for "DIR/LEAF", "/" for "/LEAF" and "." for a bare name.
-bool directory_of(std::string_view target, std::span<char> directory)
+// "DIR" for "DIR/LEAF", "/" for "/LEAF" and "." for a bare name; false for
+// one longer than a name can be.
+bool directory_of(std::string_view target, std::string& directory)
 {
     const std::size_t slash = target.rfind('/');
-    if (slash == std::string_view::npos)
-        return copy_text(directory, ".");
-    return copy_text(directory, target.substr(0, slash == 0 ? 1 : slash));
+    directory = slash == std::string_view::npos ? std::string_view(".") : target.substr(0, slash == 0 ? 1 : slash);
+    return directory.size() < name_capacity_bytes;
 }
 
 // The new file under a work name beside the target, its access given as what
@@ -212,9 +213,9 @@ int begin_replacement(OwnedFile work_file, const char* target)
 // commit's link makes anyway.
 int begin_output_file(OwnedFile work_file, const char* target, int at_directory)
 {
-    std::array<char, name_capacity_bytes> directory{};
+    std::string directory;
     if (directory_of(target, directory)) {
-        const int descriptor = create_owned_unnamed_file(work_file, directory.data(), at_directory, default_file_mode());
+        const int descriptor = create_owned_unnamed_file(work_file, directory.c_str(), at_directory, default_file_mode());
         if (descriptor >= 0)
             return descriptor;
     }

@@ -50,7 +50,12 @@ std::vector<std::string> message_pieces(std::string_view format)
 
 std::string splice_placeholders(std::string_view format, std::span<const std::string> values)
 {
+    // Taken whole at once: the message is never longer than its format and values.
+    std::size_t bytes = format.size();
+    for (const std::string& value : values)
+        bytes += value.size();
     std::string message;
+    message.reserve(bytes);
     for (std::size_t next = 0; take_up_to_placeholder(format, message); ++next)
         if (next < values.size())
             message.append(values[next]);
