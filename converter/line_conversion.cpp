@@ -719,6 +719,11 @@ struct Utf8CellsWritten {
                                                                    Utf8CellsWritten& written, char* text)
 {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+    // A half-width pair's second byte has its top bit set: such cells are let go
+    // before their entries are looked up.
+    constexpr int second_bytes = 0xAAAA;
+    if ((_mm_movemask_epi8(cells) & second_bytes) != 0)
+        return false;
     if (attributes != nullptr) {
         // Only the first byte's attribute is read; 0 shifts nothing.
         const __m128i attribute_lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attributes));
