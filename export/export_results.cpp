@@ -117,13 +117,24 @@ bool take_value(std::string_view& bytes, Value& value)
     return true;
 }
 
-bool take_sized(std::string_view& bytes, std::string& text)
+// A piece written by append_sized, taken off the front of bytes: where it
+// stands in them, or a copy.
+bool take_sized(std::string_view& bytes, std::string_view& text)
 {
     std::uint64_t size = 0;
     if (!take_value(bytes, size) || bytes.size() < size)
         return false;
-    text.assign(bytes.substr(0, size));
+    text = bytes.substr(0, size);
     bytes.remove_prefix(size);
+    return true;
+}
+
+bool take_sized(std::string_view& bytes, std::string& text)
+{
+    std::string_view piece;
+    if (!take_sized(bytes, piece))
+        return false;
+    text.assign(piece);
     return true;
 }
 
@@ -217,11 +228,9 @@ void append_job_frame(std::string& frames, std::uint64_t job, const std::vector<
 bool take_job_frame(std::string& bytes, std::uint64_t& job, std::vector<DocumentResult>& results)
 {
     std::string_view rest = bytes;
-    std::string body;
-    if (!take_value(rest, job) || !take_sized(rest, body))
+    std::string_view fields;
+    if (!take_value(rest, job) || !take_sized(rest, fields))
         return false;
-    bytes.erase(0, bytes.size() - rest.size());
-    std::string_view fields = body;
     std::uint64_t count = 0;
     take_value(fields, count);
     results.assign(count, {});
@@ -231,5 +240,7 @@ bool take_job_frame(std::string& bytes, std::uint64_t& job, std::vector<Document
         take_sized(fields, result.message);
         take_sized(fields, result.report);
     }
+    // Only now: the fields were read where they stand in bytes.
+    bytes.erase(0, bytes.size() - rest.size());
     return true;
 }
