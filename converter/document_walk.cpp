@@ -215,6 +215,7 @@ struct Walk {
     std::uint16_t blocks_read = 0;  // skipped blocks and an attribute record's block included
     std::size_t slot = 0;
     std::size_t slots_held = 0;  // the whole slots of the block read: fewer in a block cut by the end of the document
+    std::size_t slots_walked = 0;  // of those, the ones walked: in the last block no more than last_block_records
     const std::uint8_t* block = nullptr;  // the block read, where it stands in the input's buffer or in block_buffer
     // Where the lines go, settled before the first: the text file each is
     // converted into (nullptr when the document has no text lines), and whether
@@ -224,6 +225,11 @@ struct Walk {
 };
 
 Walk walk;
+
+bool in_last_block()
+{
+    return walk.blocks_read >= document_layout.block_count;
+}
 
 // Reads the next block, in place where the input's buffer holds it whole; false
 // when not a byte of it comes. A block of fewer
@@ -242,6 +248,7 @@ bool read_block()
         walk.block = block_buffer.data();
     }
     walk.slots_held = got / document_layout.record_length;
+    walk.slots_walked = 0;
     const bool count_unmet = document_layout.block_count_known && walk.blocks_read < document_layout.block_count;
     if (got < block_bytes && (got > 0 || read_error_of(run_settings.document_stream) != 0 || count_unmet))
         note_early_end(walk.blocks_read);
@@ -249,6 +256,8 @@ bool read_block()
         return false;
     ++walk.blocks_read;
     ++walk_tally.blocks_read;
+    walk.slots_walked = in_last_block() ? std::min<std::size_t>(walk.slots_held, document_layout.last_block_records)
+                                        : walk.slots_held;
     return true;
 }
 
@@ -377,22 +386,17 @@ void settle_lines_output()
     walk.utf8_lines = first.form.encoding == TextEncoding::utf8 && !(run_settings.view_output && run_settings.lod_output);
 }
 
-bool in_last_block()
-{
-    return walk.blocks_read >= document_layout.block_count;
-}
-
 // Walks the slots of the block in the buffer, as far as they are held. In the
 // last block only last_block_records slots are taken, attribute records
 // counted, but always one.
 void walk_block()
 {
     walk.slot = 0;
-    while (slot_held(walk.slot)) {
+    if (!slot_held(walk.slot))
+        return;
+    do
         convert_and_write_line(take_line_record());
-        if (in_last_block() && walk.slot >= document_layout.last_block_records)
-            return;
-    }
+    while (walk.slot < walk.slots_walked);
 }
 
 }  // namespace

@@ -131,28 +131,27 @@ bool take_sized(std::string_view& bytes, std::string& text)
 
 std::string outcome_message(const DocumentFacts& facts, MessageWording wording)
 {
-    const std::string input = shown_input(facts);
     switch (wording) {
     case MessageWording::of_outcome:
         break;
     case MessageWording::output_exists:
-        return console_format(tesk_export_message::output_exists_format, input, facts.output);
+        return console_format(tesk_export_message::output_exists_format, shown_input(facts), facts.output);
     case MessageWording::member_name_refused:
-        return console_format(tesk_export_message::member_name_refused_format, input, facts.reason);
+        return console_format(tesk_export_message::member_name_refused_format, shown_input(facts), facts.reason);
     case MessageWording::not_archive:
-        return console_format(tesk_export_message::not_archive_format, input, facts.reason);
+        return console_format(tesk_export_message::not_archive_format, shown_input(facts), facts.reason);
     }
     switch (facts.outcome) {
     case Outcome::converted:
         return "";
     case Outcome::damaged:
-        return console_format(tesk_export_message::damaged_format, input, facts.reason);
+        return console_format(tesk_export_message::damaged_format, shown_input(facts), facts.reason);
     case Outcome::not_document:
-        return console_format(tesk_export_message::not_document_format, input);
+        return console_format(tesk_export_message::not_document_format, shown_input(facts));
     case Outcome::unreadable:
-        return console_format(tesk_export_message::unreadable_format, input, facts.reason);
+        return console_format(tesk_export_message::unreadable_format, shown_input(facts), facts.reason);
     case Outcome::not_written:
-        return console_format(tesk_export_message::not_written_format, input, facts.output, facts.reason);
+        return console_format(tesk_export_message::not_written_format, shown_input(facts), facts.output, facts.reason);
     }
     return "";
 }

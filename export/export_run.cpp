@@ -73,7 +73,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, std::uint64_t b
     std::vector<DocumentResult> results;
     OpenArchive archive;
     DocumentTask archive_task;
-    archive_task.path = job.name_line;
+    archive_task.path = job.source;
     archive_task.bytes_in = bytes;
     errno = 0;
     if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
@@ -85,7 +85,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, std::uint64_t b
     ArchiveMember member;
     while (next_archive_member(archive, member)) {
         DocumentTask task;
-        task.path = job.name_line;
+        task.path = job.source;
         task.member = member.stored_name;
         task.name_line = member.stored_name;
         task.bytes_in = member.declared_bytes;
@@ -113,8 +113,8 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, std::uint64_t b
 std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions& options)
 {
     DocumentTask task;
-    task.path = job.name_line;
-    task.name_line = job.name_line;
+    task.path = job.source;
+    task.name_line = job.source;
     task.output = job.output;
     task.bytes_in = job.bytes;
     if (job.kind == JobKind::unreadable)
@@ -247,7 +247,7 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
             continue;
         }
         DocumentTask task;
-        task.path = plan.jobs[next].name_line;
+        task.path = plan.jobs[next].source;
         write_results({refused_input(task, Outcome::unreadable,
                                     program_text(tesk_export_message::worker_lost_reason), options)}, report,
                       tally, progress);

@@ -37,18 +37,16 @@ void add_unreadable(Planning& planning, const std::string& path, int error)
     ExportJob job;
     job.kind = JobKind::unreadable;
     job.source = path;
-    job.name_line = path;
     job.error = error;
     planning.plan.jobs.push_back(std::move(job));
 }
 
 // The file goes to output_directory, whose names taken so far are taken.
-void add_file(Planning& planning, std::string path, std::string name_line, const std::string& output_directory,
-              TakenNames& taken, std::uint64_t bytes)
+void add_file(Planning& planning, std::string path, const std::string& output_directory, TakenNames& taken,
+              std::uint64_t bytes)
 {
     ExportJob job;
     job.source = std::move(path);
-    job.name_line = std::move(name_line);
     job.bytes = bytes;
     job.output = joined(output_directory, take_text_name(taken, last_part(job.source)));
     job.folder = joined(output_directory, take_folder_name(taken, last_part(job.source)));
@@ -58,8 +56,7 @@ void add_file(Planning& planning, std::string path, std::string name_line, const
 
 // Every regular file below the directory, in byte order; hidden entries, links
 // to directories and the output tree are passed over.
-void add_directory(Planning& planning, const std::string& path, const std::string& name_prefix,
-                   const std::string& output_directory)
+void add_directory(Planning& planning, const std::string& path, const std::string& output_directory)
 {
     std::vector<ListedEntry> entries;
     if (!list_directory(path.c_str(), entries, planning.sizes_wanted)) {
@@ -72,12 +69,11 @@ void add_directory(Planning& planning, const std::string& path, const std::strin
         if (entry.name.front() == '.')
             continue;
         std::string below = joined(path, entry.name);
-        std::string name_line = joined(name_prefix, entry.name);
         if (entry.kind == EntryKind::regular) {
-            add_file(planning, std::move(below), std::move(name_line), output_directory, taken, entry.bytes);
+            add_file(planning, std::move(below), output_directory, taken, entry.bytes);
         } else if (entry.kind == EntryKind::directory && !(entry.identity == planning.output_identity)) {
             const std::string folder = take_folder_name(taken, entry.name);
-            add_directory(planning, below, name_line, joined(output_directory, folder));
+            add_directory(planning, below, joined(output_directory, folder));
         }
     }
 }
@@ -98,9 +94,9 @@ InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& 
         } else if (entry.kind == EntryKind::directory || entry.kind == EntryKind::directory_link) {
             // A directory the user names is walked, a link to one too; the output tree never.
             if (!(entry.identity == planning.output_identity))
-                add_directory(planning, path, path, output_directory);
+                add_directory(planning, path, output_directory);
         } else if (entry.kind == EntryKind::regular) {
-            add_file(planning, path, path, output_directory, planning.taken[output_directory], entry.bytes);
+            add_file(planning, path, output_directory, planning.taken[output_directory], entry.bytes);
         } else {
             add_unreadable(planning, path, ENODEV);
         }

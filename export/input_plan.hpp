@@ -19,8 +19,9 @@ enum class JobKind : std::uint8_t {
 // those are read where it is converted.
 struct ExportJob {
     JobKind kind = JobKind::file;
-    std::string source;     // the path to open
-    std::string name_line;  // the name the text ends with: the PATH argument joined with the relative path
+    // The path to open, as it is named: the PATH argument joined with the
+    // relative path. The text ends with it, as its name line.
+    std::string source;
     std::string output;     // the text file
     std::string folder;     // the folder of its members, when it is an archive
     std::uint64_t bytes = 0;  // its size, where the plan was asked for sizes (for the progress line); else 0

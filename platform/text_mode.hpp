@@ -183,12 +183,13 @@ inline std::span<char> formed_line_room(TextOutput& output, std::size_t bytes)
 inline void end_formed_line_in_room(TextOutput& output, std::size_t length, std::uint64_t geta_marks)
 {
     // A line end of one byte or two: its first and its last byte are all of it.
+    // They are stored last, as stores of bytes could be to anything.
     const std::string_view line_end = line_end_of(output);
-    char* end = output.buffer->data() + output.buffered + length;
-    end[0] = line_end.front();
-    end[line_end.size() - 1] = line_end.back();
+    char* const end = output.buffer->data() + output.buffered + length;
     output.buffered += length + line_end.size();
     output.geta_marks += geta_marks;
+    end[0] = line_end.front();
+    end[line_end.size() - 1] = line_end.back();
 }
 // Writes a line that holds no line feed, and CR LF.
 void write_line(TextOutput& output, std::string_view line);
