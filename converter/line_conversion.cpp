@@ -627,6 +627,16 @@ bool pairs_with_next(std::uint32_t bytes, std::uint32_t count)
            std::memcmp(alone.data(), followed.data(), with_letter.bytes) != 0;
 }
 
+// An entry of the text written (utf8_cell_max_bytes at most), its count and
+// whether it holds a 〓.
+Utf8CellEntry utf8_entry_of(const char* text, Utf8Written written)
+{
+    Utf8CellEntry entry = 0;
+    std::memcpy(&entry, text, written.bytes);
+    entry |= Utf8CellEntry{written.bytes} << utf8_count_bit;
+    return entry | (written.geta_marks != 0 ? utf8_geta_flag : utf8_no_geta_flag);
+}
+
 // The full-width space, the top bit of its row ignored, at a place of the cell
 // table's first half.
 constexpr bool is_full_width_space_cell(std::size_t place)
@@ -634,11 +644,22 @@ constexpr bool is_full_width_space_cell(std::size_t place)
     return (place & ~std::size_t{0x80}) == cell_index(full_width_space_jis >> 8, full_width_space_jis & 0xFF);
 }
 
+// The entry of a pair with a marked kana, put together from its two kana: its
+// place among the marked cells in the low bits. A cell that is none (none is
+// known) is decoded with its line.
+Utf8CellEntry kana_pair_entry(std::size_t place)
+{
+    const auto found = std::lower_bound(marked_places.begin(), marked_places.end(), place);
+    if (found == marked_places.end() || *found != place)
+        return utf8_whole_line_flag;
+    return utf8_with_care_flag | utf8_kana_pair_flag | static_cast<Utf8CellEntry>(found - marked_places.begin());
+}
+
 Utf8CellEntry utf8_cell_entry(std::size_t place)
 {
     const CellTableEntry entry = cell_table[place];
     if ((entry & run_time_flag) != 0)
-        return (entry & marked_flag) != 0 ? utf8_with_care_flag | utf8_kana_pair_flag : utf8_whole_line_flag;
+        return (entry & marked_flag) != 0 ? kana_pair_entry(place) : utf8_whole_line_flag;
     const std::uint32_t bytes = entry & 0xFFFFFF;
     const std::uint32_t count = entry >> table_count_bit;
     if ((entry & zero_byte_flag) != 0 || pairs_with_next(bytes, count))
@@ -646,11 +667,8 @@ Utf8CellEntry utf8_cell_entry(std::size_t place)
     std::array<char, 16> out{};
     const Utf8Written written = utf8_of_piece(bytes, count, out.data());
     if (written.bytes > utf8_cell_max_bytes)
-        return utf8_with_care_flag | utf8_kana_pair_flag;
-    Utf8CellEntry text = 0;
-    std::memcpy(&text, out.data(), written.bytes);
-    text |= Utf8CellEntry{written.bytes} << utf8_count_bit;
-    text |= written.geta_marks != 0 ? utf8_geta_flag : utf8_no_geta_flag;
+        return kana_pair_entry(place);
+    Utf8CellEntry text = utf8_entry_of(out.data(), written);
     const bool significant = (entry & significant_flag) != 0;
     if (significant)
         text |= utf8_significant_flag;
@@ -661,24 +679,49 @@ Utf8CellEntry utf8_cell_entry(std::size_t place)
     return text;
 }
 
-// A half-width kana as a pair with a marked kana writes it, in UTF-8.
-struct Utf8Kana {
-    std::uint64_t bytes = 0;
-    std::size_t count = 0;
-    Utf8CellEntry flags = 0;  // the geta flag for a byte without a character (A0)
-};
-std::array<Utf8Kana, 256> utf8_kana{};
+// A half-width kana as a pair with a marked kana writes it, in UTF-8, held as a
+// cell's UTF-8 form is.
+std::array<Utf8CellEntry, 256> utf8_kana{};
 
 void work_out_utf8_kana(bool write_marks)
 {
+    static_assert(2 * utf8_bytes_a_sjis_byte <= utf8_cell_max_bytes, "a kana and its mark fit an entry");
     const std::array<KanaText, 256>& kana_texts = write_marks ? kana_texts_with_marks : kana_texts_without_marks;
     for (std::size_t byte = 0; byte < utf8_kana.size(); ++byte) {
         std::array<char, 16> out{};
         const Utf8Written written = utf8_of_piece(kana_texts[byte].bytes, kana_texts[byte].count, out.data());
-        utf8_kana[byte].count = written.bytes;
-        utf8_kana[byte].flags = written.geta_marks != 0 ? utf8_geta_flag : 0;
-        std::memcpy(&utf8_kana[byte].bytes, out.data(), sizeof utf8_kana[byte].bytes);
+        utf8_kana[byte] = utf8_entry_of(out.data(), written);
     }
+}
+
+// A pair with a marked kana of more than six bytes: the UTF-8 forms of its two
+// kana side by side (twelve bytes at most), with the 〓 flag and the count on
+// top as a cell's entry holds them. Worked out the first time the pair is met.
+struct Utf8PairEntry {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+constexpr std::size_t utf8_pair_max_bytes = 2 * utf8_cell_max_bytes;
+static_assert(utf8_pair_max_bytes + 2 <= sizeof(Utf8PairEntry), "the flags and the count lie above the text");
+static_assert(utf8_line_text_room_bytes >= (line_cell_capacity - 1) * utf8_pair_max_bytes + sizeof(Utf8PairEntry),
+              "a pair's store ends inside the room");
+std::array<Utf8PairEntry, marked_cell_count> utf8_pairs{};
+
+void work_out_utf8_pair(std::size_t index)
+{
+    const std::uint16_t place = marked_places[index];
+    const Utf8CellEntry first = utf8_kana[place & 0xFF];
+    const Utf8CellEntry second = utf8_kana[place >> 8];
+    const std::size_t first_count = first >> utf8_count_bit;
+    const std::size_t count = first_count + (second >> utf8_count_bit);
+    std::array<char, sizeof(Utf8PairEntry)> text{};
+    std::memcpy(text.data(), &first, utf8_cell_max_bytes);
+    std::memcpy(text.data() + first_count, &second, utf8_cell_max_bytes);
+    Utf8PairEntry pair;
+    std::memcpy(&pair.low, text.data(), sizeof pair.low);
+    std::memcpy(&pair.high, text.data() + sizeof pair.low, sizeof pair.high);
+    pair.high |= static_cast<std::uint64_t>(count) << utf8_count_bit | ((first | second) & utf8_geta_flag);
+    utf8_pairs[index] = pair;
 }
 
 // The line as the UTF-8 cell loop leaves it.
@@ -696,16 +739,13 @@ struct Utf8CellsWritten {
         flags_seen |= entry;
     }
 
-    // A pair with a marked kana (never blank), from its two kana.
-    void put_kana_pair(char* text, std::uint8_t c1, std::uint8_t c2)
+    // A pair with a marked kana (never blank), as worked out.
+    void put_pair(char* text, const Utf8PairEntry& pair)
     {
-        const Utf8Kana first = utf8_kana[c1];
-        const Utf8Kana second = utf8_kana[c2];
-        std::memcpy(text + length, &first.bytes, sizeof first.bytes);
-        std::memcpy(text + length + first.count, &second.bytes, sizeof second.bytes);
-        length += first.count + second.count;
+        std::memcpy(text + length, &pair, sizeof pair);
+        length += pair.high >> utf8_count_bit;
         significant_end = length;
-        flags_seen |= first.flags | second.flags;
+        flags_seen |= pair.high;
     }
 };
 
@@ -777,8 +817,11 @@ template <bool with_attributes>
 [[gnu::noinline]] Utf8CellEntry worked_out_utf8_cell(std::size_t place)
 {
     Utf8CellEntry& entry = utf8_cell_table[place];
-    if (entry == utf8_not_worked_out)
+    if (entry == utf8_not_worked_out) {
         entry = utf8_cell_entry(place);
+        if ((entry & utf8_kana_pair_flag) != 0)
+            work_out_utf8_pair(entry & 0xFFFF);
+    }
     return entry;
 }
 
@@ -796,8 +839,7 @@ template <bool with_attributes>
         if ((entry & utf8_kana_pair_flag) == 0)
             entry = worked_out_utf8_cell(place);
         if ((entry & utf8_kana_pair_flag) != 0) {
-            // A marked pair is never shifted: its first byte is the cell's own.
-            written.put_kana_pair(text, static_cast<std::uint8_t>(both), static_cast<std::uint8_t>(both >> 8));
+            written.put_pair(text, utf8_pairs[entry & 0xFFFF]);
             return;
         }
     }
