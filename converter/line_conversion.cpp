@@ -595,11 +595,18 @@ constexpr Utf8CellEntry utf8_geta_flag = 1ULL << 53;
 // is three bytes, of a cell read unshifted that is significant or the
 // full-width space, the one blank that eight side by side tell.
 constexpr Utf8CellEntry utf8_side_by_side_flag = 1ULL << 54;
-// The text holds no 〓: eight side by side know from these whether one of them did.
-constexpr Utf8CellEntry utf8_no_geta_flag = 1ULL << 55;
 
 constexpr Utf8CellEntry utf8_not_worked_out = utf8_with_care_flag;
 std::array<Utf8CellEntry, 2 * cell_table_half> utf8_cell_table{};
+
+// The cells of the first half that can be written side by side, as eight side
+// by side read them: the three bytes of text, and above them that the cell can
+// be written so and whether it holds no 〓; 0 for any other cell and for one not
+// worked out yet. Half as wide as the cells' entries, so that the cells of a
+// text take fewer of the processor's cache lines.
+constexpr std::uint32_t side_by_side_written = 1U << 24;
+constexpr std::uint32_t side_by_side_no_geta = 1U << 25;
+std::array<std::uint32_t, cell_table_half> utf8_side_by_side_cells{};
 
 // The UTF-8 form of Shift-JIS bytes standing alone, into out (16 bytes at least).
 Utf8Written utf8_of_piece(std::uint32_t bytes, std::uint32_t count, char* out)
@@ -634,7 +641,7 @@ Utf8CellEntry utf8_entry_of(const char* text, Utf8Written written)
     Utf8CellEntry entry = 0;
     std::memcpy(&entry, text, written.bytes);
     entry |= Utf8CellEntry{written.bytes} << utf8_count_bit;
-    return entry | (written.geta_marks != 0 ? utf8_geta_flag : utf8_no_geta_flag);
+    return written.geta_marks != 0 ? entry | utf8_geta_flag : entry;
 }
 
 // The full-width space, the top bit of its row ignored, at a place of the cell
@@ -771,19 +778,19 @@ struct Utf8CellsWritten {
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(first_attributes, _mm_setzero_si128())) != 0xFFFF)
             return false;
     }
-    Utf8CellEntry all = ~Utf8CellEntry{0};
+    std::uint32_t all = ~0U;
     char* const out = text + written.length;
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < side_by_side_cells; ++k) {
         std::uint16_t both;  // the cell's two bytes in one load, the first lowest
         std::memcpy(&both, record + 2 * k, sizeof both);
-        const Utf8CellEntry entry = utf8_cell_table[both];
-        std::memcpy(out + 3 * k, &entry, sizeof(std::uint32_t));
+        const std::uint32_t entry = utf8_side_by_side_cells[both];
+        std::memcpy(out + 3 * k, &entry, sizeof entry);
         all &= entry;
     }
-    if ((all & utf8_side_by_side_flag) == 0)
+    if ((all & side_by_side_written) == 0)
         return false;
-    if ((all & utf8_no_geta_flag) == 0)
+    if ((all & side_by_side_no_geta) == 0)
         written.flags_seen |= utf8_geta_flag;
     // Two bits a cell: the full-width space (the top bit of its row ignored) is
     // the only blank among them.
@@ -821,6 +828,9 @@ template <bool with_attributes>
         entry = utf8_cell_entry(place);
         if ((entry & utf8_kana_pair_flag) != 0)
             work_out_utf8_pair(entry & 0xFFFF);
+        if ((entry & utf8_side_by_side_flag) != 0)
+            utf8_side_by_side_cells[place] = (static_cast<std::uint32_t>(entry) & 0xFFFFFF) | side_by_side_written |
+                                             ((entry & utf8_geta_flag) != 0 ? 0 : side_by_side_no_geta);
     }
     return entry;
 }
@@ -875,6 +885,7 @@ Written put_cells(const std::uint8_t* record, const std::uint8_t* attributes, st
 void renew_utf8_cells()
 {
     std::fill(utf8_cell_table.begin(), utf8_cell_table.end(), utf8_not_worked_out);
+    std::fill(utf8_side_by_side_cells.begin(), utf8_side_by_side_cells.end(), 0);
     work_out_utf8_kana(cell_table_writes_marks);
     utf8_cells_stale = false;
 }
