@@ -2,6 +2,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 inline constexpr int ext_group_count = 8;    // JIS rows 0x28 to 0x2F
 inline constexpr int ext_entry_count = 96;   // JIS cells 0x20 to 0x7F
@@ -15,7 +17,10 @@ struct ExternalCharTables {
     ExtCharTable ext_char_first{};
     ExtCharTable ext_char_second{};
 
-    bool operator==(const ExternalCharTables&) const = default;
+    // One comparison of the whole tables, which hold no padding: a run of many
+    // documents compares them once a document.
+    bool operator==(const ExternalCharTables& other) const { return std::memcmp(this, &other, sizeof other) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<ExternalCharTables>, "the tables compare as their bytes");
 
 extern ExternalCharTables external_chars;

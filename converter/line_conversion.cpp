@@ -808,18 +808,6 @@ bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8Ce
 }
 #endif
 
-// The place of cell in either half of the cell tables.
-template <bool with_attributes>
-[[gnu::always_inline]] inline std::size_t place_of(const std::uint8_t* record, const std::uint8_t* attributes,
-                                                   std::size_t cell, std::uint16_t& both)
-{
-    std::memcpy(&both, record + 2 * cell, sizeof both);  // the cell's two bytes in one load, the first lowest
-    std::size_t place = both;
-    if constexpr (with_attributes)
-        place += cell_table_half_of[attributes[2 * cell]];
-    return place;
-}
-
 // The cell's UTF-8 form, worked out where it is not yet; kept out of the cell loop.
 [[gnu::noinline]] Utf8CellEntry worked_out_utf8_cell(std::size_t place)
 {
