@@ -101,13 +101,13 @@ TextForm form_of(const ExportOptions& options)
     return form;
 }
 
-// The header, the lines and the closing lines into output.
+// The header line (its fields read already), the lines and the closing lines
+// into output.
 void convert_into(TextOutput& output, const DocumentTask& task, const ExportOptions& options)
 {
     run_settings.output_stream = std::move(output);
     run_settings.lod_output = true;
     run_settings.view_output = false;
-    read_header_fields();
     if (!options.body_only)
         write_text(run_settings.output_stream, header_line());
     walk_document_blocks();
@@ -211,6 +211,9 @@ DocumentResult export_document(BinaryInput input, int error, const DocumentTask&
             facts.reason = reason_of_error(document_end.read_error);
         facts.output = "";
     } else {
+        // Before the output is begun: a document that is not written is told by
+        // its own header too.
+        read_header_fields();
         wording = write_text_file(facts, task, options);
         take_layout_facts(facts, options);
     }

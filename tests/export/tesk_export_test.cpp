@@ -485,6 +485,22 @@ TEST(TeskExportTest, ReasonsReachEachConsoleInItsEncodingAndTheReportInUtf8)
     }
 }
 
+// A document that is not written is told in the report by its own header, not
+// by the document converted before it.
+TEST(TeskExportTest, ReportOfADocumentNotWrittenTellsItsOwnTitle)
+{
+    const RunPlace place = fresh_run_place("export-kept-title");
+    lay_out(place.work, {doc("docs/A.BIN", document_titled("一")), doc("docs/B.BIN", document_titled("二")),
+                         bytes("out/B.txt", "kept\n")});
+    const TeskRun run = run_export(place, {"-o", "out", "--no-clobber", "--report", "-", "docs"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string kept = "{\"outcome\":\"not_written\",\"path\":\"docs/B.BIN\"";
+    const std::size_t second = run.out.find(kept);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    const std::string line = run.out.substr(second, run.out.find('\n', second) - second);
+    EXPECT_NE(line.find("\"edition\":1,\"title\":\"二"), std::string::npos) << line;
+}
+
 TEST(TeskExportTest, ReportReadsBackAsJsonAndEveryTextIsStrictUtf8)
 {
     const RunPlace place = fresh_run_place("export-report");
