@@ -591,22 +591,24 @@ constexpr Utf8CellEntry utf8_with_care_flag = 1ULL << 51;
 constexpr Utf8CellEntry utf8_kana_pair_flag = 1ULL << 52;
 // The text holds a 〓: the line's are counted in its text as it stands at the end.
 constexpr Utf8CellEntry utf8_geta_flag = 1ULL << 53;
-// The cell can be written among eight side by side, at a fixed place: its text
-// is three bytes, of a cell read unshifted that is significant or the
-// full-width space, the one blank that eight side by side tell.
+// The cell can be written among eight side by side, at a fixed place: three
+// bytes of text, of a cell read unshifted that is significant or the full-width
+// space (the one blank that eight side by side tell), or two bytes of a
+// significant cell, shifted or not (eight half-width pairs are written so).
 constexpr Utf8CellEntry utf8_side_by_side_flag = 1ULL << 54;
 
 constexpr Utf8CellEntry utf8_not_worked_out = utf8_with_care_flag;
 std::array<Utf8CellEntry, 2 * cell_table_half> utf8_cell_table{};
 
-// The cells of the first half that can be written side by side, as eight side
-// by side read them: the three bytes of text, and above them that the cell can
-// be written so and whether it holds no 〓; 0 for any other cell and for one not
-// worked out yet. Half as wide as the cells' entries, so that the cells of a
+// The cells that can be written side by side, as eight side by side read them:
+// the text, and above it that the cell can be written so (three bytes, or two of
+// a half-width pair) and whether it holds no 〓; 0 for any other cell and for one
+// not worked out yet. Half as wide as the cells' entries, so that the cells of a
 // text take fewer of the processor's cache lines.
 constexpr std::uint32_t side_by_side_written = 1U << 24;
 constexpr std::uint32_t side_by_side_no_geta = 1U << 25;
-std::array<std::uint32_t, cell_table_half> utf8_side_by_side_cells{};
+constexpr std::uint32_t side_by_side_half_width = 1U << 26;
+std::array<std::uint32_t, 2 * cell_table_half> utf8_side_by_side_cells{};
 
 // The UTF-8 form of Shift-JIS bytes standing alone, into out (16 bytes at least).
 Utf8Written utf8_of_piece(std::uint32_t bytes, std::uint32_t count, char* out)
@@ -681,7 +683,8 @@ Utf8CellEntry utf8_cell_entry(std::size_t place)
         text |= utf8_significant_flag;
     if ((entry & line_feed_flag) != 0)
         text |= utf8_line_feed_flag;
-    else if (written.bytes == 3 && place < cell_table_half && (significant || is_full_width_space_cell(place)))
+    else if ((written.bytes == 3 && place < cell_table_half && (significant || is_full_width_space_cell(place))) ||
+             (written.bytes == 2 && significant))
         text |= utf8_side_by_side_flag;
     return text;
 }
@@ -757,6 +760,29 @@ struct Utf8CellsWritten {
 };
 
 #if defined(__SSE2__)
+// Eight half-width pairs of a line with attributes, each two bytes of text,
+// written at fixed places before it is known that all can be (all are then
+// significant); where one cannot, the cells are written again one by one.
+bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
+                                       Utf8CellsWritten& written, char* text)
+{
+    std::uint32_t all = ~0U;
+    char* const out = text + written.length;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < side_by_side_cells; ++k) {
+        std::uint16_t both;  // the cell's two bytes in one load, the first lowest
+        std::memcpy(&both, record + 2 * k, sizeof both);
+        const std::uint32_t entry = utf8_side_by_side_cells[both + cell_table_half_of[attributes[2 * k]]];
+        std::memcpy(out + 2 * k, &entry, sizeof entry);
+        all &= entry;
+    }
+    if ((all & side_by_side_half_width) == 0)
+        return false;
+    written.length += 2 * side_by_side_cells;
+    written.significant_end = written.length;
+    return true;
+}
+
 // Eight full-width cells that no attribute shifts (attributes nullptr: none),
 // where all eight can be written side by side: each entry written at its fixed
 // place before it is known that all can be; where one cannot, the cells are
@@ -766,11 +792,15 @@ struct Utf8CellsWritten {
                                                                    Utf8CellsWritten& written, char* text)
 {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
-    // A half-width pair's second byte has its top bit set: such cells are let go
-    // before their entries are looked up.
+    // A half-width pair's second byte has its top bit set: eight that are all
+    // such pairs go side by side in a line with attributes, which may shift them;
+    // any other eight with one among them are let go before their entries are
+    // looked up.
     constexpr int second_bytes = 0xAAAA;
-    if ((_mm_movemask_epi8(cells) & second_bytes) != 0)
-        return false;
+    const int half_width = _mm_movemask_epi8(cells) & second_bytes;
+    if (half_width != 0)
+        return attributes != nullptr && half_width == second_bytes &&
+               put_half_width_pairs_side_by_side(record, attributes, written, text);
     if (attributes != nullptr) {
         // Only the first byte's attribute is read; 0 shifts nothing.
         const __m128i attribute_lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attributes));
@@ -817,8 +847,10 @@ bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8Ce
         if ((entry & utf8_kana_pair_flag) != 0)
             work_out_utf8_pair(entry & 0xFFFF);
         if ((entry & utf8_side_by_side_flag) != 0)
-            utf8_side_by_side_cells[place] = (static_cast<std::uint32_t>(entry) & 0xFFFFFF) | side_by_side_written |
-                                             ((entry & utf8_geta_flag) != 0 ? 0 : side_by_side_no_geta);
+            utf8_side_by_side_cells[place] =
+                (static_cast<std::uint32_t>(entry) & 0xFFFFFF) |
+                (entry >> utf8_count_bit == 3 ? side_by_side_written : side_by_side_half_width) |
+                ((entry & utf8_geta_flag) != 0 ? 0 : side_by_side_no_geta);
     }
     return entry;
 }
