@@ -760,23 +760,34 @@ struct Utf8CellsWritten {
 };
 
 #if defined(__SSE2__)
-// Eight half-width pairs of a line with attributes, each two bytes of text,
-// written at fixed places before it is known that all can be (all are then
-// significant); where one cannot, the cells are written again one by one.
-bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
-                                       Utf8CellsWritten& written, char* text)
+// The side-by-side entries of eight cells written at their fixed places,
+// bytes_a_cell apart, before it is known that all can be written so, each
+// cell's place shifted by its attribute with_attributes: the AND of the eight
+// entries, which tells whether all can be.
+template <std::size_t bytes_a_cell, bool with_attributes>
+[[gnu::always_inline]] inline std::uint32_t put_eight_entries(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                              char* out)
 {
     std::uint32_t all = ~0U;
-    char* const out = text + written.length;
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < side_by_side_cells; ++k) {
         std::uint16_t both;  // the cell's two bytes in one load, the first lowest
         std::memcpy(&both, record + 2 * k, sizeof both);
-        const std::uint32_t entry = utf8_side_by_side_cells[both + cell_table_half_of[attributes[2 * k]]];
-        std::memcpy(out + 2 * k, &entry, sizeof entry);
+        const std::uint32_t entry =
+            utf8_side_by_side_cells[with_attributes ? both + cell_table_half_of[attributes[2 * k]] : both];
+        std::memcpy(out + bytes_a_cell * k, &entry, sizeof entry);
         all &= entry;
     }
-    if ((all & side_by_side_half_width) == 0)
+    return all;
+}
+
+// Eight half-width pairs of a line with attributes, each two bytes of text
+// (all of them significant); where one is not, the cells are written again one
+// by one.
+bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
+                                       Utf8CellsWritten& written, char* text)
+{
+    if ((put_eight_entries<2, true>(record, attributes, text + written.length) & side_by_side_half_width) == 0)
         return false;
     written.length += 2 * side_by_side_cells;
     written.significant_end = written.length;
@@ -784,9 +795,8 @@ bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::ui
 }
 
 // Eight full-width cells that no attribute shifts (attributes nullptr: none),
-// where all eight can be written side by side: each entry written at its fixed
-// place before it is known that all can be; where one cannot, the cells are
-// written again one by one.
+// where all eight can be written side by side, or eight half-width pairs; where
+// one cannot, the cells are written again one by one.
 [[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record,
                                                                    const std::uint8_t* attributes,
                                                                    Utf8CellsWritten& written, char* text)
@@ -808,16 +818,8 @@ bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::ui
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(first_attributes, _mm_setzero_si128())) != 0xFFFF)
             return false;
     }
-    std::uint32_t all = ~0U;
-    char* const out = text + written.length;
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < side_by_side_cells; ++k) {
-        std::uint16_t both;  // the cell's two bytes in one load, the first lowest
-        std::memcpy(&both, record + 2 * k, sizeof both);
-        const std::uint32_t entry = utf8_side_by_side_cells[both];
-        std::memcpy(out + 3 * k, &entry, sizeof entry);
-        all &= entry;
-    }
+    // None is shifted: the places are the cells' own.
+    const std::uint32_t all = put_eight_entries<3, false>(record, nullptr, text + written.length);
     if ((all & side_by_side_written) == 0)
         return false;
     if ((all & side_by_side_no_geta) == 0)
