@@ -495,8 +495,8 @@ __m128i cell_lanes(std::uint8_t c1, std::uint8_t c2)
 }
 
 // Kept in the cell loop, so that the line as written stays in registers.
-[[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
-                                                              CellsWritten& written, char* text)
+[[gnu::always_inline]] inline bool put_eight_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                          CellsWritten& written, char* text)
 {
     __m128i read;
     if (!read_jis_cells(record, attributes, read))
@@ -522,7 +522,7 @@ __m128i cell_lanes(std::uint8_t c1, std::uint8_t c2)
     return true;
 }
 #else
-bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, CellsWritten&, char*)
+bool put_eight_side_by_side(const std::uint8_t*, const std::uint8_t*, CellsWritten&, char*)
 {
     return false;
 }
@@ -605,7 +605,7 @@ std::array<Utf8CellEntry, 2 * cell_table_half> utf8_cell_table{};
 // a half-width pair) and whether it holds no 〓; 0 for any other cell and for one
 // not worked out yet. Half as wide as the cells' entries, so that the cells of a
 // text take fewer of the processor's cache lines.
-constexpr std::uint32_t side_by_side_written = 1U << 24;
+constexpr std::uint32_t side_by_side_full_width = 1U << 24;
 constexpr std::uint32_t side_by_side_no_geta = 1U << 25;
 constexpr std::uint32_t side_by_side_half_width = 1U << 26;
 std::array<std::uint32_t, 2 * cell_table_half> utf8_side_by_side_cells{};
@@ -797,9 +797,8 @@ bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::ui
 // Eight full-width cells that no attribute shifts (attributes nullptr: none),
 // where all eight can be written side by side, or eight half-width pairs; where
 // one cannot, the cells are written again one by one.
-[[gnu::always_inline]] inline bool put_jis_cells_side_by_side(const std::uint8_t* record,
-                                                                   const std::uint8_t* attributes,
-                                                                   Utf8CellsWritten& written, char* text)
+[[gnu::always_inline]] inline bool put_eight_side_by_side(const std::uint8_t* record, const std::uint8_t* attributes,
+                                                          Utf8CellsWritten& written, char* text)
 {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
     // A half-width pair's second byte has its top bit set: eight that are all
@@ -820,7 +819,7 @@ bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::ui
     }
     // None is shifted: the places are the cells' own.
     const std::uint32_t all = put_eight_entries<3, false>(record, nullptr, text + written.length);
-    if ((all & side_by_side_written) == 0)
+    if ((all & side_by_side_full_width) == 0)
         return false;
     if ((all & side_by_side_no_geta) == 0)
         written.flags_seen |= utf8_geta_flag;
@@ -834,7 +833,7 @@ bool put_half_width_pairs_side_by_side(const std::uint8_t* record, const std::ui
     return true;
 }
 #else
-bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8CellsWritten&, char*)
+bool put_eight_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8CellsWritten&, char*)
 {
     return false;
 }
@@ -851,7 +850,7 @@ bool put_jis_cells_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8Ce
         if ((entry & utf8_side_by_side_flag) != 0)
             utf8_side_by_side_cells[place] =
                 (static_cast<std::uint32_t>(entry) & 0xFFFFFF) |
-                (entry >> utf8_count_bit == 3 ? side_by_side_written : side_by_side_half_width) |
+                (entry >> utf8_count_bit == 3 ? side_by_side_full_width : side_by_side_half_width) |
                 ((entry & utf8_geta_flag) != 0 ? 0 : side_by_side_no_geta);
     }
     return entry;
@@ -892,7 +891,7 @@ Written put_cells(const std::uint8_t* record, const std::uint8_t* attributes, st
         const std::uint8_t* eight_attributes = nullptr;
         if constexpr (with_attributes)
             eight_attributes = attributes + 2 * cell;
-        if (put_jis_cells_side_by_side(record + 2 * cell, eight_attributes, written, text))
+        if (put_eight_side_by_side(record + 2 * cell, eight_attributes, written, text))
             continue;
 #pragma GCC unroll 8
         for (std::size_t one = cell; one < cell + side_by_side_cells; ++one)
