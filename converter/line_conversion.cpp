@@ -575,7 +575,9 @@ std::array<char, line_text_room_bytes> line_text{};
 // cell is met (and again after the cell table has changed): the cell's Shift-JIS
 // text decoded as utf8_of_sjis_into decodes it, so that one set of cell rules
 // gives both forms. An entry holds up to six bytes of text, lowest first, a byte
-// of flags and, on top, the count of its bytes.
+// of flags and, on top, the count of its bytes; 0 for a cell not worked out yet,
+// so that the table needs no filling before its first use: the system gives it
+// as zeros, and only the parts a run meets are ever touched.
 using Utf8CellEntry = std::uint64_t;
 constexpr std::size_t utf8_cell_max_bytes = 6;
 constexpr int utf8_count_bit = 56;
@@ -585,9 +587,10 @@ constexpr Utf8CellEntry utf8_line_feed_flag = 1ULL << 49;
 // leads a double-byte code that the next cell's first byte may trail, or the line
 // ends at the cell's zero byte, or the definition file decides the cell.
 constexpr Utf8CellEntry utf8_whole_line_flag = 1ULL << 50;
-// The cell is converted with care: it is not worked out yet, or it is a pair
-// with a marked kana of more than six bytes, put together from its two kana.
-constexpr Utf8CellEntry utf8_with_care_flag = 1ULL << 51;
+// The entry is written as it stands. Without it the cell is converted with
+// care: it is not worked out yet, or it is a pair with a marked kana of more
+// than six bytes, put together from its two kana.
+constexpr Utf8CellEntry utf8_as_it_stands_flag = 1ULL << 51;
 constexpr Utf8CellEntry utf8_kana_pair_flag = 1ULL << 52;
 // The text holds a 〓: the line's are counted in its text as it stands at the end.
 constexpr Utf8CellEntry utf8_geta_flag = 1ULL << 53;
@@ -597,7 +600,7 @@ constexpr Utf8CellEntry utf8_geta_flag = 1ULL << 53;
 // significant cell, shifted or not (eight half-width pairs are written so).
 constexpr Utf8CellEntry utf8_side_by_side_flag = 1ULL << 54;
 
-constexpr Utf8CellEntry utf8_not_worked_out = utf8_with_care_flag;
+constexpr Utf8CellEntry utf8_not_worked_out = 0;
 std::array<Utf8CellEntry, 2 * cell_table_half> utf8_cell_table{};
 
 // The cells that can be written side by side, as eight side by side read them:
@@ -609,6 +612,8 @@ constexpr std::uint32_t side_by_side_full_width = 1U << 24;
 constexpr std::uint32_t side_by_side_no_geta = 1U << 25;
 constexpr std::uint32_t side_by_side_half_width = 1U << 26;
 std::array<std::uint32_t, 2 * cell_table_half> utf8_side_by_side_cells{};
+// Whether a cell has been worked out since the two tables were last all zeros.
+bool any_utf8_cell_worked_out = false;
 
 // The UTF-8 form of Shift-JIS bytes standing alone, into out (16 bytes at least).
 Utf8Written utf8_of_piece(std::uint32_t bytes, std::uint32_t count, char* out)
@@ -660,24 +665,24 @@ Utf8CellEntry kana_pair_entry(std::size_t place)
 {
     const auto found = std::lower_bound(marked_places.begin(), marked_places.end(), place);
     if (found == marked_places.end() || *found != place)
-        return utf8_whole_line_flag;
-    return utf8_with_care_flag | utf8_kana_pair_flag | static_cast<Utf8CellEntry>(found - marked_places.begin());
+        return utf8_whole_line_flag | utf8_as_it_stands_flag;
+    return utf8_kana_pair_flag | static_cast<Utf8CellEntry>(found - marked_places.begin());
 }
 
 Utf8CellEntry utf8_cell_entry(std::size_t place)
 {
     const CellTableEntry entry = cell_table[place];
     if ((entry & run_time_flag) != 0)
-        return (entry & marked_flag) != 0 ? kana_pair_entry(place) : utf8_whole_line_flag;
+        return (entry & marked_flag) != 0 ? kana_pair_entry(place) : utf8_whole_line_flag | utf8_as_it_stands_flag;
     const std::uint32_t bytes = entry & 0xFFFFFF;
     const std::uint32_t count = entry >> table_count_bit;
     if ((entry & zero_byte_flag) != 0 || pairs_with_next(bytes, count))
-        return utf8_whole_line_flag;
+        return utf8_whole_line_flag | utf8_as_it_stands_flag;
     std::array<char, 16> out{};
     const Utf8Written written = utf8_of_piece(bytes, count, out.data());
     if (written.bytes > utf8_cell_max_bytes)
         return kana_pair_entry(place);
-    Utf8CellEntry text = utf8_entry_of(out.data(), written);
+    Utf8CellEntry text = utf8_entry_of(out.data(), written) | utf8_as_it_stands_flag;
     const bool significant = (entry & significant_flag) != 0;
     if (significant)
         text |= utf8_significant_flag;
@@ -844,6 +849,7 @@ bool put_eight_side_by_side(const std::uint8_t*, const std::uint8_t*, Utf8CellsW
 {
     Utf8CellEntry& entry = utf8_cell_table[place];
     if (entry == utf8_not_worked_out) {
+        any_utf8_cell_worked_out = true;
         entry = utf8_cell_entry(place);
         if ((entry & utf8_kana_pair_flag) != 0)
             work_out_utf8_pair(entry & 0xFFFF);
@@ -866,7 +872,7 @@ template <bool with_attributes>
     if constexpr (with_attributes)
         place += cell_table_half_of[attributes[2 * cell]];
     Utf8CellEntry entry = utf8_cell_table[place];
-    if ((entry & utf8_with_care_flag) != 0) [[unlikely]] {
+    if ((entry & utf8_as_it_stands_flag) == 0) [[unlikely]] {
         if ((entry & utf8_kana_pair_flag) == 0)
             entry = worked_out_utf8_cell(place);
         if ((entry & utf8_kana_pair_flag) != 0) {
@@ -902,11 +908,15 @@ Written put_cells(const std::uint8_t* record, const std::uint8_t* attributes, st
     return written;
 }
 
-// The cells' UTF-8 forms start anew from the cell table as it stands.
+// The cells' UTF-8 forms start anew from the cell table as it stands; tables
+// in which no cell has been worked out are left as they are (all zeros).
 void renew_utf8_cells()
 {
-    std::fill(utf8_cell_table.begin(), utf8_cell_table.end(), utf8_not_worked_out);
-    std::fill(utf8_side_by_side_cells.begin(), utf8_side_by_side_cells.end(), 0);
+    if (any_utf8_cell_worked_out) {
+        std::fill(utf8_cell_table.begin(), utf8_cell_table.end(), utf8_not_worked_out);
+        std::fill(utf8_side_by_side_cells.begin(), utf8_side_by_side_cells.end(), 0);
+        any_utf8_cell_worked_out = false;
+    }
     work_out_utf8_kana(cell_table_writes_marks);
     utf8_cells_stale = false;
 }
