@@ -18,6 +18,7 @@
 #include "export/export_progress.hpp"
 #include "export/export_results.hpp"
 #include "export/input_plan.hpp"
+#include "export/output_naming.hpp"
 #include "messages/tesk_export_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/directory_listing.hpp"
@@ -76,7 +77,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, std::uint64_t b
     archive_task.path = job.source;
     archive_task.bytes_in = bytes;
     errno = 0;
-    if (open_archive(archive, job.source.c_str()) != ArchiveOpening::opened) {
+    if (open_archive(archive, job.source.data()) != ArchiveOpening::opened) {
         const int error = errno != 0 ? errno : ENOMEM;
         results.push_back(refused_input(archive_task, Outcome::unreadable, outside_text(system_reason(error)), options));
         return results;
@@ -95,7 +96,7 @@ std::vector<DocumentResult> export_archive(const ExportJob& job, std::uint64_t b
                                             MessageWording::member_name_refused));
             continue;
         }
-        const std::string output = job.folder + "/" + take_text_name(taken, member.stored_name);
+        const std::string output = std::string(job.folder).append("/").append(take_text_name(taken, member.stored_name));
         task.output = output;
         MemberReading reading;
         BinaryInput input = open_member_input(archive, member, reading);
@@ -120,14 +121,14 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
     if (job.kind == JobKind::unreadable)
         return {refused_input(task, Outcome::unreadable, outside_text(system_reason(job.error)), options)};
     errno = 0;
-    BinaryInput input = open_binary_input(job.source.c_str());
+    BinaryInput input = open_binary_input(job.source.data());
     const int error = errno != 0 ? errno : EIO;
     // The size as the file is opened; one that cannot be is looked at for it,
     // where the plan did not size it.
     ListedEntry looked_at;
     if (is_open(input))
         task.bytes_in = input.bytes;
-    else if (task.bytes_in == 0 && look_at_path(job.source.c_str(), looked_at))
+    else if (task.bytes_in == 0 && look_at_path(job.source.data(), looked_at))
         task.bytes_in = looked_at.bytes;
     // An archive is known by its first bytes, whatever its name.
     if (is_open(input) && starts_with_lzh_archive(input)) {

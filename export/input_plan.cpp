@@ -1,7 +1,9 @@
 #include "export/input_plan.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
+#include "export/output_naming.hpp"
 #include "platform/directory_listing.hpp"
 
 namespace {
@@ -10,18 +12,14 @@ struct Planning {
     InputPlan plan;
     FileIdentity output_identity;
     bool sizes_wanted = true;
-    std::map<std::string, TakenNames, std::less<>> taken;  // by output directory
+    TakenNames output_names;  // of the output directory itself
 };
 
-std::string joined(std::string_view directory, std::string_view name)
+// The path of name in directory, kept in the plan.
+std::string_view joined(Planning& planning, std::string_view directory, std::string_view name)
 {
-    std::string path;
-    path.reserve(directory.size() + 1 + name.size());
-    path.append(directory);
-    if (!path.empty() && path.back() != '/')
-        path.push_back('/');
-    path.append(name);
-    return path;
+    const std::string_view separator = directory.empty() || directory.back() == '/' ? "" : "/";
+    return keep_text(planning.plan.paths, {directory, separator, name});
 }
 
 std::string_view last_part(std::string_view path)
@@ -32,48 +30,58 @@ std::string_view last_part(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void add_unreadable(Planning& planning, const std::string& path, int error)
+void add_unreadable(Planning& planning, std::string_view path, int error)
 {
     ExportJob job;
     job.kind = JobKind::unreadable;
-    job.source = path;
+    job.source = keep_text(planning.plan.paths, {path});
     job.error = error;
-    planning.plan.jobs.push_back(std::move(job));
+    planning.plan.jobs.push_back(job);
 }
 
-// The file goes to output_directory, whose names taken so far are taken.
-void add_file(Planning& planning, std::string path, const std::string& output_directory, TakenNames& taken,
+// The file at path (kept in the plan) goes to output_directory, whose names
+// taken so far are taken.
+void add_file(Planning& planning, std::string_view path, std::string_view output_directory, TakenNames& taken,
               std::uint64_t bytes)
 {
     ExportJob job;
-    job.source = std::move(path);
+    job.source = path;
     job.bytes = bytes;
-    job.output = joined(output_directory, take_text_name(taken, last_part(job.source)));
-    job.folder = joined(output_directory, take_folder_name(taken, last_part(job.source)));
+    job.output = joined(planning, output_directory, take_text_name(taken, last_part(job.source)));
+    job.folder = joined(planning, output_directory, take_folder_name(taken, last_part(job.source)));
     planning.plan.bytes += bytes;
-    planning.plan.jobs.push_back(std::move(job));
+    planning.plan.jobs.push_back(job);
 }
 
-// Every regular file below the directory, in byte order; hidden entries, links
-// to directories and the output tree are passed over.
-void add_directory(Planning& planning, const std::string& path, const std::string& output_directory)
+// Room for more jobs, growing as a vector grows on its own: a directory's
+// files are known before they are added.
+void make_room(std::vector<ExportJob>& jobs, std::size_t more)
 {
-    std::vector<ListedEntry> entries;
-    if (!list_directory(path.c_str(), entries, planning.sizes_wanted)) {
+    if (jobs.capacity() - jobs.size() < more)
+        jobs.reserve(std::max(jobs.size() + more, 2 * jobs.capacity()));
+}
+
+// Every regular file below the directory at path (a NUL after it), in byte
+// order, into output_directory (whose names taken so far are taken); hidden
+// entries, links to directories and the output tree are passed over.
+void add_directory(Planning& planning, std::string_view path, std::string_view output_directory, TakenNames& taken)
+{
+    DirectoryListing listing;
+    if (!list_directory(path.data(), listing, planning.sizes_wanted)) {
         add_unreadable(planning, path, errno);
         return;
     }
-    // A map's entries stay where they are as others are added below.
-    TakenNames& taken = planning.taken[output_directory];
-    for (const ListedEntry& entry : entries) {
+    make_room(planning.plan.jobs, listing.entries.size());
+    for (const ListedEntry& entry : listing.entries) {
         if (entry.name.front() == '.')
             continue;
-        std::string below = joined(path, entry.name);
         if (entry.kind == EntryKind::regular) {
-            add_file(planning, std::move(below), output_directory, taken, entry.bytes);
+            add_file(planning, joined(planning, path, entry.name), output_directory, taken, entry.bytes);
         } else if (entry.kind == EntryKind::directory && !(entry.identity == planning.output_identity)) {
-            const std::string folder = take_folder_name(taken, entry.name);
-            add_directory(planning, below, joined(output_directory, folder));
+            const std::string_view folder = take_folder_name(taken, entry.name);
+            TakenNames below;
+            add_directory(planning, joined(planning, path, entry.name), joined(planning, output_directory, folder),
+                          below);
         }
     }
 }
@@ -94,9 +102,10 @@ InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& 
         } else if (entry.kind == EntryKind::directory || entry.kind == EntryKind::directory_link) {
             // A directory the user names is walked, a link to one too; the output tree never.
             if (!(entry.identity == planning.output_identity))
-                add_directory(planning, path, output_directory);
+                add_directory(planning, path, output_directory, planning.output_names);
         } else if (entry.kind == EntryKind::regular) {
-            add_file(planning, path, output_directory, planning.taken[output_directory], entry.bytes);
+            add_file(planning, keep_text(planning.plan.paths, {path}), output_directory, planning.output_names,
+                     entry.bytes);
         } else {
             add_unreadable(planning, path, ENODEV);
         }

@@ -3,11 +3,11 @@
 // text file or folder each one gets, and the name line each text ends with.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "export/output_naming.hpp"
+#include "text/kept_text.hpp"
 
 enum class JobKind : std::uint8_t {
     file,        // a file: an LZH archive, known by its first bytes, or else tried as a document
@@ -19,16 +19,18 @@ enum class JobKind : std::uint8_t {
 // those are read where it is converted.
 struct ExportJob {
     JobKind kind = JobKind::file;
+    // The paths are kept in the plan, each with a NUL after it.
     // The path to open, as it is named: the PATH argument joined with the
     // relative path. The text ends with it, as its name line.
-    std::string source;
-    std::string output;     // the text file
-    std::string folder;     // the folder of its members, when it is an archive
+    std::string_view source;
+    std::string_view output;  // the text file
+    std::string_view folder;  // the folder of its members, when it is an archive
     std::uint64_t bytes = 0;  // its size, where the plan was asked for sizes (for the progress line); else 0
     int error = 0;          // why an unreadable path could not be looked at
 };
 
 struct InputPlan {
+    KeptText paths;  // the jobs' paths
     std::vector<ExportJob> jobs;
     std::uint64_t bytes = 0;  // of all jobs
 };

@@ -1,34 +1,69 @@
 #include "export/output_naming.hpp"
 
+#include <algorithm>
+#include <functional>
+
 #include "text/file_extension.hpp"
 
 namespace {
 
 constexpr std::string_view text_extension = ".txt";
+constexpr std::size_t first_places = 64;
 
-// The first of the candidates that is not taken yet, taken.
-std::string take_first_free(TakenNames& taken, std::string_view first, std::string_view stem, std::string_view tail)
+// The place of name in places: where it stands, else the free place where it would.
+std::size_t place_of(const std::vector<std::string_view>& places, std::string_view name)
 {
-    std::string name(first);
-    for (unsigned number = 2; !taken.insert(name).second; ++number)
-        name = std::string(stem) + "~" + std::to_string(number) + std::string(tail);
+    const std::size_t mask = places.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(name) & mask;
+    while (places[at].data() != nullptr && places[at] != name)
+        at = (at + 1) & mask;
+    return at;
+}
+
+// The name, taken and kept where it was free; a view without data where it was
+// taken already.
+std::string_view take(TakenNames& taken, std::string_view name)
+{
+    if (2 * (taken.count + 1) > taken.places.size()) {
+        std::vector<std::string_view> places(std::max(first_places, 2 * taken.places.size()));
+        for (const std::string_view kept : taken.places)
+            if (kept.data() != nullptr)
+                places[place_of(places, kept)] = kept;
+        taken.places = std::move(places);
+    }
+    std::string_view& place = taken.places[place_of(taken.places, name)];
+    if (place.data() != nullptr)
+        return {};
+    place = keep_text(taken.names, {name});
+    ++taken.count;
+    return place;
+}
+
+// The first of the candidates that is not taken yet, taken: first, then stem~2
+// and tail, stem~3 and tail and so on.
+std::string_view take_first_free(TakenNames& taken, std::string_view first, std::string_view stem, std::string_view tail)
+{
+    std::string_view name = take(taken, first);
+    for (unsigned number = 2; name.data() == nullptr; ++number) {
+        taken.candidate.assign(stem).append("~").append(std::to_string(number)).append(tail);
+        name = take(taken, taken.candidate);
+    }
     return name;
 }
 
 }  // namespace
 
-std::string take_text_name(TakenNames& taken, std::string_view source_name)
+std::string_view take_text_name(TakenNames& taken, std::string_view source_name)
 {
-    std::string cut(source_name);
-    cut_extension(cut.data());
-    cut.resize(std::char_traits<char>::length(cut.c_str()));
-    const std::string short_name = cut + std::string(text_extension);
-    if (taken.insert(short_name).second)
+    taken.candidate.assign(without_extension(source_name)).append(text_extension);
+    const std::string_view short_name = take(taken, taken.candidate);
+    if (short_name.data() != nullptr)
         return short_name;
-    return take_first_free(taken, std::string(source_name) + std::string(text_extension), source_name, text_extension);
+    taken.candidate.assign(source_name).append(text_extension);
+    return take_first_free(taken, taken.candidate, source_name, text_extension);
 }
 
-std::string take_folder_name(TakenNames& taken, std::string_view source_name)
+std::string_view take_folder_name(TakenNames& taken, std::string_view source_name)
 {
     return take_first_free(taken, source_name, source_name, "");
 }

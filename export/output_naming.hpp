@@ -7,12 +7,22 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
-// The names already taken in one output directory.
-using TakenNames = std::unordered_set<std::string>;
+#include "text/kept_text.hpp"
 
-// Takes the text file name for the source file name (its bytes kept).
-std::string take_text_name(TakenNames& taken, std::string_view source_name);
+// The names already taken in one output directory: each kept once, and found
+// by its hash in a table of open addressing (a power of two of places, at most
+// half of them used; a place without data is free).
+struct TakenNames {
+    KeptText names;
+    std::vector<std::string_view> places;
+    std::size_t count = 0;
+    std::string candidate;  // the name being tried, its room kept from one to the next
+};
+
+// Takes the text file name for the source file name (its bytes kept); the name
+// stays good as long as taken.
+std::string_view take_text_name(TakenNames& taken, std::string_view source_name);
 // Takes the folder name for the source directory's or archive's name.
-std::string take_folder_name(TakenNames& taken, std::string_view source_name);
+std::string_view take_folder_name(TakenNames& taken, std::string_view source_name);

@@ -1,7 +1,9 @@
 #include "platform/directory_listing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +54,39 @@ bool is_device_or_stream(unsigned char type)
     return type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK;
 }
 
+// A name's first eight bytes as one number in the order of their bytes (a
+// shorter name padded with zero bytes, which no name holds): most names are
+// told apart by comparing their numbers, without a look at their bytes.
+std::uint64_t order_key(std::string_view name)
+{
+    std::array<unsigned char, 8> bytes{};
+    std::memcpy(bytes.data(), name.data(), std::min(name.size(), bytes.size()));
+    std::uint64_t key = 0;
+    for (const unsigned char byte : bytes)
+        key = key << 8 | byte;
+    return key;
+}
+
+// The entries in the order of their names' bytes.
+void sort_by_name(std::vector<ListedEntry>& entries)
+{
+    struct NamePlace {
+        std::uint64_t key;
+        std::size_t entry;
+    };
+    std::vector<NamePlace> places(entries.size());
+    for (std::size_t at = 0; at < entries.size(); ++at)
+        places[at] = {order_key(entries[at].name), at};
+    std::sort(places.begin(), places.end(), [&](const NamePlace& a, const NamePlace& b) {
+        return a.key != b.key ? a.key < b.key : entries[a.entry].name < entries[b.entry].name;
+    });
+    std::vector<ListedEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const NamePlace& place : places)
+        sorted.push_back(entries[place.entry]);
+    entries = std::move(sorted);
+}
+
 }  // namespace
 
 bool look_at_path(const char* path, ListedEntry& entry)
@@ -60,9 +95,9 @@ bool look_at_path(const char* path, ListedEntry& entry)
     return classify(AT_FDCWD, path, entry);
 }
 
-bool list_directory(const char* path, std::vector<ListedEntry>& entries, bool sizes_wanted)
+bool list_directory(const char* path, DirectoryListing& listing, bool sizes_wanted)
 {
-    entries.clear();
+    listing = {};
     const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* directory = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
     if (directory == nullptr) {
@@ -78,7 +113,7 @@ bool list_directory(const char* path, std::vector<ListedEntry>& entries, bool si
         if (name == "." || name == "..")
             continue;
         ListedEntry entry;
-        entry.name = name;
+        entry.name = keep_text(listing.names, {name});
         // A look at each entry is a call of its own, and most are files; a
         // directory is looked at for its identity (a mount point's own is not
         // in the entry), a link for what it names, and an entry of a file
@@ -89,12 +124,12 @@ bool list_directory(const char* path, std::vector<ListedEntry>& entries, bool si
             entry.kind = EntryKind::other;
         else if (!classify(descriptor, found->d_name, entry))
             entry.kind = EntryKind::other;  // gone meanwhile
-        entries.push_back(std::move(entry));
+        listing.entries.push_back(entry);
         errno = 0;
     }
     const int error = errno;
     closedir(directory);
-    std::sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    sort_by_name(listing.entries);
     errno = error;
     return error == 0;
 }

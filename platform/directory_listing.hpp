@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/kept_text.hpp"
+
 enum class EntryKind : std::uint8_t {
     regular,         // a regular file, or a link to one
     directory,       // a directory itself, never a link to one
@@ -21,21 +23,28 @@ struct FileIdentity {
 };
 
 struct ListedEntry {
-    std::string name;
+    std::string_view name;    // a listed entry's, kept in its listing, with a NUL after it
     EntryKind kind = EntryKind::other;
     FileIdentity identity;    // the entry's own; a link's is the file it names
     std::uint64_t bytes = 0;  // a regular file's size
 };
 
+// A directory's entries and the names they view.
+struct DirectoryListing {
+    KeptText names;
+    std::vector<ListedEntry> entries;
+};
+
 // The kind, identity and size of what path names, a final link followed for a
-// regular file; false (with errno) when nothing can be found there.
+// regular file (the entry's name is path); false (with errno) when nothing can
+// be found there.
 bool look_at_path(const char* path, ListedEntry& entry);
-// The entries of the directory (but "." and ".."), sorted by their names' bytes;
-// false (with errno) when it cannot be read. Where sizes_wanted is false, an
+// The entries of the directory (but "." and ".."), sorted by their names' bytes,
+// into a listing of its own; false (with errno) when it cannot be read. Where sizes_wanted is false, an
 // entry the directory itself tells as a regular file is not looked at: its
 // identity and size are left 0. The rest are looked at but a device, a FIFO or
 // a socket, which the directory tells too.
-bool list_directory(const char* path, std::vector<ListedEntry>& entries, bool sizes_wanted);
+bool list_directory(const char* path, DirectoryListing& listing, bool sizes_wanted);
 // Opens the directory path names (relative to at_directory, or absolute),
 // making each part that is missing on the way (0777 less the umask), as an
 // O_PATH descriptor for the calls that take a directory's. Each part is made and

@@ -28,6 +28,7 @@ TEST(CutExtension, EndsTheNameBeforeItsLastDotButNotBeforeItsLeadingDots)
     for (const NameCase& c : cases) {
         std::array<char, 16> name{};
         std::copy_n(c.name, std::char_traits<char>::length(c.name), name.begin());
+        EXPECT_EQ(without_extension(c.name), c.cut) << c.name;
         cut_extension(name.data());
         EXPECT_STREQ(name.data(), c.cut) << c.name;
     }
