@@ -28,6 +28,7 @@ std::size_t named_part_bytes = 0;  // of the output directory the user named
 // already: most outputs share theirs.
 std::string directory_made;
 OwnedDescriptor directory_opened;
+TextClosing directory_closing = TextClosing::before_link;  // of its texts
 
 // Why a read failed: the archive reader's two faults in our words, any other
 // error in the system's.
@@ -54,6 +55,8 @@ int open_output_directory(std::string_view output, std::string& leaf)
         return directory_opened.get();
     directory_opened = OwnedDescriptor(open_made_directory(output_root, directory, false));
     directory_made = directory;
+    if (directory_opened)
+        directory_closing = text_closing_in(directory_opened.get());
     return directory_opened.get();
 }
 
@@ -135,8 +138,9 @@ MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, c
         return keep_existing_output(facts);
     TextOutput output;
     if (directory >= 0)
-        output = attach_text_output(begin_output_file(work_file::text_being_written, target.c_str(), directory),
-                                    form_of(options));
+        output = attach_text_output(
+            begin_output_file(work_file::text_being_written, target.c_str(), directory, directory_closing),
+            form_of(options));
     if (!is_open(output)) {
         facts.outcome = Outcome::not_written;
         facts.reason = outside_text(system_reason(errno));
@@ -156,10 +160,12 @@ MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, c
         return MessageWording::of_outcome;
     }
     errno = 0;
-    const bool closed = close_text_output(output);
+    const bool closed = directory_closing == TextClosing::after_link ? finish_text_output(output)
+                                                                     : close_text_output(output);
     const int close_error = errno;
     const bool placed = closed && (options.no_clobber ? commit_new_file(work_file::text_being_written, target.c_str())
                                                       : commit_replacement(work_file::text_being_written, target.c_str()));
+    close_text_output(output);  // where the link came first: its close tells nothing
     if (!placed) {
         const int error = closed ? errno : (close_error != 0 ? close_error : EIO);
         delete_owned_file(work_file::text_being_written);

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -203,6 +205,18 @@ bool name_beside_target(OwnedFile work_file, const char* target)
 
 }  // namespace
 
+TextClosing text_closing_in(int at_directory)
+{
+    constexpr decltype(statfs::f_type) quiet_at_close[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, TMPFS_MAGIC};
+    struct statfs file_system {};
+    if (fstatfs(at_directory, &file_system) != 0)
+        return TextClosing::before_link;
+    for (const auto type : quiet_at_close)
+        if (file_system.f_type == type)
+            return TextClosing::after_link;
+    return TextClosing::before_link;
+}
+
 int begin_replacement(OwnedFile work_file, const char* target)
 {
     return begin_named_file(work_file, target, AT_FDCWD);
@@ -211,11 +225,12 @@ int begin_replacement(OwnedFile work_file, const char* target)
 // Nothing is looked up at the target first: most outputs are new, and a look
 // for a name that is not there costs a search of the directory, which the
 // commit's link makes anyway.
-int begin_output_file(OwnedFile work_file, const char* target, int at_directory)
+int begin_output_file(OwnedFile work_file, const char* target, int at_directory, TextClosing closing)
 {
     std::string directory;
     if (directory_of(target, directory)) {
-        const int descriptor = create_owned_unnamed_file(work_file, directory.c_str(), at_directory, default_file_mode());
+        const int descriptor = create_owned_unnamed_file(work_file, directory.c_str(), at_directory, default_file_mode(),
+                                                         closing == TextClosing::after_link);
         if (descriptor >= 0)
             return descriptor;
     }

@@ -27,6 +27,7 @@ struct OwnedEntry {
     // A file without a name yet, held by descriptor: there is nothing to delete,
     // as the system frees it when its last descriptor closes.
     bool unnamed = false;
+    bool descriptor_lent = false;  // the caller's, closed by the caller
 };
 
 std::array<OwnedEntry, owned_file_capacity> owned_files;
@@ -45,12 +46,13 @@ void forget(OwnedEntry& entry)
 {
     entry.recorded = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (entry.descriptor >= 0)
+    if (entry.descriptor >= 0 && !entry.descriptor_lent)
         close(entry.descriptor);
     entry.descriptor = -1;
 }
 
-bool record(OwnedEntry& entry, int at_directory, const char* name, int descriptor, bool unnamed = false)
+bool record(OwnedEntry& entry, int at_directory, const char* name, int descriptor, bool unnamed = false,
+            bool descriptor_lent = false)
 {
     forget(entry);
     if (!copy_text(entry.name, name))
@@ -59,6 +61,7 @@ bool record(OwnedEntry& entry, int at_directory, const char* name, int descripto
     entry.descriptor = descriptor;
     entry.directory = false;
     entry.unnamed = unnamed;
+    entry.descriptor_lent = descriptor_lent;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     entry.recorded = 1;
     return true;
@@ -157,7 +160,8 @@ bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern)
     return true;
 }
 
-int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode)
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode,
+                              bool descriptor_lent)
 {
     static const bool links_by_descriptor = access("/proc/self/fd", X_OK) == 0;
     if (!links_by_descriptor) {
@@ -171,12 +175,12 @@ int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_dir
     const int descriptor = openat(at_directory, directory, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (descriptor < 0)
         return -1;
-    const int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    const int kept = descriptor_lent ? descriptor : fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (kept < 0) {
         close(descriptor);
         return -1;
     }
-    record(entry_of(which), at_directory, "", kept, true);
+    record(entry_of(which), at_directory, "", kept, true, descriptor_lent);
     return descriptor;
 }
 

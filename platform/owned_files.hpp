@@ -32,8 +32,11 @@ bool create_owned_unique_directory(OwnedFile which, std::span<char> pattern);
 // Creates a new file without a name in directory, of mode (less the umask, as
 // for any new file), where the file system makes one (O_TMPFILE): no name of it
 // shows in the directory, and a run that ends before it is named leaves nothing
-// behind. It is recorded by a descriptor of its own; -1 on failure.
-int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode);
+// behind. It is recorded by a descriptor of its own, which the caller's may
+// close before; or, where descriptor_lent, by the caller's own, which the
+// caller then closes only once the file is linked in or deleted. -1 on failure.
+int create_owned_unnamed_file(OwnedFile which, const char* directory, int at_directory, mode_t mode,
+                              bool descriptor_lent);
 // Gives the file without a name a name of its own in pattern's directory (in
 // the file's at_directory), as
 // create_owned_unique_file makes one; it is then recorded by that name. False

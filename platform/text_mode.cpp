@@ -101,6 +101,7 @@ void release_reservation(TextOutput& output)
     const bool released = !output.reservation.asked || fstat(output.file.get(), &status) != 0 ||
                           ftruncate(output.file.get(), status.st_size) == 0;
     static_cast<void>(released);
+    output.reservation.asked = false;
 }
 
 // Writes out what is buffered. After a failure nothing more reaches the file.
@@ -424,13 +425,20 @@ void write_line(TextOutput& output, std::string_view line)
     end_line_in_room(output, line.size());
 }
 
-bool close_text_output(TextOutput& output)
+bool finish_text_output(TextOutput& output)
 {
     if (!output.file)
         return true;
     flush_buffer(output);
     release_reservation(output);
-    const bool written = !output.failed;
+    return !output.failed;
+}
+
+bool close_text_output(TextOutput& output)
+{
+    if (!output.file)
+        return true;
+    const bool written = finish_text_output(output);
     const bool closed = output.file.close();
     output.buffer.reset();
     output.failed = false;

@@ -193,6 +193,9 @@ inline void end_formed_line_in_room(TextOutput& output, std::size_t length, std:
 }
 // Writes a line that holds no line feed, and CR LF.
 void write_line(TextOutput& output, std::string_view line);
-// Writes what is buffered and closes the file; false when any write to it or
-// the close failed (a full disk). The handle is empty afterwards.
+// Writes what is buffered and gives back the blocks reserved ahead, the file
+// left open; false when any write to it failed (a full disk).
+bool finish_text_output(TextOutput& output);
+// Finishes the file and closes it; false when any write to it or the close
+// failed. The handle is empty afterwards.
 bool close_text_output(TextOutput& output);

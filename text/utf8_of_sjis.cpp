@@ -159,28 +159,52 @@ std::size_t geta_marks_in_sjis(std::string_view sjis)
     return marks;
 }
 
-std::size_t geta_marks_in_utf8(std::string_view utf8)
+// Never inlined: the line conversion calls it only for a line with a 〓, and
+// inlined there it would take registers from the loop over the cells.
+[[gnu::noinline]] std::size_t geta_marks_in_utf8(std::string_view utf8)
 {
     // In UTF-8 no character's bytes hold E3 80 93 but 〓's own: the places where
     // the three stand in a row are counted, sixteen places a step with the
-    // processor's 16-byte vectors (SSE2, which every x86-64 has).
+    // processor's 16-byte vectors (SSE2, which every x86-64 has). Each place
+    // found adds one to its byte of a tally, summed at the end (or before a
+    // byte could pass 255): no count of bits, which x86-64 lacks as one step.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::size_t size = utf8.size();
     std::size_t marks = 0;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(static_cast<char>(0xE3));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i third = _mm_set1_epi8(static_cast<char>(0x93));
-    for (; at + 18 <= utf8.size(); at += 16) {
-        const auto load = [&](std::size_t from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)); };
-        const __m128i found = _mm_and_si128(_mm_cmpeq_epi8(load(at), first),
-                                            _mm_and_si128(_mm_cmpeq_epi8(load(at + 1), second), _mm_cmpeq_epi8(load(at + 2), third)));
-        const auto places = static_cast<unsigned>(_mm_movemask_epi8(found));
-        if (places != 0)  // rare: counted only then
-            marks += static_cast<std::size_t>(std::popcount(places));
+    constexpr std::size_t window_bytes = 16 + 2;  // sixteen places and the two bytes after the last
+    if (size >= window_bytes) {
+        const auto found_at = [bytes](std::size_t from) {
+            const auto load = [bytes](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k)); };
+            return _mm_and_si128(_mm_cmpeq_epi8(load(from), _mm_set1_epi8(static_cast<char>(0xE3))),
+                                 _mm_and_si128(_mm_cmpeq_epi8(load(from + 1), _mm_set1_epi8(static_cast<char>(0x80))),
+                                               _mm_cmpeq_epi8(load(from + 2), _mm_set1_epi8(static_cast<char>(0x93)))));
+        };
+        const auto sum = [](__m128i tally) {
+            const __m128i halves = _mm_sad_epu8(tally, _mm_setzero_si128());
+            return static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+        };
+        __m128i tally = _mm_setzero_si128();
+        std::size_t steps = 0;
+        for (; at + window_bytes <= size; at += 16) {
+            tally = _mm_sub_epi8(tally, found_at(at));  // a place found is -1
+            if (++steps == 255) {
+                marks += sum(tally);
+                tally = _mm_setzero_si128();
+                steps = 0;
+            }
+        }
+        // The last places, fewer than sixteen, in the window that ends with the
+        // text, those looked at already left out.
+        const std::size_t last = size - window_bytes;
+        const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i new_place = _mm_cmpgt_epi8(place, _mm_set1_epi8(static_cast<char>(at - last - 1)));
+        tally = _mm_sub_epi8(tally, _mm_and_si128(found_at(last), new_place));
+        return marks + sum(tally);
     }
 #endif
-    for (; at + 3 <= utf8.size(); ++at)
+    for (; at + 3 <= size; ++at)
         marks += bytes[at] == 0xE3 && bytes[at + 1] == 0x80 && bytes[at + 2] == 0x93 ? 1 : 0;
     return marks;
 }

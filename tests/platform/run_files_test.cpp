@@ -278,6 +278,47 @@ TEST(FileReplacementTest, ANewOutputShowsNoNameUntilItIsInPlace)
     umask(mask);
 }
 
+// A text closed only after its link is linked in through the caller's own
+// descriptor, which neither the commit nor a deletion closes: the caller's
+// close comes after, whatever route the commit took.
+TEST(FileReplacementTest, AnOutputLinkedBeforeItClosesKeepsTheCallersDescriptorOpen)
+{
+    const fs::path dir = scratch_directory("replacement_linked_first");
+    const fs::path target = dir / "A.txt";
+    const auto begin = [&] { return begin_output_file(work_file, target.c_str(), AT_FDCWD, TextClosing::after_link); };
+    const auto write_text = [](int descriptor, const std::string& text) {
+        EXPECT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    struct Route {
+        const char* what;
+        bool (*commit)(OwnedFile work_file, const char* target);
+    };
+    const Route routes[] = {
+        {"where nothing stands", commit_new_file},
+        {"over a text in place", commit_replacement},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        const int descriptor = begin();
+        ASSERT_GE(descriptor, 0);
+        write_text(descriptor, route.what);
+        ASSERT_TRUE(route.commit(work_file, target.c_str()));
+        EXPECT_NE(fcntl(descriptor, F_GETFD), -1);
+        EXPECT_EQ(close(descriptor), 0);
+        EXPECT_EQ(read_whole_file(target), route.what);
+        EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
+    }
+
+    const int descriptor = begin();
+    ASSERT_GE(descriptor, 0);
+    write_text(descriptor, "dropped text");
+    delete_owned_file(work_file);
+    EXPECT_NE(fcntl(descriptor, F_GETFD), -1);
+    EXPECT_EQ(close(descriptor), 0);
+    EXPECT_EQ(read_whole_file(target), "over a text in place");
+    EXPECT_EQ(new_names(dir, {"A.txt"}), std::vector<std::string>{});
+}
+
 // An output's directory is opened from the output directory one part at a
 // time, never through a link; the text is written in the directory opened, so
 // that one renamed away and replaced by a link to another's directory

@@ -71,6 +71,26 @@ TEST(Utf8OfSjisTest, GetaMarksCountedWhereverTheyStand)
     }
 }
 
+// In UTF-8 a 〓 is counted at every place of texts of every length around the
+// sixteen bytes looked at a step, once, and in a text long enough that a
+// count kept a byte a place would pass 255.
+TEST(Utf8OfSjisTest, GetaMarksCountedInUtf8WhereverTheyStand)
+{
+    const std::string geta = "〓";
+    for (std::size_t size = geta.size(); size < 60; ++size)
+        for (std::size_t at = 0; at + geta.size() <= size; ++at) {
+            std::string text(size, 'a');
+            text.replace(at, geta.size(), geta);
+            EXPECT_EQ(geta_marks_in_utf8(text), 1U) << size << " " << at;
+            text.replace(at + 1, 1, "\x81");  // E3 81 93 is another character
+            EXPECT_EQ(geta_marks_in_utf8(text), 0U) << size << " " << at;
+        }
+    std::string many;  // a 〓 every sixteen bytes: at the same place of each step
+    for (std::size_t k = 0; k < 4000; ++k)
+        many += geta + "亜" + std::string(10, 'a');
+    EXPECT_EQ(geta_marks_in_utf8(many), 4000U);
+}
+
 TEST(Utf8OfSjisTest, StrictUtf8AndNames)
 {
     for (const std::string_view valid : {"", "abc", "亜あ〓", "\xf0\x9f\x98\x80", "\xc2\x80", "\xf4\x8f\xbf\xbf"})
