@@ -1,5 +1,6 @@
 #include "platform/worker_processes.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,9 @@ int start_workers(WorkerPool& pool, unsigned count, int& result_descriptor)
             // The parent's ends of the earlier workers' pipes are not this worker's.
             for (const int descriptor : pool.result_pipes)
                 close(descriptor);
+            for (const int descriptor : pool.endings)
+                if (descriptor >= 0)
+                    close(descriptor);
             close(ends[0]);
             // A worker outlives no parent: when the parent is gone, TERM ends it.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -53,8 +58,11 @@ int start_workers(WorkerPool& pool, unsigned count, int& result_descriptor)
             return static_cast<int>(number);
         }
         close(ends[1]);
+        fcntl(ends[0], F_SETFL, O_NONBLOCK);
         pool.workers.push_back(child);
         pool.result_pipes.push_back(ends[0]);
+        // Through the system call itself: the C library's header of it is not fit for C++.
+        pool.endings.push_back(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
         pool.pending.emplace_back();
     }
     return -1;
@@ -85,33 +93,51 @@ void end_worker(int result_descriptor)
     _exit(0);
 }
 
+namespace {
+
+// Results are read every few milliseconds rather than as each is sent: a send
+// into a pipe that no one waits on wakes no one, which costs the worker less
+// than waking the parent. A worker's end, told by its pidfd, wakes it at once.
+constexpr int results_read_every_ms = 2;
+
+// Reads what the worker's pipe holds into its pending bytes, closing the pipe
+// (and what tells of the worker's end) once the worker has closed it.
+void read_pipe(WorkerPool& pool, std::size_t worker)
+{
+    char piece[65536];
+    for (;;) {
+        const ssize_t got = read(pool.result_pipes[worker], piece, sizeof piece);
+        if (got > 0) {
+            pool.pending[worker].append(piece, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
+            return;
+        close(pool.result_pipes[worker]);
+        pool.result_pipes[worker] = -1;
+        if (pool.endings[worker] >= 0)
+            close(pool.endings[worker]);
+        pool.endings[worker] = -1;
+        return;
+    }
+}
+
+}  // namespace
+
 bool gather_results(WorkerPool& pool, int timeout_ms)
 {
     std::vector<pollfd> waiting;
-    std::vector<std::size_t> worker_of;
-    for (std::size_t k = 0; k < pool.result_pipes.size(); ++k) {
-        if (pool.result_pipes[k] < 0)
-            continue;
-        waiting.push_back({pool.result_pipes[k], POLLIN, 0});
-        worker_of.push_back(k);
-    }
+    for (std::size_t k = 0; k < pool.result_pipes.size(); ++k)
+        if (pool.result_pipes[k] >= 0)
+            waiting.push_back({pool.endings[k] >= 0 ? pool.endings[k] : pool.result_pipes[k], POLLIN, 0});
     if (waiting.empty())
         return false;
-    if (poll(waiting.data(), waiting.size(), timeout_ms) <= 0)
-        return true;
-    char piece[65536];
-    for (std::size_t w = 0; w < waiting.size(); ++w) {
-        if (waiting[w].revents == 0)
-            continue;
-        const std::size_t k = worker_of[w];
-        const ssize_t got = read(pool.result_pipes[k], piece, sizeof piece);
-        if (got > 0) {
-            pool.pending[k].append(piece, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            close(pool.result_pipes[k]);
-            pool.result_pipes[k] = -1;
-        }
-    }
+    poll(waiting.data(), waiting.size(), std::min(timeout_ms, results_read_every_ms));
+    for (std::size_t k = 0; k < pool.result_pipes.size(); ++k)
+        if (pool.result_pipes[k] >= 0)
+            read_pipe(pool, k);
     return true;
 }
 

@@ -15,7 +15,10 @@
 struct WorkerPool {
     std::atomic<std::uint64_t>* next_job = nullptr;  // shared with the workers
     std::vector<pid_t> workers;
-    std::vector<int> result_pipes;  // the parent's ends, one a worker; -1 once it has ended
+    std::vector<int> result_pipes;  // the parent's ends (never blocking), one a worker; -1 once it has ended
+    // What tells the parent of a worker's end at once: its pidfd; -1 where none
+    // could be had (its pipe is then waited on) and once its pipe has ended.
+    std::vector<int> endings;
     std::vector<std::string> pending;  // what came through each pipe and is not yet taken
 };
 
@@ -34,8 +37,8 @@ bool send_result(int result_descriptor, std::string_view bytes);
 // which are the parent's.
 [[noreturn]] void end_worker(int result_descriptor);
 
-// Waits up to timeout_ms for results; appends what came, by worker, to
-// pool.pending. False once every worker's pipe has ended (all have left).
+// Waits up to timeout_ms, or less, for results; appends what came, by worker,
+// to pool.pending. False once every worker's pipe has ended (all have left).
 bool gather_results(WorkerPool& pool, int timeout_ms);
 // Waits for every worker to end; false when one ended other than by exit status 0.
 bool wait_for_workers(WorkerPool& pool);
