@@ -39,16 +39,16 @@ void add_unreadable(Planning& planning, std::string_view path, int error)
     planning.plan.jobs.push_back(job);
 }
 
-// The file at path (kept in the plan) goes to output_directory, whose names
-// taken so far are taken.
-void add_file(Planning& planning, std::string_view path, std::string_view output_directory, TakenNames& taken,
-              std::uint64_t bytes)
+// The file at path (kept in the plan), its own name name, goes to
+// output_directory, whose names taken so far are taken.
+void add_file(Planning& planning, std::string_view path, std::string_view name, std::string_view output_directory,
+              TakenNames& taken, std::uint64_t bytes)
 {
     ExportJob job;
     job.source = path;
     job.bytes = bytes;
-    job.output = joined(planning, output_directory, take_text_name(taken, last_part(job.source)));
-    job.folder = joined(planning, output_directory, take_folder_name(taken, last_part(job.source)));
+    job.output = joined(planning, output_directory, take_text_name(taken, name));
+    job.folder = joined(planning, output_directory, take_folder_name(taken, name));
     planning.plan.bytes += bytes;
     planning.plan.jobs.push_back(job);
 }
@@ -72,11 +72,12 @@ void add_directory(Planning& planning, std::string_view path, std::string_view o
         return;
     }
     make_room(planning.plan.jobs, listing.entries.size());
+    make_room_for_names(taken, 2 * listing.entries.size());
     for (const ListedEntry& entry : listing.entries) {
         if (entry.name.front() == '.')
             continue;
         if (entry.kind == EntryKind::regular) {
-            add_file(planning, joined(planning, path, entry.name), output_directory, taken, entry.bytes);
+            add_file(planning, joined(planning, path, entry.name), entry.name, output_directory, taken, entry.bytes);
         } else if (entry.kind == EntryKind::directory && !(entry.identity == planning.output_identity)) {
             const std::string_view folder = take_folder_name(taken, entry.name);
             TakenNames below;
@@ -104,8 +105,8 @@ InputPlan plan_inputs(const std::vector<std::string>& paths, const std::string& 
             if (!(entry.identity == planning.output_identity))
                 add_directory(planning, path, output_directory, planning.output_names);
         } else if (entry.kind == EntryKind::regular) {
-            add_file(planning, keep_text(planning.plan.paths, {path}), output_directory, planning.output_names,
-                     entry.bytes);
+            const std::string_view kept = keep_text(planning.plan.paths, {path});
+            add_file(planning, kept, last_part(kept), output_directory, planning.output_names, entry.bytes);
         } else {
             add_unreadable(planning, path, ENODEV);
         }

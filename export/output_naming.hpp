@@ -18,9 +18,11 @@ struct TakenNames {
     KeptText names;
     std::vector<std::string_view> places;
     std::size_t count = 0;
-    std::string candidate;  // the name being tried, its room kept from one to the next
+    std::string candidate;  // a numbered name being tried, its room kept from one to the next
 };
 
+// Makes room for more names to be taken without the table growing meanwhile.
+void make_room_for_names(TakenNames& taken, std::size_t more);
 // Takes the text file name for the source file name (its bytes kept); the name
 // stays good as long as taken.
 std::string_view take_text_name(TakenNames& taken, std::string_view source_name);

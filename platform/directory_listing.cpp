@@ -67,25 +67,13 @@ std::uint64_t order_key(std::string_view name)
     return key;
 }
 
-// The entries in the order of their names' bytes.
-void sort_by_name(std::vector<ListedEntry>& entries)
-{
-    struct NamePlace {
-        std::uint64_t key;
-        std::size_t entry;
-    };
-    std::vector<NamePlace> places(entries.size());
-    for (std::size_t at = 0; at < entries.size(); ++at)
-        places[at] = {order_key(entries[at].name), at};
-    std::sort(places.begin(), places.end(), [&](const NamePlace& a, const NamePlace& b) {
-        return a.key != b.key ? a.key < b.key : entries[a.entry].name < entries[b.entry].name;
-    });
-    std::vector<ListedEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const NamePlace& place : places)
-        sorted.push_back(entries[place.entry]);
-    entries = std::move(sorted);
-}
+// A name as the directory gave it, with the kind it told, and the number its
+// first bytes sort by.
+struct FoundName {
+    std::uint64_t key;
+    std::string_view name;
+    unsigned char type;
+};
 
 }  // namespace
 
@@ -107,29 +95,39 @@ bool list_directory(const char* path, DirectoryListing& listing, bool sizes_want
         errno = error;
         return false;
     }
+    // The names are all read, then sorted, and only then are the entries made
+    // and looked at, each once, in their order.
+    std::vector<FoundName> found_names;
     errno = 0;
     while (const dirent* found = readdir(directory)) {
         const std::string_view name = found->d_name;
-        if (name == "." || name == "..")
-            continue;
+        if (name != "." && name != "..") {
+            const std::string_view kept = keep_text(listing.names, {name});
+            found_names.push_back({order_key(kept), kept, found->d_type});
+        }
+        errno = 0;
+    }
+    const int error = errno;
+    std::sort(found_names.begin(), found_names.end(), [](const FoundName& a, const FoundName& b) {
+        return a.key != b.key ? a.key < b.key : a.name < b.name;
+    });
+    listing.entries.reserve(found_names.size());
+    for (const FoundName& found : found_names) {
         ListedEntry entry;
-        entry.name = keep_text(listing.names, {name});
+        entry.name = found.name;
         // A look at each entry is a call of its own, and most are files; a
         // directory is looked at for its identity (a mount point's own is not
         // in the entry), a link for what it names, and an entry of a file
         // system that tells no kinds for everything.
-        if (found->d_type == DT_REG && !sizes_wanted)
+        if (found.type == DT_REG && !sizes_wanted)
             entry.kind = EntryKind::regular;
-        else if (is_device_or_stream(found->d_type))
+        else if (is_device_or_stream(found.type))
             entry.kind = EntryKind::other;
-        else if (!classify(descriptor, found->d_name, entry))
+        else if (!classify(descriptor, found.name.data(), entry))  // the kept name has a NUL after it
             entry.kind = EntryKind::other;  // gone meanwhile
         listing.entries.push_back(entry);
-        errno = 0;
     }
-    const int error = errno;
     closedir(directory);
-    sort_by_name(listing.entries);
     errno = error;
     return error == 0;
 }
