@@ -40,10 +40,10 @@ struct DirectoryListing {
 // be found there.
 bool look_at_path(const char* path, ListedEntry& entry);
 // The entries of the directory (but "." and ".."), sorted by their names' bytes,
-// into a listing of its own; false (with errno) when it cannot be read. Where sizes_wanted is false, an
-// entry the directory itself tells as a regular file is not looked at: its
-// identity and size are left 0. The rest are looked at but a device, a FIFO or
-// a socket, which the directory tells too.
+// into a listing of its own; false (with errno) when it cannot be read. Where
+// sizes_wanted is false, an entry the directory itself tells as a regular file
+// is not looked at: its identity and size are left 0. The rest are looked at
+// but a device, a FIFO or a socket, which the directory tells too.
 bool list_directory(const char* path, DirectoryListing& listing, bool sizes_wanted);
 // Opens the directory path names (relative to at_directory, or absolute),
 // making each part that is missing on the way (0777 less the umask), as an
