@@ -145,26 +145,26 @@ std::vector<DocumentResult> export_job(const ExportJob& job, const ExportOptions
 constexpr std::size_t results_sent_together = 16;
 constexpr std::uint64_t large_job_bytes = 1024 * 1024;
 
-[[noreturn]] void work(WorkerPool& pool, int results, const InputPlan& plan, const ExportOptions& options)
+[[noreturn]] void work(WorkerPool& pool, std::size_t place, int results, const InputPlan& plan,
+                       const ExportOptions& options)
 {
-    std::string waiting;
+    std::string frame;
     std::size_t frames = 0;
-    for (std::uint64_t job = take_next_job(pool); job < plan.jobs.size(); job = take_next_job(pool)) {
-        if (plan.jobs[job].bytes >= large_job_bytes && !waiting.empty()) {
-            if (!send_result(results, waiting))
+    for (std::uint64_t job = take_next_job(pool, place); job < plan.jobs.size(); job = take_next_job(pool, place)) {
+        if (plan.jobs[job].bytes >= large_job_bytes) {
+            if (!send_kept_results(pool, place, results))
                 end_worker(results);
-            waiting.clear();
             frames = 0;
         }
-        append_job_frame(waiting, job, export_job(plan.jobs[job], options));
-        if (++frames == results_sent_together) {
-            if (!send_result(results, waiting))
-                end_worker(results);
-            waiting.clear();
+        frame.clear();
+        append_job_frame(frame, job, export_job(plan.jobs[job], options));
+        const bool send_now = ++frames == results_sent_together;
+        if (send_now)
             frames = 0;
-        }
+        if (!put_results(pool, place, results, frame, send_now))
+            end_worker(results);
     }
-    send_result(results, waiting);
+    send_kept_results(pool, place, results);
     end_worker(results);
 }
 
@@ -210,8 +210,26 @@ void write_results(const std::vector<DocumentResult>& results, std::FILE* report
     }
 }
 
+// The results of the jobs in bytes, whole frames, kept until they can be
+// written in input order; a job's results that came before are not taken again.
+void take_results(std::string& bytes, const InputPlan& plan, std::uint64_t next,
+                  std::map<std::uint64_t, std::vector<DocumentResult>>& waiting, Tally& tally)
+{
+    std::uint64_t job = 0;
+    std::vector<DocumentResult> results;
+    while (take_job_frame(bytes, job, results)) {
+        if (job < next || waiting.contains(job))
+            continue;
+        ++tally.jobs_done;
+        tally.bytes_done += plan.jobs[job].bytes;
+        waiting[job] = std::move(results);
+    }
+}
+
 // Gathers the workers' results and writes them in input order, whatever order
-// they come in.
+// they come in. A worker that ends before the jobs are all taken was lost: the
+// results it had not sent are taken where it kept them, and another worker
+// takes its place.
 Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& options, std::FILE* report)
 {
     Tally tally;
@@ -220,23 +238,28 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
     std::map<std::uint64_t, std::vector<DocumentResult>> waiting;
     std::uint64_t next = 0;
     constexpr int redraw_ms = 100;
-    bool running = true;
-    while (running) {
-        running = gather_results(pool, redraw_ms);
-        for (std::string& pending : pool.pending) {
-            std::uint64_t job = 0;
-            std::vector<DocumentResult> results;
-            while (take_job_frame(pending, job, results)) {
-                ++tally.jobs_done;
-                tally.bytes_done += plan.jobs[job].bytes;
-                waiting[job] = std::move(results);
-            }
+    for (;;) {
+        bool running = gather_results(pool, redraw_ms);
+        for (std::string& pending : pool.pending)
+            take_results(pending, plan, next, waiting, tally);
+        for (const std::size_t place : pool.ended) {
+            // What is left in the pipe is a frame that the worker's end cut short.
+            pool.pending[place].clear();
+            std::string unsent = take_unsent_results(pool, place);
+            take_results(unsent, plan, next, waiting, tally);
+            int results = -1;
+            if (restart_worker(pool, place, plan.jobs.size(), results) >= 0)
+                work(pool, place, results, plan, options);
+            running = running || pool.result_pipes[place] >= 0;
         }
+        pool.ended.clear();
         for (auto found = waiting.find(next); found != waiting.end(); found = waiting.find(++next)) {
             write_results(found->second, report, tally, progress);
             waiting.erase(found);
         }
         show_progress(progress, tally.jobs_done, tally.bytes_done);
+        if (!running)
+            break;
     }
     clear_progress(progress);
     wait_for_workers(pool);
@@ -294,8 +317,9 @@ void run_export(int argument_count, char** arguments)
     const unsigned wanted = options.jobs != 0 ? options.jobs : usable_processors();
     const auto workers = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, plan.jobs.size())));
     int results = -1;
-    if (start_workers(pool, workers, results) >= 0)
-        work(pool, results, plan, options);
+    const int place = start_workers(pool, workers, results);
+    if (place >= 0)
+        work(pool, static_cast<std::size_t>(place), results, plan, options);
     if (pool.workers.empty()) {
         put_console_format(ConsoleStream::error, tesk_export_message::workers_unstarted_format, system_reason(errno));
         std::exit(1);

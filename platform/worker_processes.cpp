@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
@@ -25,55 +26,100 @@ unsigned usable_processors()
     return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
+namespace {
+
+// Starts a worker at place (pool.result_pipes and the others hold one entry a
+// place already); as start_workers.
+int start_worker(WorkerPool& pool, std::size_t place, int& result_descriptor)
+{
+    UnsentResults& unsent = pool.unsent[place];
+    unsent.jobs_taken.store(0);
+    unsent.bytes.store(0);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return -1;
+    }
+    if (child == 0) {
+        // The parent's ends of the other workers' pipes are not this worker's.
+        for (const int descriptor : pool.result_pipes)
+            if (descriptor >= 0)
+                close(descriptor);
+        for (const int descriptor : pool.endings)
+            if (descriptor >= 0)
+                close(descriptor);
+        close(ends[0]);
+        // A worker outlives no parent: when the parent is gone, TERM ends it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        result_descriptor = ends[1];
+        return static_cast<int>(place);
+    }
+    close(ends[1]);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    pool.workers.push_back(child);
+    pool.result_pipes[place] = ends[0];
+    // Through the system call itself: the C library's header of it is not fit for C++.
+    pool.endings[place] = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    pool.pending[place].clear();
+    return -1;
+}
+
+}  // namespace
+
 int start_workers(WorkerPool& pool, unsigned count, int& result_descriptor)
 {
     void* shared = mmap(nullptr, sizeof(std::atomic<std::uint64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED)
         return -1;
     pool.next_job = new (shared) std::atomic<std::uint64_t>(0);
-    const pid_t parent = getpid();
-    for (unsigned number = 0; number < count; ++number) {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            break;
-        const pid_t child = fork();
-        if (child < 0) {
-            close(ends[0]);
-            close(ends[1]);
-            break;
-        }
-        if (child == 0) {
-            // The parent's ends of the earlier workers' pipes are not this worker's.
-            for (const int descriptor : pool.result_pipes)
-                close(descriptor);
-            for (const int descriptor : pool.endings)
-                if (descriptor >= 0)
-                    close(descriptor);
-            close(ends[0]);
-            // A worker outlives no parent: when the parent is gone, TERM ends it.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            result_descriptor = ends[1];
-            return static_cast<int>(number);
-        }
-        close(ends[1]);
-        fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        pool.workers.push_back(child);
-        pool.result_pipes.push_back(ends[0]);
-        // Through the system call itself: the C library's header of it is not fit for C++.
-        pool.endings.push_back(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+    // Only the pages a worker writes its results in are ever given memory.
+    void* unsent = mmap(nullptr, count * sizeof(UnsentResults), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (unsent == MAP_FAILED)
+        return -1;
+    pool.unsent = static_cast<UnsentResults*>(unsent);
+    for (unsigned place = 0; place < count; ++place) {
+        new (&pool.unsent[place]) UnsentResults;
+        pool.result_pipes.push_back(-1);
+        pool.endings.push_back(-1);
         pool.pending.emplace_back();
+        if (start_worker(pool, place, result_descriptor) >= 0)
+            return static_cast<int>(place);
+        if (pool.result_pipes[place] < 0) {
+            pool.result_pipes.pop_back();
+            pool.endings.pop_back();
+            pool.pending.pop_back();
+            break;
+        }
     }
     return -1;
 }
 
-std::uint64_t take_next_job(WorkerPool& pool)
+int restart_worker(WorkerPool& pool, std::size_t place, std::uint64_t jobs_in_all, int& result_descriptor)
 {
+    // One that took no job would only end again: each worker started again
+    // stands for a job done or lost, so there are never more than the jobs.
+    if (pool.unsent[place].jobs_taken.load() == 0 || pool.next_job->load() >= jobs_in_all)
+        return -1;
+    return start_worker(pool, place, result_descriptor);
+}
+
+std::uint64_t take_next_job(WorkerPool& pool, std::size_t place)
+{
+    pool.unsent[place].jobs_taken.fetch_add(1, std::memory_order_relaxed);
     return pool.next_job->fetch_add(1);
 }
 
-bool send_result(int result_descriptor, std::string_view bytes)
+namespace {
+
+bool send_whole(int result_descriptor, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t written = write(result_descriptor, bytes.data(), bytes.size());
@@ -84,6 +130,48 @@ bool send_result(int result_descriptor, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Appends the frame to what is kept, when it fits; the parent sees it only
+// once it is whole.
+bool keep(UnsentResults& unsent, std::string_view frame)
+{
+    const std::uint64_t kept = unsent.bytes.load(std::memory_order_relaxed);
+    if (frame.size() > unsent.held.size() - kept)
+        return false;
+    std::memcpy(unsent.held.data() + kept, frame.data(), frame.size());
+    unsent.bytes.store(kept + frame.size(), std::memory_order_release);
+    return true;
+}
+
+}  // namespace
+
+bool send_kept_results(WorkerPool& pool, std::size_t place, int result_descriptor)
+{
+    UnsentResults& unsent = pool.unsent[place];
+    const std::uint64_t kept = unsent.bytes.load(std::memory_order_relaxed);
+    if (kept == 0)
+        return true;
+    // Kept until the pipe has taken them: a worker lost in the middle of a send
+    // leaves the parent some of them twice, which it takes once.
+    if (!send_whole(result_descriptor, std::string_view(unsent.held.data(), kept)))
+        return false;
+    unsent.bytes.store(0, std::memory_order_release);
+    return true;
+}
+
+bool put_results(WorkerPool& pool, std::size_t place, int result_descriptor, std::string_view frame, bool send_now)
+{
+    UnsentResults& unsent = pool.unsent[place];
+    if (!keep(unsent, frame)) {
+        if (!send_kept_results(pool, place, result_descriptor))
+            return false;
+        // A frame larger than all the room goes as it is: should the worker be
+        // lost while it goes, its job is lost with it.
+        if (!keep(unsent, frame))
+            return send_whole(result_descriptor, frame);
+    }
+    return !send_now || send_kept_results(pool, place, result_descriptor);
 }
 
 void end_worker(int result_descriptor)
@@ -120,6 +208,7 @@ void read_pipe(WorkerPool& pool, std::size_t worker)
         if (pool.endings[worker] >= 0)
             close(pool.endings[worker]);
         pool.endings[worker] = -1;
+        pool.ended.push_back(worker);
         return;
     }
 }
@@ -139,6 +228,14 @@ bool gather_results(WorkerPool& pool, int timeout_ms)
         if (pool.result_pipes[k] >= 0)
             read_pipe(pool, k);
     return true;
+}
+
+std::string take_unsent_results(WorkerPool& pool, std::size_t place)
+{
+    UnsentResults& unsent = pool.unsent[place];
+    std::string frames(unsent.held.data(), unsent.bytes.load(std::memory_order_acquire));
+    unsent.bytes.store(0);
+    return frames;
 }
 
 bool wait_for_workers(WorkerPool& pool)

@@ -5,7 +5,7 @@ half a second, and cleared before the summary, but never written into a pipe
 whatever the machine's speed); a TERM to its process group while a worker
 writes a text (under a work name or in a file without a name yet) leaves no
 work file behind, only whole texts; and a worker lost in the middle of a run
-costs the run only the documents it had not told of.
+costs the run only the document at hand.
 
     progress_and_signals_test.py TESK_EXPORT MAKE_OASYS_DOCUMENT
 """
@@ -178,18 +178,18 @@ def check_ending_by_term(program, directory):
                 fail(name + " is not whole")
 
 
-def check_lost_worker(program, directory):
-    """Kills one of two workers while it writes a text: the documents whose
-    results it had not sent yet (the one at hand and at most the fifteen done
-    before it) are told as unreadable in the program's words, the other worker
-    converts the rest, and the run ends with status 1."""
+def check_lost_worker(program, directory, jobs):
+    """Kills a worker while it writes a text: only the document at hand is told
+    as unreadable, in the program's words (the results it had not sent yet are
+    read where it kept them), another worker takes its place and converts the
+    rest, and the run ends with status 1."""
     out = os.path.join(directory, "out")
-    process = subprocess.Popen([program, "-j", "2", "-o", "out", "docs"], cwd=directory,
+    process = subprocess.Popen([program, "-j", str(jobs), "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    workers = seen_workers(process, 2)
-    if len(workers) < 2:
-        fail("no two workers to end one of")
+    workers = seen_workers(process, jobs)
+    if len(workers) < jobs:
+        fail("fewer than %d workers to end one of" % jobs)
     stop_while_writing(workers[0], out)
     os.kill(workers[0], signal.SIGKILL)
     seen = process.stderr.read().decode("utf-8")
@@ -197,11 +197,15 @@ def check_lost_worker(program, directory):
     if process.returncode != 1:
         fail("status %d after a worker was lost: %r" % (process.returncode, seen))
     lost = [line for line in seen.splitlines() if line.endswith("読めませんでした（変換のプロセスが途中で終わりました）。")]
-    if not 1 <= len(lost) <= 16:
-        fail("%d documents told as lost with their worker: %r" % (len(lost), seen))
-    summary = "tesk-export: 変換 %d、損傷 0、文書でないもの 0、読めないもの %d、書けなかったもの 0" % (DOCUMENTS - len(lost), len(lost))
+    if len(lost) != 1:
+        fail("-j %d: %d documents told as lost with their worker: %r" % (jobs, len(lost), seen[:2000]))
+    summary = "tesk-export: 変換 %d、損傷 0、文書でないもの 0、読めないもの 1、書けなかったもの 0" % (DOCUMENTS - 1)
     if seen.splitlines()[-1] != summary:
         fail("the summary after a lost worker: %r" % seen.splitlines()[-1])
+    # The text at hand may have been linked in whole just before the worker was
+    # stopped; its worker's end came before it could tell of it.
+    if not DOCUMENTS - 1 <= len(texts_in_place(out)) <= DOCUMENTS:
+        fail("-j %d: %d texts in place after a lost worker" % (jobs, len(texts_in_place(out))))
 
 
 def main():
@@ -234,8 +238,9 @@ def main():
         subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
         check_ending_by_term(program, directory)
 
-        subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
-        check_lost_worker(program, directory)
+        for jobs in (1, 2):
+            subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
+            check_lost_worker(program, directory, jobs)
     print("ok")
 
 
