@@ -226,10 +226,19 @@ void take_results(std::string& bytes, const InputPlan& plan, std::uint64_t next,
     }
 }
 
+// A job whose worker ended before it was done: told as unreadable.
+std::vector<DocumentResult> lost_job_results(const ExportJob& job, const ExportOptions& options)
+{
+    DocumentTask task;
+    task.path = job.source;
+    return {refused_input(task, Outcome::unreadable, program_text(tesk_export_message::worker_lost_reason), options)};
+}
+
 // Gathers the workers' results and writes them in input order, whatever order
 // they come in. A worker that ends before the jobs are all taken was lost: the
-// results it had not sent are taken where it kept them, and another worker
-// takes its place.
+// results it had not sent are taken where it kept them, the job it was at is
+// told as lost at once (so that the results after it are not held back), and
+// another worker takes its place.
 Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& options, std::FILE* report)
 {
     Tally tally;
@@ -247,6 +256,12 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
             pool.pending[place].clear();
             std::string unsent = take_unsent_results(pool, place);
             take_results(unsent, plan, next, waiting, tally);
+            const std::uint64_t lost = job_at_end(pool, place);
+            if (lost < plan.jobs.size() && lost >= next && !waiting.contains(lost)) {
+                ++tally.jobs_done;
+                tally.bytes_done += plan.jobs[lost].bytes;
+                waiting[lost] = lost_job_results(plan.jobs[lost], options);
+            }
             int results = -1;
             if (restart_worker(pool, place, plan.jobs.size(), results) >= 0)
                 work(pool, place, results, plan, options);
@@ -263,17 +278,11 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
     }
     clear_progress(progress);
     wait_for_workers(pool);
-    // A job whose worker ended before it was done is told as unreadable.
+    // A job that no worker told of: taken by one that ended before it could
+    // tell which, or left when no other could be started.
     for (; next < plan.jobs.size(); ++next) {
         const auto found = waiting.find(next);
-        if (found != waiting.end()) {
-            write_results(found->second, report, tally, progress);
-            continue;
-        }
-        DocumentTask task;
-        task.path = plan.jobs[next].source;
-        write_results({refused_input(task, Outcome::unreadable,
-                                    program_text(tesk_export_message::worker_lost_reason), options)}, report,
+        write_results(found != waiting.end() ? found->second : lost_job_results(plan.jobs[next], options), report,
                       tally, progress);
     }
     return tally;

@@ -34,6 +34,7 @@ int start_worker(WorkerPool& pool, std::size_t place, int& result_descriptor)
 {
     UnsentResults& unsent = pool.unsent[place];
     unsent.jobs_taken.store(0);
+    unsent.job_at_hand.store(no_job);
     unsent.bytes.store(0);
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
@@ -113,8 +114,11 @@ int restart_worker(WorkerPool& pool, std::size_t place, std::uint64_t jobs_in_al
 
 std::uint64_t take_next_job(WorkerPool& pool, std::size_t place)
 {
-    pool.unsent[place].jobs_taken.fetch_add(1, std::memory_order_relaxed);
-    return pool.next_job->fetch_add(1);
+    UnsentResults& unsent = pool.unsent[place];
+    unsent.jobs_taken.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t job = pool.next_job->fetch_add(1);
+    unsent.job_at_hand.store(job, std::memory_order_relaxed);
+    return job;
 }
 
 namespace {
@@ -168,9 +172,12 @@ bool put_results(WorkerPool& pool, std::size_t place, int result_descriptor, std
             return false;
         // A frame larger than all the room goes as it is: should the worker be
         // lost while it goes, its job is lost with it.
-        if (!keep(unsent, frame))
-            return send_whole(result_descriptor, frame);
+        if (!keep(unsent, frame)) {
+            if (!send_whole(result_descriptor, frame))
+                return false;
+        }
     }
+    unsent.job_at_hand.store(no_job, std::memory_order_relaxed);
     return !send_now || send_kept_results(pool, place, result_descriptor);
 }
 
@@ -236,6 +243,11 @@ std::string take_unsent_results(WorkerPool& pool, std::size_t place)
     std::string frames(unsent.held.data(), unsent.bytes.load(std::memory_order_acquire));
     unsent.bytes.store(0);
     return frames;
+}
+
+std::uint64_t job_at_end(const WorkerPool& pool, std::size_t place)
+{
+    return pool.unsent[place].job_at_hand.load(std::memory_order_relaxed);
 }
 
 bool wait_for_workers(WorkerPool& pool)

@@ -17,10 +17,13 @@
 #include <vector>
 
 // A worker's results not sent yet, whole, where its parent reads them once the
-// worker has ended, however it ended; and how many jobs it has taken.
+// worker has ended, however it ended; the job it is at; and how many jobs it
+// has taken.
 inline constexpr std::size_t unsent_results_capacity_bytes = 256 * 1024;
+inline constexpr std::uint64_t no_job = ~std::uint64_t{0};
 struct UnsentResults {
     std::atomic<std::uint64_t> jobs_taken{0};
+    std::atomic<std::uint64_t> job_at_hand{no_job};
     std::atomic<std::uint64_t> bytes{0};  // published once they are written
     std::array<char, unsent_results_capacity_bytes> held;
 };
@@ -52,9 +55,9 @@ int start_workers(WorkerPool& pool, unsigned count, int& result_descriptor);
 int restart_worker(WorkerPool& pool, std::size_t place, std::uint64_t jobs_in_all, int& result_descriptor);
 // The next job for the worker at place to take: 0, 1, 2, ... across all of them.
 std::uint64_t take_next_job(WorkerPool& pool, std::size_t place);
-// A job's results, one whole frame: kept with those of the jobs done since the
-// last send, and sent with them when send_now or when they would not fit.
-// False when the parent is gone.
+// The results of the job at hand, one whole frame: kept with those of the jobs
+// done since the last send, and sent with them when send_now or when they would
+// not fit; the worker is then at no job. False when the parent is gone.
 bool put_results(WorkerPool& pool, std::size_t place, int result_descriptor, std::string_view frame, bool send_now);
 // Sends what the worker at place has kept; false when the parent is gone.
 bool send_kept_results(WorkerPool& pool, std::size_t place, int result_descriptor);
@@ -69,5 +72,9 @@ bool gather_results(WorkerPool& pool, int timeout_ms);
 // The results that the ended worker at place had kept and not sent, whole
 // frames; what came through its pipe may hold some of them again.
 std::string take_unsent_results(WorkerPool& pool, std::size_t place);
+// The job that the ended worker at place was at when it ended (no_job for
+// none; a worker that ended as it should was at one past the last); its
+// results may have been kept or sent all the same.
+std::uint64_t job_at_end(const WorkerPool& pool, std::size_t place);
 // Waits for every worker to end; false when one ended other than by exit status 0.
 bool wait_for_workers(WorkerPool& pool);

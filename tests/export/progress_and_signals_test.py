@@ -180,9 +180,9 @@ def check_ending_by_term(program, directory):
 
 def check_lost_worker(program, directory, jobs):
     """Kills a worker while it writes a text: only the document at hand is told
-    as unreadable, in the program's words (the results it had not sent yet are
-    read where it kept them), another worker takes its place and converts the
-    rest, and the run ends with status 1."""
+    as unreadable, in the program's words, and at once (the results it had not
+    sent yet are read where it kept them); another worker takes its place and
+    converts the rest, and the run ends with status 1."""
     out = os.path.join(directory, "out")
     process = subprocess.Popen([program, "-j", str(jobs), "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
@@ -192,11 +192,22 @@ def check_lost_worker(program, directory, jobs):
         fail("fewer than %d workers to end one of" % jobs)
     stop_while_writing(workers[0], out)
     os.kill(workers[0], signal.SIGKILL)
-    seen = process.stderr.read().decode("utf-8")
+    told_lost = "読めませんでした（変換のプロセスが途中で終わりました）。"
+    # The document lost is told as soon as the loss is known, not once the rest
+    # are done: the lines after it are not held back.
+    seen = ""
+    while told_lost not in seen:
+        line = process.stderr.readline().decode("utf-8")
+        if not line:
+            break
+        seen += line
+    if told_lost in seen and len(texts_in_place(out)) >= DOCUMENTS - 1:
+        fail("-j %d: the lost document was told only once the rest were done" % jobs)
+    seen += process.stderr.read().decode("utf-8")
     process.wait()
     if process.returncode != 1:
         fail("status %d after a worker was lost: %r" % (process.returncode, seen))
-    lost = [line for line in seen.splitlines() if line.endswith("読めませんでした（変換のプロセスが途中で終わりました）。")]
+    lost = [line for line in seen.splitlines() if line.endswith(told_lost)]
     if len(lost) != 1:
         fail("-j %d: %d documents told as lost with their worker: %r" % (jobs, len(lost), seen[:2000]))
     summary = "tesk-export: 変換 %d、損傷 0、文書でないもの 0、読めないもの 1、書けなかったもの 0" % (DOCUMENTS - 1)
