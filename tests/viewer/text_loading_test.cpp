@@ -130,8 +130,8 @@ void add_pieces(std::vector<std::string>& pieces, const std::string& line)
 {
     std::size_t at = 0;
     for (; line.size() - at >= piece_capacity_bytes; at += piece_capacity_bytes)
-        pieces.push_back(line.substr(at, piece_capacity_bytes));
-    pieces.push_back(line.substr(at));
+        pieces.emplace_back(line, at, piece_capacity_bytes);
+    pieces.emplace_back(line, at);
 }
 
 // A text of large_text_line lines, CR LF after every third; its pieces.
