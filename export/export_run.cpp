@@ -210,20 +210,28 @@ void write_results(const std::vector<DocumentResult>& results, std::FILE* report
     }
 }
 
-// The results of the jobs in bytes, whole frames, kept until they can be
-// written in input order; a job's results that came before are not taken again.
-void take_results(std::string& bytes, const InputPlan& plan, std::uint64_t next,
-                  std::map<std::uint64_t, std::vector<DocumentResult>>& waiting, Tally& tally)
+using ResultsWaiting = std::map<std::uint64_t, std::vector<DocumentResult>>;
+
+// Keeps a job's results until they can be written in input order, and counts
+// the job done; a job whose results came before is not taken again.
+void keep_in_order(std::uint64_t job, std::vector<DocumentResult>&& results, const InputPlan& plan,
+                   std::uint64_t next, ResultsWaiting& waiting, Tally& tally)
+{
+    if (job < next || waiting.contains(job))
+        return;
+    ++tally.jobs_done;
+    tally.bytes_done += plan.jobs[job].bytes;
+    waiting[job] = std::move(results);
+}
+
+// The results of the jobs in bytes, whole frames, taken off them.
+void take_results(std::string& bytes, const InputPlan& plan, std::uint64_t next, ResultsWaiting& waiting,
+                  Tally& tally)
 {
     std::uint64_t job = 0;
     std::vector<DocumentResult> results;
-    while (take_job_frame(bytes, job, results)) {
-        if (job < next || waiting.contains(job))
-            continue;
-        ++tally.jobs_done;
-        tally.bytes_done += plan.jobs[job].bytes;
-        waiting[job] = std::move(results);
-    }
+    while (take_job_frame(bytes, job, results))
+        keep_in_order(job, std::move(results), plan, next, waiting, tally);
 }
 
 // A job whose worker ended before it was done: told as unreadable.
@@ -244,7 +252,7 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
     Tally tally;
     ExportProgress progress;
     start_progress(progress, options.quiet, plan.jobs.size(), plan.bytes);
-    std::map<std::uint64_t, std::vector<DocumentResult>> waiting;
+    ResultsWaiting waiting;
     std::uint64_t next = 0;
     constexpr int redraw_ms = 100;
     for (;;) {
@@ -257,11 +265,8 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
             std::string unsent = take_unsent_results(pool, place);
             take_results(unsent, plan, next, waiting, tally);
             const std::uint64_t lost = job_at_end(pool, place);
-            if (lost < plan.jobs.size() && lost >= next && !waiting.contains(lost)) {
-                ++tally.jobs_done;
-                tally.bytes_done += plan.jobs[lost].bytes;
-                waiting[lost] = lost_job_results(plan.jobs[lost], options);
-            }
+            if (lost < plan.jobs.size())
+                keep_in_order(lost, lost_job_results(plan.jobs[lost], options), plan, next, waiting, tally);
             int results = -1;
             if (restart_worker(pool, place, plan.jobs.size(), results) >= 0)
                 work(pool, place, results, plan, options);
@@ -282,8 +287,10 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
     // tell which, or left when no other could be started.
     for (; next < plan.jobs.size(); ++next) {
         const auto found = waiting.find(next);
-        write_results(found != waiting.end() ? found->second : lost_job_results(plan.jobs[next], options), report,
-                      tally, progress);
+        if (found != waiting.end())
+            write_results(found->second, report, tally, progress);
+        else
+            write_results(lost_job_results(plan.jobs[next], options), report, tally, progress);
     }
     return tally;
 }
