@@ -8,7 +8,7 @@
 // Nothing is shortened: a cut name would open or delete some other file.
 void reject_long_name(std::size_t capacity_bytes, std::string_view what)
 {
-    put_console_format(ConsoleStream::error, tesk_message::name_too_long_format, what, capacity_bytes - 1);
+    put_console_format(ConsoleStream::error, tesk_message::name_too_long_format, program_text(what), capacity_bytes - 1);
     end_run(1);
 }
 

@@ -17,6 +17,7 @@
 
 #include "messages/lha_messages.hpp"
 #include "messages/platform_messages.hpp"
+#include "platform/limits.hpp"
 #include "tests/converter/tesk_process.hpp"
 
 namespace {
@@ -633,6 +634,9 @@ TEST(BadInputsTest, SpecialFilesAndNames)
                                                 "", "\x1b[2J.BIN"})}}},
         {"a name holding DEL and the C1 control CSI, on a UTF-8 terminal", DocumentKind::none, "\x7f\xc2\x9b" "2J.BIN", 1,
          "", "\n^?<U+009B>2J.BIN" + std::string(u8_could_not_open), {}, {"LC_ALL=C.UTF-8"}},
+        // The program's own words in the message are converted, as the rest of it is.
+        {"a name too long, on a UTF-8 terminal", DocumentKind::none, std::string(name_capacity_bytes, 'a'), 1, "",
+         "\ntesk: 文書名が長すぎます（" + std::to_string(name_capacity_bytes - 1) + "バイトを超えています）\n", {}, {"LC_ALL=C.UTF-8"}},
     };
     for (const SpecialFileCase& c : cases) {
         SCOPED_TRACE(c.name);
