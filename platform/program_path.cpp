@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,11 +98,24 @@ bool running_program_path(std::span<char> path_out)
     path_out[0] = '\0';
     // The kernel's link names the executable itself, whatever argv[0] said.
     const ssize_t length = readlink("/proc/self/exe", path_out.data(), path_out.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path_out.size()) {
+    if (length > 0 && static_cast<std::size_t>(length) < path_out.size()) {
+        path_out[static_cast<std::size_t>(length)] = '\0';
+        return true;
+    }
+    path_out[0] = '\0';
+    if (length > 0)
+        return false;
+    // No /proc (a chroot, a bare sandbox): the file the system was asked to
+    // run, which a shell found along PATH already, its links resolved as the
+    // kernel's link has them. The directory has not changed since the start.
+    const auto executed = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (executed == nullptr)
+        return false;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(executed, nullptr), &std::free);
+    if (resolved == nullptr || !copy_text(path_out, resolved.get())) {
         path_out[0] = '\0';
         return false;
     }
-    path_out[static_cast<std::size_t>(length)] = '\0';
     return true;
 }
 
