@@ -14,6 +14,7 @@
 #include "platform/owned_files.hpp"
 #include "platform/owned_handles.hpp"
 #include "platform/system_reason.hpp"
+#include "platform/worker_processes.hpp"
 #include "text/bounded_text.hpp"
 #include "text/utf8_of_sjis.hpp"
 
@@ -58,6 +59,20 @@ int open_output_directory(std::string_view output, std::string& leaf)
     if (directory_opened)
         directory_closing = text_closing_in(directory_opened.get());
     return directory_opened.get();
+}
+
+// A work file with a name (where the file system makes none without) is told
+// to the parent by its path below the root, for it to delete should this
+// process be lost before the file is put in place.
+void tell_named_work_file()
+{
+    const std::string_view name = owned_file_name(work_file::text_being_written);
+    if (name.empty())
+        return;
+    std::string path = directory_made;
+    if (!path.empty())
+        path += '/';
+    tell_work_file(path.append(name));
 }
 
 // The title between "『" and "』", in UTF-8.
@@ -146,6 +161,7 @@ MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, c
         facts.reason = outside_text(system_reason(errno));
         return MessageWording::of_outcome;
     }
+    tell_named_work_file();
     convert_into(output, task, options);
     facts.lines = walk_tally.lines;
     facts.blocks_read = walk_tally.blocks_read;
@@ -201,6 +217,11 @@ void take_output_directory(const ExportOptions& options, int descriptor)
 {
     output_root = descriptor;
     named_part_bytes = options.output_directory.size();
+}
+
+void delete_lost_work_file(std::string_view below_root)
+{
+    remove_file_below(output_root, below_root);
 }
 
 DocumentResult export_document(BinaryInput input, int error, const DocumentTask& task, const ExportOptions& options)

@@ -2,6 +2,7 @@
 // conversion, written in a file of its own and put in place once whole.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "export/export_options.hpp"
 #include "export/export_results.hpp"
@@ -21,6 +22,9 @@ void take_conversion_settings(const ExportOptions& options);
 // Sets the output directory the user named, open on descriptor (for the run):
 // the outputs are written below it.
 void take_output_directory(const ExportOptions& options, int descriptor);
+// Deletes the work file that a lost worker told of, by its path below the
+// output directory.
+void delete_lost_work_file(std::string_view below_root);
 // Converts the document open on input (its opening failed with error when
 // input is not open). Makes the output's directories as needed.
 DocumentResult export_document(BinaryInput input, int error, const DocumentTask& task, const ExportOptions& options);

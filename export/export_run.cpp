@@ -244,9 +244,9 @@ std::vector<DocumentResult> lost_job_results(const ExportJob& job, const ExportO
 
 // Gathers the workers' results and writes them in input order, whatever order
 // they come in. A worker that ends before the jobs are all taken was lost: the
-// results it had not sent are taken where it kept them, the job it was at is
-// told as lost at once (so that the results after it are not held back), and
-// another worker takes its place.
+// results it had not sent are taken where it kept them, the work file it told
+// of is deleted, the job it was at is told as lost at once (so that the
+// results after it are not held back), and another worker takes its place.
 Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& options, std::FILE* report)
 {
     Tally tally;
@@ -264,6 +264,9 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
             pool.pending[place].clear();
             std::string unsent = take_unsent_results(pool, place);
             take_results(unsent, plan, next, waiting, tally);
+            const std::string_view left = work_file_at_end(pool, place);
+            if (!left.empty())
+                delete_lost_work_file(left);
             const std::uint64_t lost = job_at_end(pool, place);
             if (lost < plan.jobs.size())
                 keep_in_order(lost, lost_job_results(plan.jobs[lost], options), plan, next, waiting, tally);

@@ -132,7 +132,11 @@ bool list_directory(const char* path, DirectoryListing& listing, bool sizes_want
     return error == 0;
 }
 
-int open_made_directory(int at_directory, std::string_view path, bool links_followed)
+namespace {
+
+// Opens path part by part, each in the descriptor of the one before, making a
+// missing part where make_missing; as open_made_directory.
+int open_parts(int at_directory, std::string_view path, bool links_followed, bool make_missing)
 {
     const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (links_followed ? 0 : O_NOFOLLOW);
     OwnedDescriptor current(openat(at_directory, path.starts_with('/') ? "/" : ".", flags));
@@ -143,11 +147,28 @@ int open_made_directory(int at_directory, std::string_view path, bool links_foll
         if (part.empty())
             continue;
         int next = openat(current.get(), part.c_str(), flags);
-        if (next < 0 && errno == ENOENT && (mkdirat(current.get(), part.c_str(), 0777) == 0 || errno == EEXIST))
+        if (next < 0 && errno == ENOENT && make_missing &&
+            (mkdirat(current.get(), part.c_str(), 0777) == 0 || errno == EEXIST))
             next = openat(current.get(), part.c_str(), flags);
         if (next < 0 && errno == ELOOP)
             errno = ENOTDIR;  // a link, refused as a file is
         current = OwnedDescriptor(next);
     }
     return current.release();
+}
+
+}  // namespace
+
+int open_made_directory(int at_directory, std::string_view path, bool links_followed)
+{
+    return open_parts(at_directory, path, links_followed, true);
+}
+
+bool remove_file_below(int at_directory, std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string leaf(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+    const OwnedDescriptor directory(
+        open_parts(at_directory, path.substr(0, slash == std::string_view::npos ? 0 : slash), false, false));
+    return directory && !leaf.empty() && unlinkat(directory.get(), leaf.c_str(), 0) == 0;
 }

@@ -54,3 +54,8 @@ bool list_directory(const char* path, DirectoryListing& listing, bool sizes_want
 // nothing is written through a link planted there. -1, with errno, when a part
 // cannot be made or opened.
 int open_made_directory(int at_directory, std::string_view path, bool links_followed);
+// Deletes the file path names below at_directory (a relative path), where its
+// directories are there: none is made, and no link followed on the way to it;
+// the file itself, a link too, is deleted, never what it names. False, with
+// errno, when it cannot be.
+bool remove_file_below(int at_directory, std::string_view path);

@@ -28,6 +28,9 @@ unsigned usable_processors()
 
 namespace {
 
+// In a worker, the record it shares with its parent.
+UnsentResults* own_record = nullptr;
+
 // Starts a worker at place (pool.result_pipes and the others hold one entry a
 // place already); as start_workers.
 int start_worker(WorkerPool& pool, std::size_t place, int& result_descriptor)
@@ -36,6 +39,7 @@ int start_worker(WorkerPool& pool, std::size_t place, int& result_descriptor)
     unsent.jobs_taken.store(0);
     unsent.job_at_hand.store(no_job);
     unsent.bytes.store(0);
+    unsent.work_file_bytes.store(0);
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return -1;
@@ -60,6 +64,7 @@ int start_worker(WorkerPool& pool, std::size_t place, int& result_descriptor)
         if (getppid() != parent)
             _exit(1);
         result_descriptor = ends[1];
+        own_record = &unsent;
         return static_cast<int>(place);
     }
     close(ends[1]);
@@ -178,7 +183,20 @@ bool put_results(WorkerPool& pool, std::size_t place, int result_descriptor, std
         }
     }
     unsent.job_at_hand.store(no_job, std::memory_order_relaxed);
+    unsent.work_file_bytes.store(0, std::memory_order_relaxed);
     return !send_now || send_kept_results(pool, place, result_descriptor);
+}
+
+void tell_work_file(std::string_view path)
+{
+    if (own_record == nullptr)
+        return;
+    // Never a part of one: a path that does not fit is not told.
+    own_record->work_file_bytes.store(0, std::memory_order_relaxed);
+    if (path.size() > own_record->work_file.size())
+        return;
+    std::memcpy(own_record->work_file.data(), path.data(), path.size());
+    own_record->work_file_bytes.store(path.size(), std::memory_order_release);
 }
 
 void end_worker(int result_descriptor)
@@ -248,6 +266,12 @@ std::string take_unsent_results(WorkerPool& pool, std::size_t place)
 std::uint64_t job_at_end(const WorkerPool& pool, std::size_t place)
 {
     return pool.unsent[place].job_at_hand.load(std::memory_order_relaxed);
+}
+
+std::string_view work_file_at_end(const WorkerPool& pool, std::size_t place)
+{
+    const UnsentResults& unsent = pool.unsent[place];
+    return {unsent.work_file.data(), unsent.work_file_bytes.load(std::memory_order_acquire)};
 }
 
 bool wait_for_workers(WorkerPool& pool)

@@ -105,6 +105,13 @@ def running(pid):
         return False
 
 
+def process_is(pid, program):
+    try:
+        return os.readlink("/proc/%d/exe" % pid) == os.path.realpath(program)
+    except OSError:
+        return False
+
+
 def texts_in_place(directory):
     if not os.path.isdir(directory):
         return []
@@ -178,15 +185,25 @@ def check_ending_by_term(program, directory):
                 fail(name + " is not whole")
 
 
-def check_lost_worker(program, directory, jobs):
+# Runs a program where /proc is not mounted (a bare sandbox, a chroot): a file
+# then cannot be linked in from its descriptor, and texts are written under work
+# names.
+WITHOUT_PROC = ["unshare", "--mount", "sh", "-c", 'mount -t tmpfs none /proc && exec "$0" "$@"']
+
+
+def check_lost_worker(program, directory, jobs, launcher=()):
     """Kills a worker while it writes a text: only the document at hand is told
     as unreadable, in the program's words, and at once (the results it had not
     sent yet are read where it kept them); another worker takes its place and
-    converts the rest, and the run ends with status 1."""
+    converts the rest, and the run ends with status 1, leaving no work file."""
     out = os.path.join(directory, "out")
-    process = subprocess.Popen([program, "-j", str(jobs), "-o", "out", "docs"], cwd=directory,
+    process = subprocess.Popen([*launcher, program, "-j", str(jobs), "-o", "out", "docs"], cwd=directory,
                                env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # Through a launcher, its own children come first: the program's are those
+    # after it has become the program.
+    while launcher and not process_is(process.pid, program):
+        time.sleep(0.001)
     workers = seen_workers(process, jobs)
     if len(workers) < jobs:
         fail("fewer than %d workers to end one of" % jobs)
@@ -217,6 +234,8 @@ def check_lost_worker(program, directory, jobs):
     # stopped; its worker's end came before it could tell of it.
     if not DOCUMENTS - 1 <= len(texts_in_place(out)) <= DOCUMENTS:
         fail("-j %d: %d texts in place after a lost worker" % (jobs, len(texts_in_place(out))))
+    if work_files(out):
+        fail("-j %d: work files left by a lost worker: %r" % (jobs, work_files(out)))
 
 
 def main():
@@ -252,6 +271,13 @@ def main():
         for jobs in (1, 2):
             subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
             check_lost_worker(program, directory, jobs)
+        # Where a mount namespace of its own can be had (root, or a user
+        # namespace), the work file of the text at hand is a named one.
+        if subprocess.run(WITHOUT_PROC + ["true"], stderr=subprocess.DEVNULL).returncode == 0:
+            subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
+            check_lost_worker(program, directory, 1, WITHOUT_PROC)
+        else:
+            print("no mount namespace here: a lost worker's named work file is not checked")
     print("ok")
 
 
