@@ -56,23 +56,12 @@ int open_output_directory(std::string_view output, std::string& leaf)
         return directory_opened.get();
     directory_opened = OwnedDescriptor(open_made_directory(output_root, directory, false));
     directory_made = directory;
+    // Where the file system makes no file without a name, the work file has a
+    // name there, for the parent to delete should this worker be lost.
+    tell_work_directory(directory_made);
     if (directory_opened)
         directory_closing = text_closing_in(directory_opened.get());
     return directory_opened.get();
-}
-
-// A work file with a name (where the file system makes none without) is told
-// to the parent by its path below the root, for it to delete should this
-// process be lost before the file is put in place.
-void tell_named_work_file()
-{
-    const std::string_view name = owned_file_name(work_file::text_being_written);
-    if (name.empty())
-        return;
-    std::string path = directory_made;
-    if (!path.empty())
-        path += '/';
-    tell_work_file(path.append(name));
 }
 
 // The title between "『" and "』", in UTF-8.
@@ -161,7 +150,6 @@ MessageWording write_text_file(DocumentFacts& facts, const DocumentTask& task, c
         facts.reason = outside_text(system_reason(errno));
         return MessageWording::of_outcome;
     }
-    tell_named_work_file();
     convert_into(output, task, options);
     facts.lines = walk_tally.lines;
     facts.blocks_read = walk_tally.blocks_read;

@@ -12,6 +12,7 @@
 #include "converter/definition_file.hpp"
 #include "converter/output_names.hpp"
 #include "converter/run_settings.hpp"
+#include "converter/work_files.hpp"
 #include "export/archive_members.hpp"
 #include "export/document_export.hpp"
 #include "export/export_options.hpp"
@@ -22,6 +23,7 @@
 #include "messages/tesk_export_messages.hpp"
 #include "platform/console_text.hpp"
 #include "platform/directory_listing.hpp"
+#include "platform/owned_files.hpp"
 #include "platform/run_signals.hpp"
 #include "platform/system_reason.hpp"
 #include "platform/worker_processes.hpp"
@@ -148,6 +150,7 @@ constexpr std::uint64_t large_job_bytes = 1024 * 1024;
 [[noreturn]] void work(WorkerPool& pool, std::size_t place, int results, const InputPlan& plan,
                        const ExportOptions& options)
 {
+    tell_names_made(work_file::text_being_written, pool.unsent[place].work_name);
     std::string frame;
     std::size_t frames = 0;
     for (std::uint64_t job = take_next_job(pool, place); job < plan.jobs.size(); job = take_next_job(pool, place)) {
@@ -264,7 +267,7 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
             pool.pending[place].clear();
             std::string unsent = take_unsent_results(pool, place);
             take_results(unsent, plan, next, waiting, tally);
-            const std::string_view left = work_file_at_end(pool, place);
+            const std::string left = work_file_at_end(pool, place);
             if (!left.empty())
                 delete_lost_work_file(left);
             const std::uint64_t lost = job_at_end(pool, place);

@@ -31,10 +31,20 @@ struct OwnedEntry {
 };
 
 std::array<OwnedEntry, owned_file_capacity> owned_files;
+// Where each file's names are told, by place (tell_names_made); none by default.
+std::array<std::span<char>, owned_file_capacity> told_names;
 
 OwnedEntry& entry_of(OwnedFile which)
 {
     return owned_files[static_cast<std::size_t>(which)];
+}
+
+// Tells name where the file's names are told ("" once it has none).
+void tell_name(OwnedFile which, std::string_view name)
+{
+    const std::span<char> told = told_names[static_cast<std::size_t>(which)];
+    if (!told.empty() && !copy_text(told, name))
+        told[0] = '\0';
 }
 
 // The handler of an ending signal reads an entry only while it is recorded:
@@ -95,9 +105,10 @@ bool link_anew(const OwnedEntry& entry, const char* target)
 
 // Tries names for pattern (ending in "XXXXXX") until made tells one made, or
 // fails for another reason than a name that stands already; pattern then holds
-// the name made.
+// the name made. Each name is told before it is tried: a process stopped for
+// good as the file is made leaves its name known.
 template <typename Make>
-bool make_unique_name(std::span<char> pattern, Make made)
+bool make_unique_name(OwnedFile which, std::span<char> pattern, Make made)
 {
     const std::string_view written(pattern.data());
     if (!written.ends_with("XXXXXX")) {
@@ -110,14 +121,19 @@ bool make_unique_name(std::span<char> pattern, Make made)
     for (int attempt = 0; attempt < tries; ++attempt) {
         std::array<unsigned char, 6> random{};
         if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
-            return false;
+            break;
         for (std::size_t k = 0; k < random.size(); ++k)
             unique[k] = letters[random[k] % letters.size()];
+        tell_name(which, written);
         if (made())
             return true;
         if (errno != EEXIST)
-            return false;
+            break;
     }
+    // What stands at the name told is not the run's.
+    const int error = errno;
+    tell_name(which, "");
+    errno = error;
     return false;
 }
 
@@ -128,6 +144,12 @@ bool is_named(const OwnedEntry& entry)
 }
 
 }  // namespace
+
+void tell_names_made(OwnedFile which, std::span<char> told)
+{
+    told_names[static_cast<std::size_t>(which)] = told;
+    tell_name(which, "");
+}
 
 bool own_file(OwnedFile which, const char* name, int descriptor)
 {
@@ -143,7 +165,7 @@ int create_owned_unique_file(OwnedFile which, std::span<char> pattern, int at_di
         descriptor = openat(at_directory, pattern.data(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return descriptor >= 0;
     };
-    if (!make_unique_name(pattern, made))
+    if (!make_unique_name(which, pattern, made))
         return -1;
     record(entry_of(which), at_directory, pattern.data(), -1);  // fits: the pattern is the same size
     return descriptor;
@@ -188,7 +210,7 @@ bool name_owned_file(OwnedFile which, std::span<char> pattern)
 {
     const EndingSignalsHeld held;
     OwnedEntry& entry = entry_of(which);
-    if (!entry.unnamed || entry.recorded == 0 || !make_unique_name(pattern, [&] { return link_anew(entry, pattern.data()); }))
+    if (!entry.unnamed || entry.recorded == 0 || !make_unique_name(which, pattern, [&] { return link_anew(entry, pattern.data()); }))
         return false;
     record(entry, entry.at_directory, pattern.data(), -1);  // fits: the pattern is the same size
     return true;
@@ -218,6 +240,7 @@ bool rename_owned_file(OwnedFile which, const char* target)
     if (!is_named(entry) || renameat(entry.at_directory, entry.name.data(), entry.at_directory, target) != 0)
         return false;
     forget(entry);
+    tell_name(which, "");
     return true;
 }
 
@@ -239,6 +262,7 @@ bool rename_owned_file_anew(OwnedFile which, const char* target)
         renameat2(entry.at_directory, entry.name.data(), entry.at_directory, target, RENAME_NOREPLACE) != 0)
         return false;
     forget(entry);
+    tell_name(which, "");
     return true;
 }
 
@@ -265,6 +289,7 @@ void delete_owned_file(OwnedFile which)
     if (entry.recorded != 0)
         remove_entry(entry);
     forget(entry);
+    tell_name(which, "");
 }
 
 void delete_owned_files()

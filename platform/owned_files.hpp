@@ -66,5 +66,10 @@ bool exchange_owned_file(OwnedFile which, const char* target);
 bool owned_name_is_directory(OwnedFile which);
 // Deletes the file, if one is recorded, and forgets it.
 void delete_owned_file(OwnedFile which);
+// Tells every name the file at which is to be made at, in told, before it is
+// made, and "" once it is put in place or deleted (or its making failed), for
+// another process that may outlive this one to delete (a name that does not
+// fit is told as ""). told must last as long as the table is used.
+void tell_names_made(OwnedFile which, std::span<char> told);
 // Deletes every recorded file, in the order of their places. Async-signal-safe.
 void delete_owned_files();

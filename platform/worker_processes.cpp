@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/owned_files.hpp"
+#include "text/bounded_text.hpp"
 
 unsigned usable_processors()
 {
@@ -39,7 +40,8 @@ int start_worker(WorkerPool& pool, std::size_t place, int& result_descriptor)
     unsent.jobs_taken.store(0);
     unsent.job_at_hand.store(no_job);
     unsent.bytes.store(0);
-    unsent.work_file_bytes.store(0);
+    unsent.work_directory[0] = '\0';
+    unsent.work_name[0] = '\0';
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return -1;
@@ -183,20 +185,13 @@ bool put_results(WorkerPool& pool, std::size_t place, int result_descriptor, std
         }
     }
     unsent.job_at_hand.store(no_job, std::memory_order_relaxed);
-    unsent.work_file_bytes.store(0, std::memory_order_relaxed);
     return !send_now || send_kept_results(pool, place, result_descriptor);
 }
 
-void tell_work_file(std::string_view path)
+void tell_work_directory(std::string_view path)
 {
-    if (own_record == nullptr)
-        return;
-    // Never a part of one: a path that does not fit is not told.
-    own_record->work_file_bytes.store(0, std::memory_order_relaxed);
-    if (path.size() > own_record->work_file.size())
-        return;
-    std::memcpy(own_record->work_file.data(), path.data(), path.size());
-    own_record->work_file_bytes.store(path.size(), std::memory_order_release);
+    if (own_record != nullptr && !copy_text(own_record->work_directory, path))
+        own_record->work_directory[0] = '\0';
 }
 
 void end_worker(int result_descriptor)
@@ -268,10 +263,16 @@ std::uint64_t job_at_end(const WorkerPool& pool, std::size_t place)
     return pool.unsent[place].job_at_hand.load(std::memory_order_relaxed);
 }
 
-std::string_view work_file_at_end(const WorkerPool& pool, std::size_t place)
+std::string work_file_at_end(const WorkerPool& pool, std::size_t place)
 {
     const UnsentResults& unsent = pool.unsent[place];
-    return {unsent.work_file.data(), unsent.work_file_bytes.load(std::memory_order_acquire)};
+    const std::string_view name = text_of(unsent.work_name);
+    if (name.empty())
+        return {};
+    std::string path(text_of(unsent.work_directory));
+    if (!path.empty())
+        path += '/';
+    return path.append(name);
 }
 
 bool wait_for_workers(WorkerPool& pool)

@@ -27,10 +27,11 @@ struct UnsentResults {
     std::atomic<std::uint64_t> jobs_taken{0};
     std::atomic<std::uint64_t> job_at_hand{no_job};
     std::atomic<std::uint64_t> bytes{0};  // of held, published once they are written
-    // The named work file of the job at hand, by a path the worker and its
-    // parent agree on, for the parent to delete should the worker be lost.
-    std::atomic<std::uint64_t> work_file_bytes{0};  // published once it is written
-    std::array<char, name_capacity_bytes> work_file;
+    // The work file of the job at hand, where it has a name, for the parent to
+    // delete should the worker be lost: its directory, by a path the two agree
+    // on, and its name there, told before it is made (both ending in a zero).
+    std::array<char, name_capacity_bytes> work_directory;
+    std::array<char, name_capacity_bytes> work_name;
     std::array<char, unsent_results_capacity_bytes> held;
 };
 
@@ -65,10 +66,10 @@ std::uint64_t take_next_job(WorkerPool& pool, std::size_t place);
 // done since the last send, and sent with them when send_now or when they would
 // not fit; the worker is then at no job. False when the parent is gone.
 bool put_results(WorkerPool& pool, std::size_t place, int result_descriptor, std::string_view frame, bool send_now);
-// In a worker: tells its parent of the work file with a name that its job is
-// writing (path as the two agree on it); told until the job's results are put.
-// Nothing in the parent.
-void tell_work_file(std::string_view path);
+// In a worker: tells its parent the directory its work files are made in now
+// (a path the two agree on); their names it tells through the file table
+// (tell_names_made, with the record's work_name). Nothing in the parent.
+void tell_work_directory(std::string_view path);
 // Sends what the worker at place has kept; false when the parent is gone.
 bool send_kept_results(WorkerPool& pool, std::size_t place, int result_descriptor);
 // Ends a worker: closes its pipe and leaves without the program's exit steps,
@@ -86,8 +87,8 @@ std::string take_unsent_results(WorkerPool& pool, std::size_t place);
 // none; a worker that ended as it should was at one past the last); its
 // results may have been kept or sent all the same.
 std::uint64_t job_at_end(const WorkerPool& pool, std::size_t place);
-// The work file that the ended worker at place told of for the job it was at
-// ("" for none); it may have been put in place or deleted since.
-std::string_view work_file_at_end(const WorkerPool& pool, std::size_t place);
+// The work file that the ended worker at place told of last, its directory
+// and name joined ("" for none); it may not have been made.
+std::string work_file_at_end(const WorkerPool& pool, std::size_t place);
 // Waits for every worker to end; false when one ended other than by exit status 0.
 bool wait_for_workers(WorkerPool& pool);
