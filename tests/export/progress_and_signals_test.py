@@ -239,7 +239,7 @@ def check_lost_worker(program, directory, jobs, launcher=()):
 
 
 def main():
-    program, maker = sys.argv[1], sys.argv[2]
+    program, maker, build = sys.argv[1], sys.argv[2], sys.argv[3]
     with tempfile.TemporaryDirectory() as directory:
         os.mkdir(os.path.join(directory, "docs"))
         description = os.path.join(directory, "doc.txt")
@@ -272,12 +272,15 @@ def main():
             subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
             check_lost_worker(program, directory, jobs)
         # Where a mount namespace of its own can be had (root, or a user
-        # namespace), the work file of the text at hand is a named one.
-        if subprocess.run(WITHOUT_PROC + ["true"], stderr=subprocess.DEVNULL).returncode == 0:
+        # namespace), the work file of the text at hand is a named one. The
+        # sanitizers read their own settings from /proc.
+        if build == "sanitized":
+            print("a sanitized build: a lost worker's named work file is not checked")
+        elif subprocess.run(WITHOUT_PROC + ["true"], stderr=subprocess.DEVNULL).returncode != 0:
+            print("no mount namespace here: a lost worker's named work file is not checked")
+        else:
             subprocess.run(["rm", "-rf", os.path.join(directory, "out")], check=True)
             check_lost_worker(program, directory, 1, WITHOUT_PROC)
-        else:
-            print("no mount namespace here: a lost worker's named work file is not checked")
     print("ok")
 
 
