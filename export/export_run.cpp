@@ -245,6 +245,23 @@ std::vector<DocumentResult> lost_job_results(const ExportJob& job, const ExportO
     return {refused_input(task, Outcome::unreadable, program_text(tesk_export_message::worker_lost_reason), options)};
 }
 
+// What the worker at place left when it ended: the results it had not sent,
+// its work file (deleted), and the job it was at (told as lost).
+void take_what_worker_left(WorkerPool& pool, std::size_t place, const InputPlan& plan, const ExportOptions& options,
+                           std::uint64_t next, ResultsWaiting& waiting, Tally& tally)
+{
+    // What is left in the pipe is a frame that the worker's end cut short.
+    pool.pending[place].clear();
+    std::string unsent = take_unsent_results(pool, place);
+    take_results(unsent, plan, next, waiting, tally);
+    const std::string left = work_file_at_end(pool, place);
+    if (!left.empty())
+        delete_lost_work_file(left);
+    const std::uint64_t lost = job_at_end(pool, place);
+    if (lost < plan.jobs.size())
+        keep_in_order(lost, lost_job_results(plan.jobs[lost], options), plan, next, waiting, tally);
+}
+
 // Gathers the workers' results and writes them in input order, whatever order
 // they come in. A worker that ends before the jobs are all taken was lost: the
 // results it had not sent are taken where it kept them, the work file it told
@@ -263,16 +280,7 @@ Tally gather(WorkerPool& pool, const InputPlan& plan, const ExportOptions& optio
         for (std::string& pending : pool.pending)
             take_results(pending, plan, next, waiting, tally);
         for (const std::size_t place : pool.ended) {
-            // What is left in the pipe is a frame that the worker's end cut short.
-            pool.pending[place].clear();
-            std::string unsent = take_unsent_results(pool, place);
-            take_results(unsent, plan, next, waiting, tally);
-            const std::string left = work_file_at_end(pool, place);
-            if (!left.empty())
-                delete_lost_work_file(left);
-            const std::uint64_t lost = job_at_end(pool, place);
-            if (lost < plan.jobs.size())
-                keep_in_order(lost, lost_job_results(plan.jobs[lost], options), plan, next, waiting, tally);
+            take_what_worker_left(pool, place, plan, options, next, waiting, tally);
             int results = -1;
             if (restart_worker(pool, place, plan.jobs.size(), results) >= 0)
                 work(pool, place, results, plan, options);
